@@ -1364,11 +1364,21 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
           return;
         }
         if (key == VK_RETURN || key == VK_ESCAPE) {
+          FListKeyChar = key == VK_RETURN ? 13 : 27;
           CloseUpMRUList(key == VK_RETURN);
           return;
         }
       }
+      FListKeyChar = 0;
       break;
+    case WM_CHAR: {
+      // The character of the key that closed the list follows it: it does not reach the
+      // edit (Esc would bring the field's value back over what was typed).
+      const char32_t listKey = FListKeyChar;
+      FListKeyChar = 0;
+      if (listKey != 0 && static_cast<char32_t>(Message.WParam) == listKey) return;
+      break;
+    }
     default: break;
   }
   TCustomMaskEdit::Dispatch(Message);

@@ -399,6 +399,9 @@ private:
   bool FDroppedByThisPress = false;
   bool FMouseAbove = false;
   bool FChangeFromUser = false;
+  // The character (Enter or Esc) of the key that closed the recent texts' list: it is the
+  // list's, and dropped when it arrives.
+  char32_t FListKeyChar = 0;
   bool FWriting = false;
   bool FFocused = false;
   TGetImageIndexEventEh FOnGetImageIndex;

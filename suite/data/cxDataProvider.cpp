@@ -404,8 +404,11 @@ int TcxCustomDataProvider::CompareValues(int ARecordIndex1, int ARecordIndex2, T
   if (!def) return 0;
   auto read = [&](int r, const void*& p) -> bool {
     if (r < 0) {
-      if (!store->GetRecordBuffer(r)) return true;
-      return store->GetValuePointer(r, def, p);
+      // An internal record (a locate's probe, the new-item record) holds its values by the
+      // internal twin of the definition: the main one has no room in a provider's store.
+      TcxValueDef* twin = store->InternalValueDefs()->FindByLinkedDef(def);
+      if (!twin || !store->GetRecordBuffer(r)) return true;
+      return store->GetValuePointer(r, twin, p);
     }
     TcxExternalRecordSource* s = Source();
     if (!s) return true;

@@ -168,21 +168,22 @@ bool TcxFilterOperator::FormatArrayValue(const Variant&, String&) { return false
 
 String TcxFilterOperator::FormatValue(const Variant& AValue) {
   String text;
-  if (!FormatArrayValue(AValue, text)) {
-    TcxFilterCriteria* criteria = Criteria();
-    TVarType type = VarType(AValue) & varTypeMask;
-    if (AValue.IsNull())
-      text = "NULL";
-    else if (type == varDate)
-      text = "'" + criteria->GetDateText(AValue) + "'";
-    else if (VarIsStr(AValue))
-      text = QuotedText(VarToStr(AValue));
-    else if (type == varBoolean)
-      text = criteria->GetBooleanText(AValue);
-    else
-      text = VarToStr(AValue);
-  }
-  Criteria()->AdjustValueText(FCriteriaItem, AValue, text);
+  // A range or a list is written from its values, each formatted (and adjusted) on its own:
+  // its text stands as it is.
+  if (FormatArrayValue(AValue, text)) return text;
+  TcxFilterCriteria* criteria = Criteria();
+  TVarType type = VarType(AValue) & varTypeMask;
+  if (AValue.IsNull())
+    text = "NULL";
+  else if (type == varDate)
+    text = "'" + criteria->GetDateText(AValue) + "'";
+  else if (VarIsStr(AValue))
+    text = QuotedText(VarToStr(AValue));
+  else if (type == varBoolean)
+    text = criteria->GetBooleanText(AValue);
+  else
+    text = VarToStr(AValue);
+  criteria->AdjustValueText(FCriteriaItem, AValue, text);
   return text;
 }
 

@@ -130,6 +130,9 @@ public:
                           const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) override;
   // The icon style shows no text at all.
   void SetViewInfoText(const Variant& AValue, TcxCustomTextEditViewInfo* AViewInfo) override;
+  // The short text is one line, left-aligned and vertically centred, cut with an end
+  // ellipsis, whatever alignment the editor was given.
+  int GetDrawTextFlags() override { return cxtfSingleLine | cxtfLeft | cxtfVCenter | cxtfEndEllipsis; }
 };
 
 // The icons' size: every BLOB icon is this large.

@@ -238,6 +238,8 @@ void TcxButtonGlyph::ComputeLayout(TCanvas* ACanvas, const TRect& R, const Strin
   TSize text{0, 0};
   if (!ACaption.empty()) {
     TRect t = Rect(0, 0, client.cx, 0);
+    // Measured in the canvas's font as it stands, not in whatever the device last had.
+    ACanvas->Handle()->SelectFont(ACanvas->Font()->LogFont());
     ACanvas->Handle()->DrawText(ACaption, t, DT_CALCRECT | DT_CENTER | (AWordWrap ? UINT(DT_WORDBREAK) : 0u));
     text = {t.Width(), t.Height()};
   }
@@ -294,18 +296,23 @@ void TcxButtonGlyph::Draw(TCanvas* ACanvas, const TRect& R, const TPoint& AOffse
   const int index = MakeStateImage(AState);
   if (index >= 0) FGlyphList->Draw(ACanvas, gp.X, gp.Y, index);
   if (ACaption.empty()) return;
-  ACanvas->Brush()->SetStyle(bsClear);
   const UINT flags =
       UINT(DT_CENTER) | (ARightToLeft ? UINT(DT_RTLREADING) : 0u) | (AWordWrap ? UINT(DT_WORDBREAK) : 0u);
+  // The text goes straight to the device: its font, colour and see-through background are
+  // set there for each pass, the canvas would only select them at its next drawing call.
+  TDeviceContext* DC = ACanvas->Handle();
+  DC->SelectFont(ACanvas->Font()->LogFont());
+  const int SavedMode = DC->SetBkMode(TRANSPARENT);
   if (AState == cxbsDisabled) {
     TRect shadow = tb;
     OffsetRect(shadow, 1, 1);
-    ACanvas->Font()->SetColor(clBtnHighlight);
-    ACanvas->Handle()->DrawText(ACaption, shadow, flags);
+    DC->SetTextColor(ColorToRGB(clBtnHighlight));
+    DC->DrawText(ACaption, shadow, flags);
   }
-  ACanvas->Font()->SetColor(ATextColor);
-  ACanvas->Handle()->DrawText(ACaption, tb, flags);
-  ACanvas->Brush()->SetStyle(bsSolid);
+  DC->SetTextColor(ColorToRGB(ATextColor));
+  DC->DrawText(ACaption, tb, flags);
+  DC->SetBkMode(SavedMode);
+  ACanvas->Refresh();
 }
 
 // Button -----------------------------------------------------------------------------------------

@@ -567,6 +567,9 @@ void TMonthListBox::DoTimer() {
 void TMonthListBox::Paint() {
   TCanvas* c = Canvas();
   c->SetFont(Font());
+  // Through the suite's canvas: it puts the row's font colour on the device and lays the text
+  // out by its own flags.
+  TcxCanvas text(c);
   const TRect client = ClientRect();
   for (int k = 0; k < 7; ++k) {
     const TRect r = Rect(client.Left, client.Top + k * FItemHeight, client.Right, client.Top + (k + 1) * FItemHeight);
@@ -575,8 +578,7 @@ void TMonthListBox::Paint() {
     c->FillRect(r);
     c->Font()->SetColor(hot ? TColor(clWindow) : TColor(clWindowText));
     c->Brush()->SetStyle(bsClear);
-    TRect t = r;
-    c->Handle()->DrawText(MonthCaption(IncMonth(FTopDate, k)), t, cxtfHCenter | cxtfVCenter | cxtfSingleLine);
+    text.DrawText(MonthCaption(IncMonth(FTopDate, k)), r, cxtfHCenter | cxtfVCenter | cxtfSingleLine);
     c->Brush()->SetStyle(bsSolid);
   }
   c->Brush()->SetColor(clBlack);

@@ -163,6 +163,7 @@ bool IsCurrencyField(TField* AField) {
   // The fields that carry a "currency" setting; any other field has none.
   if (auto* F = dynamic_cast<TFloatField*>(AField)) return F->GetCurrency();
   if (auto* F = dynamic_cast<TBCDField*>(AField)) return F->GetCurrency();
+  if (auto* F = dynamic_cast<TAggregateField*>(AField)) return F->GetCurrency();
   return false;
 }
 

@@ -663,8 +663,9 @@ void TcxCustomRadioGroup::Dispatch(TMessage& Message) {
 // On by default: a themed radio button shows its parent's background around the glyph.
 TRAVEL_PUBLISHED(TcxRadioButton) {
   using B = TcxRadioButton;
-  P.Property("ParentBackground", &B::ParentBackground, &B::SetParentBackground).Default(true);
+  P.Property("LookAndFeel", &B::LookAndFeel, &B::SetLookAndFeel);
   P.Property("PopupMenu", [](B& O) { return O.PopupMenu(); }, [](B& O, TComponent* V) { O.SetPopupMenu(V); });
+  P.Property("ParentBackground", &B::ParentBackground, &B::SetParentBackground).Default(true);
 }
 
 TRAVEL_PUBLISHED(TcxRadioGroupItem) {

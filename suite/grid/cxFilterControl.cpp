@@ -1392,6 +1392,8 @@ void TcxCustomFilterControl::MoveUp(bool AWrap) {
 // Keyboard and mouse
 
 void TcxCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
+  // Only the character of the key going down now can be the open list's.
+  FSwallowChar = false;
   TcxControl::KeyDown(Key, Shift);
   if (!HasItems()) return;
   if (FDropDownState == fddItemList || FDropDownState == fddOperatorList || FDropDownState == fddBoolOperatorList) {
@@ -1408,8 +1410,9 @@ void TcxCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
         break;
       default: return;
     }
+    // Enter, Space and Esc type a character after the key: it is the list's too.
+    FSwallowChar = Key == VK_RETURN || Key == VK_SPACE || Key == VK_ESCAPE;
     Key = 0;
-    FSwallowChar = true;
     return;
   }
   switch (Key) {
@@ -1446,12 +1449,14 @@ void TcxCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TcxCustomFilterControl::KeyPress(char32_t& Key) {
-  TcxControl::KeyPress(Key);
+  // The character of a key an open list took (Enter, Space, Esc) is the list's: it reaches
+  // no OnKeyPress, so the builder dialog's Esc does not close the dialog with the list.
   if (FSwallowChar) {
     FSwallowChar = false;
     Key = 0;
     return;
   }
+  TcxControl::KeyPress(Key);
   if (!HasItems() || Key == 0) return;
   if (Key == U'\r' || Key == U' ') {
     switch (FFocus.HitTest) {
@@ -1543,6 +1548,13 @@ void TcxCustomFilterControl::DoMouseLeave(TControl* AControl) {
 }
 
 void TcxCustomFilterControl::Dispatch(TMessage& Message) {
+  // While a list is open Enter and Esc choose in it: the form's default and cancel buttons
+  // do not take them (Esc would close the whole builder dialog with the list).
+  if (Message.Msg == CM_WANTSPECIALKEY && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) &&
+      (FDropDownState == fddItemList || FDropDownState == fddOperatorList || FDropDownState == fddBoolOperatorList)) {
+    Message.Result = 1;
+    return;
+  }
   TcxControl::Dispatch(Message);
   if (Message.Msg == CM_ENABLEDCHANGED) LayoutChanged();
 }

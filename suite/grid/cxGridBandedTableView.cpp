@@ -204,10 +204,12 @@ void TcxGridBandStyles::GetDefaultViewParams(int Index, const void* AData, TcxVi
   TcxGridBandedTableViewStyles* View = GridView()->Styles();
   switch (Index) {
     case bsBackground: View->GetViewParams(vsBandBackground, nullptr, nullptr, AParams); break;
-    case bsContent:
-      View->TcxGridTableViewStyles::GetContentParams(
-          static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+    case bsContent: {
+      // The record and the column being drawn; none when the band's fonts are checked.
+      const auto* Cell = static_cast<const TcxGridBandContentCell*>(AData);
+      View->GetViewContentParams(Cell ? Cell->Record : nullptr, Cell ? Cell->Item : nullptr, AParams);
       break;
+    }
     case bsHeader: View->GetBandHeaderParams(FBand, AParams); break;
     default: TcxCustomGridStyles::GetDefaultViewParams(Index, AData, AParams);
   }
@@ -219,8 +221,10 @@ void TcxGridBandStyles::GetHeaderParams(TcxViewParams& AParams) {
   GetViewParams(bsHeader, nullptr, Style, AParams);
 }
 
-void TcxGridBandStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) {
-  GetViewParams(bsContent, ARecord, nullptr, AParams);
+void TcxGridBandStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                         TcxViewParams& AParams) {
+  const TcxGridBandContentCell Cell{ARecord, AItem};
+  GetViewParams(bsContent, &Cell, nullptr, AParams);
 }
 
 void TcxGridBandStyles::Changed(int Index) {
@@ -265,11 +269,14 @@ void TcxGridBandedTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord
                                                     TcxViewParams& AParams) {
   auto* Column = dynamic_cast<TcxGridBandedColumn*>(AItem);
   TcxGridBand* Band = Column ? Column->Position()->Band() : nullptr;
-  if (Band && !Column->ContentStyle() && Band->Styles()->Content()) {
-    Band->Styles()->GetContentParams(ARecord, AParams);
+  if (!Band || !Band->Styles()->Content()) {
+    TcxGridTableViewStyles::GetContentParams(ARecord, AItem, AParams);
     return;
   }
-  TcxGridTableViewStyles::GetContentParams(ARecord, AItem, AParams);
+  // The column's own style (its handler's first) is laid over the band's Content: what it
+  // leaves open is the band's.
+  Band->Styles()->GetContentParams(ARecord, AItem, AParams);
+  if (Column->Styles()) Overlay(Column->Styles()->GetContentStyle(ARecord), AParams);
 }
 
 TcxGridBand::~TcxGridBand() = default;
@@ -1844,7 +1851,7 @@ void TcxGridBandedDataRowCellsAreaItemViewInfo::GetViewParams(TcxViewParams& APa
   if (View->Styles()->IsCellDrawnSelected(Record, nullptr))
     View->Styles()->GetDataCellParams(Record, nullptr, AParams);
   else
-    FBandViewInfo->Band->Styles()->GetContentParams(Record, AParams);
+    FBandViewInfo->Band->Styles()->GetContentParams(Record, nullptr, AParams);
 }
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedDataRowCellsAreaItemViewInfo::CreatePainter() {

@@ -101,6 +101,13 @@ public:
 // Style slots of a band.
 enum : int { bsBackground = 0, bsContent = 1, bsHeader = 2 };
 
+// What a band's Content is asked for: a record and the column drawn (none for the band's
+// free room in its rows).
+struct TcxGridBandContentCell {
+  TcxCustomGridRecord* Record;
+  TcxCustomGridTableItem* Item;
+};
+
 // The band's own look: its background (under short column headers), the content of its
 // cells and free cell room, and its header. Unassigned, each takes the view's.
 class TcxGridBandStyles : public TcxCustomGridStyles {
@@ -119,13 +126,14 @@ public:
   void SetHeader(TcxStyle* Value) { SetStyle(bsHeader, Value); }
   // The three styles and the event.
   void Assign(TPersistent* Source) override;
-  // Background: the view's BandBackground; Content: the view's content for the record
-  // (AData); Header: the view's band header look for this band.
+  // Background: the view's BandBackground; Content: the view's content for the record and
+  // column (AData: a TcxGridBandContentCell); Header: the view's band header look for this band.
   void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
   // The style OnGetHeaderStyle supplies, then Header, then the view's.
   virtual void GetHeaderParams(TcxViewParams& AParams);
-  // The content of a record's cells and of the band's free room in its rows.
-  void GetContentParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams);
+  // The content of a record's cells of a column (AItem) and of the band's free room in its
+  // rows (no column). Unassigned, it is the view's content for that record and column.
+  void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand, TcxStyle*& AStyle)> OnGetHeaderStyle;
 
 protected:
@@ -317,8 +325,8 @@ private:
   bool FVertSizing = true;
 };
 
-// A banded column's looks: the column's; a column without a content style of its own takes
-// its band's (TcxGridBandedTableViewStyles::GetContentParams).
+// A banded column's looks: the column's; what its content style leaves open is its band's
+// (TcxGridBandedTableViewStyles::GetContentParams).
 class TcxGridBandedColumnStyles : public TcxGridColumnStyles {
   TRAVEL_CLASS(TcxGridBandedColumnStyles, TcxGridColumnStyles)
 public:
@@ -439,7 +447,8 @@ public:
   void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
   // The style OnGetBandHeaderStyle supplies, then BandHeader, then the look's.
   virtual void GetBandHeaderParams(TcxGridBand* ABand, TcxViewParams& AParams);
-  // A banded column without a content style of its own takes its band's content.
+  // Under a band with a Content style a banded column's content is the band's, with the
+  // column's own style (its Content or what its handler gives) laid over it.
   void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams) override;
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand, TcxStyle*& AStyle)> OnGetBandHeaderStyle;
 };

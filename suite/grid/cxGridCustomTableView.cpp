@@ -3117,8 +3117,15 @@ bool TcxCustomGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARec
 
 void TcxCustomGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                               TcxViewParams& AParams) {
+  // The item's own content style is laid over the view's look.
+  GetViewContentParams(ARecord, AItem, AParams);
+  if (AItem && AItem->Styles()) Overlay(AItem->Styles()->GetContentStyle(ARecord), AParams);
+}
+
+void TcxCustomGridTableViewStyles::GetViewContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                                        TcxViewParams& AParams) {
   // The view's handler may give a record's cells a style of their own, over the view's
-  // content styles; the item's own content style is laid over both.
+  // content styles.
   TcxStyle* EventStyle = nullptr;
   if (auto Handler = OnGetContentStyle; Handler && ARecord && GridView())
     Handler(static_cast<TcxCustomGridTableView*>(GridView()), ARecord, AItem, EventStyle);
@@ -3129,7 +3136,6 @@ void TcxCustomGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord
     if (GetStyle(Candidate)) Slot = Candidate;
   }
   GetViewParams(Slot, ARecord, EventStyle, AParams);
-  if (AItem && AItem->Styles()) Overlay(AItem->Styles()->GetContentStyle(ARecord), AParams);
 }
 
 void TcxCustomGridTableViewStyles::Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const {

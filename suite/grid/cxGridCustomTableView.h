@@ -1272,6 +1272,9 @@ public:
   // Content, or ContentEven / ContentOdd for a record with an even / odd index when that
   // style is assigned; the item's content style wins over either.
   virtual void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  // The view's part of that look: OnGetContentStyle (told the item) over Content,
+  // ContentEven or ContentOdd, without the item's own content style.
+  void GetViewContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   // The record is focused or selected, and the cell of the item (none: the whole record)
   // counts as selected under InvertSelect, CellSelect and MultiSelect.
   bool IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);

@@ -522,6 +522,46 @@ TEST_F(EditBaseTest, AResizedMRUListKeepsItsBarBesideTheGrip) {
   EXPECT_EQ(Edit->MRUList()->Width(), width + 30);
 }
 
+// Enter and Esc on the open list of recent texts are the list's keys: Esc only closes the
+// list (what was typed stays, the field's value does not come back), Enter takes the chosen
+// text; neither goes on to the edit's own key handling or OnKeyPress.
+TEST_F(EditBaseTest, EnterAndEscOnTheMRUListAreTheLists) {
+  Edit->SetDataSource(&D.Source);
+  Edit->SetDataField("ChengShi");
+  FillMRUListAndFocus();
+  std::vector<int> Seen;
+  Edit->OnKeyPress = [&](TObject*, char32_t& Key) { Seen.push_back(int(Key)); };
+  struct TCase {
+    const char* Name;
+    Word Key;
+    bool Choose;
+    const char* Text;
+  };
+  for (const TCase& Case : {TCase{"Esc", VK_ESCAPE, false, "wu1"}, TCase{"Enter", VK_RETURN, true, "Wu1"}}) {
+    SCOPED_TRACE(Case.Name);
+    TypeToOpenMRUList();
+    H.Type("u1");
+    H.RunUntilIdle();
+    ASSERT_TRUE(Edit->MRUListVisible());
+    ASSERT_EQ(Edit->Text(), "wu1");
+    if (Case.Choose) H.Key(VK_DOWN);
+    Seen.clear();
+    H.Key(Case.Key);
+    H.RunUntilIdle();
+    EXPECT_FALSE(Edit->MRUListVisible());
+    EXPECT_EQ(Edit->Text(), Case.Text);
+    EXPECT_TRUE(Seen.empty());
+    EXPECT_EQ(D.Set.State(), dsEdit);
+  }
+  // With the list closed Esc is the edit's again: the field's value comes back.
+  Seen.clear();
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "Suzhou");
+  EXPECT_EQ(Seen, std::vector<int>{27});
+  D.Set.Cancel();
+}
+
 TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   Edit->MRUList()->SetActive(true);
   Edit->SetFocus();

@@ -281,6 +281,48 @@ TEST(TcxFilterCriteria, ConditionTexts) {
   }
 }
 
+// The criteria's value-text hook sees every single value written into the filter text, once:
+// the values of a range or a list one by one, never the whole array (whose text is built from
+// the values already adjusted).
+TEST(TcxFilterCriteria, ValueTextHookSeesEachValueOnce) {
+  class THookCriteria : public TTestCriteria {
+  public:
+    std::vector<bool> SeenArrays;
+    void AdjustValueText(TcxFilterCriteriaItem*, const Variant& AValue, String& AText) override {
+      SeenArrays.push_back(AValue.IsArray());
+      AText = "[" + AText + "]";
+    }
+  };
+  struct {
+    TcxFilterOperatorKind kind;
+    Variant value;
+    bool translate;
+    const char* expression;
+    size_t calls;
+  } cases[] = {
+      {fokEqual, 5, false, "(Age = [5])", 1},
+      {fokBetween, Arr({1, 5}), false, "(Age BETWEEN [1] AND [5])", 2},
+      {fokBetween, Arr({1, 5}), true, "(([1] <= Age) AND (Age <= [5]))", 2},
+      {fokNotBetween, Arr({1, 5}), false, "(Age NOT BETWEEN [1] AND [5])", 2},
+      {fokInList, Arr({1, 2, 3}), false, "(Age IN ([1], [2], [3]))", 3},
+      {fokInList, Arr({1, 2, 3}), true, "((Age = [1]) OR (Age = [2]) OR (Age = [3]))", 3},
+      {fokNotInList, Arr({"a", "b"}), false, "(Age NOT IN (['a'], ['b']))", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    TFilterColumn age(2, "年龄", "Age");
+    THookCriteria criteria;
+    criteria.Columns = {&age};
+    criteria.SetTranslateBetween(c.translate);
+    criteria.SetTranslateIn(c.translate);
+    criteria.AddItem(nullptr, &age, c.kind, c.value, "");
+    criteria.SeenArrays.clear();
+    EXPECT_EQ(criteria.FilterText(), c.expression);
+    EXPECT_EQ(criteria.SeenArrays.size(), c.calls);
+    EXPECT_EQ(std::count(criteria.SeenArrays.begin(), criteria.SeenArrays.end(), true), 0);
+  }
+}
+
 TEST(TcxFilterCriteria, MultiFieldEqualityAndDates) {
   Table t;
   t.criteria.AddItem(nullptr, &t.name, fokEqual, Arr({"a", 1}), "");

@@ -137,3 +137,51 @@ TEST(TcxCustomDataProvider, KeyedSourceKeepsSelectionAcrossDeletion) {
 }
 
 }  // namespace
+
+namespace {
+// A source that hands its integer values out in their raw form, so that the controller
+// compares them without variants, also against its own internal records (a locate's probe).
+class TRawSource : public TMemorySource {
+public:
+  std::map<TcxDataRecordHandle, int32_t> Raw;
+  bool CanCompareRawValues() override { return true; }
+  bool GetRawValue(TcxDataRecordHandle h, TcxDataItemHandle item, const void*& ABuffer) override {
+    const Variant& v = Rows.at(h).at(size_t(item));
+    if (v.IsNull()) return false;
+    Raw[h] = int32_t(v.AsInteger());
+    ABuffer = &Raw[h];
+    return true;
+  }
+};
+
+TEST(TcxCustomDataProvider, RawComparisonsReadTheProbeOfALocate) {
+  TRawSource source;
+  auto dc = NewController();
+  dc->AddColumn("id", TcxIntegerValueType);
+  dc->AddColumn("group", TcxIntegerValueType);
+  source.Add({3, 10});
+  source.Add({1, 20});
+  source.Add({2, 10});
+  dc->SetExternalRecordSource(&source);
+  struct {
+    Variant key;
+    int record;
+  } cases[] = {{2, 2}, {3, 0}, {1, 1}, {9, -1}, {Null(), -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(VarToStr(c.key));
+    TcxDataControllerKeyLocateObject locate(dc.get());
+    locate.KeyFields.push_back(dc->GetItemField(0));
+    TcxValueDefUnboundReader reader;
+    reader.SetValue(dc->GetItemField(0)->GetStorageDef(), c.key);
+    locate.ReadProbe(&reader);
+    EXPECT_EQ(locate.FindRecordIndex(), c.record);
+  }
+  // The saved expansion is found again by group locates after a data change.
+  dc->Groups()->ChangeGroupIndex(1, 0);
+  dc->ExpandAll();
+  EXPECT_EQ(dc->Rows(), "g0+:0 0 2 g0+:1 1");
+  dc->SetValue(0, 0, 7);
+  EXPECT_EQ(dc->Rows(), "g0+:0 0 2 g0+:1 1");
+}
+
+}  // namespace

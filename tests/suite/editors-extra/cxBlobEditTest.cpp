@@ -191,6 +191,41 @@ TEST_F(BlobEditTest, KeysInTheMemoCloseAsAskedFor) {
   EXPECT_GE(Edit->PopupMemo()->Lines()->Count(), 2);
 }
 
+// Opening the memo and closing it again without a change writes nothing back: the value keeps
+// its text exactly (no line break added) and the editor is not marked modified, whichever way
+// the popup is left with AlwaysSaveData on.
+TEST_F(BlobEditTest, AnUntouchedMemoPopupLeavesTheValueAlone) {
+  int Changes = 0;
+  Edit->Properties()->OnChange = [&](TObject*) { ++Changes; };
+  Edit->Properties()->SetAlwaysSaveData(true);
+  struct Case {
+    const char* Name;
+    Word Key;  // 0: a click elsewhere
+    bool Ctrl;
+  } Cases[] = {{"F4", VK_F4, false}, {"Ctrl+Enter", VK_RETURN, true}, {"a click elsewhere", 0, false}};
+  for (const Case& C : Cases) {
+    Open();
+    Edit->PopupMemo()->SetFocus();
+    H.RunUntilIdle();
+    if (C.Key != 0)
+      H.Key(C.Key, false, C.Ctrl);
+    else
+      H.Click(Form->ClientToScreen({Form->ClientWidth() - 5, Form->ClientHeight() - 5}));
+    H.RunUntilIdle();
+    EXPECT_FALSE(Edit->DroppedDown()) << C.Name;
+    EXPECT_EQ(Value(), "Rome") << C.Name;
+    EXPECT_FALSE(Edit->EditModified()) << C.Name;
+    EXPECT_EQ(Changes, 0) << C.Name;
+  }
+  // A memo value that already ends with a line break stays as it is too.
+  Edit->SetEditValue(Variant(String("Rome\r\nParis\r\n")));
+  Open();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  EXPECT_EQ(Value(), "Rome\r\nParis\r\n");
+  EXPECT_FALSE(Edit->EditModified());
+}
+
 TEST_F(BlobEditTest, ReadOnlyHasOnlyCloseAndOtherKindsOpenNothing) {
   Edit->Properties()->SetReadOnly(true);
   Open();
@@ -609,6 +644,47 @@ TEST_F(BlobPictureTest, ASettingsChangeReachesTheShownPopupImage) {
   H.RunUntilIdle();
   ASSERT_NE(Edit->PopupImage(), nullptr);
   EXPECT_EQ(Edit->PopupImage()->Properties()->GraphicClass(), TJPEGImage::StaticClass());
+}
+
+}  // namespace
+
+
+
+namespace {
+
+// The text style shows the memo's beginning on one line, left-aligned and vertically centred
+// in the cell, and cuts what does not fit with an end ellipsis, whatever the editor's own
+// alignment says.
+TEST(BlobEditCell, TheTextStyleCentresOneLineAndEndsItWithAnEllipsis) {
+  auto P = MakeBlob(bekMemo, bpsText);
+  auto Holder = TcxContainerStyle::Create(P->GetStyleClass(), nullptr, false);
+  auto* Style = static_cast<TcxCustomEditStyle*>(Holder.get());
+  const TRect Cell = Rect(0, 0, 200, 60);
+  TBitmap Bitmap(Cell.Width(), Cell.Height());
+  TcxCanvas Canvas(Bitmap.Canvas());
+  auto ViewData = P->CreateViewData(Style, true);
+  std::unique_ptr<TcxBlobEditViewInfo> Info{CreateAs<TcxBlobEditViewInfo>(P->GetViewInfoClass())};
+  ViewData->Calculate(&Canvas, Cell, TPoint{-1, -1}, 0, {}, Info.get(), false);
+  ViewData->CalculateValueDependentInfo(
+      &Canvas, Variant(String("Rome and Paris and Oslo and Vienna and Prague and Madrid and Lisbon")), Info.get());
+  ASSERT_EQ(Info->IconIndex, -1);
+  for (const int Flag : {int(cxtfSingleLine), int(cxtfLeft), int(cxtfVCenter), int(cxtfEndEllipsis)})
+    EXPECT_NE(Info->TextLayoutFlags & Flag, 0) << Flag;
+  EXPECT_EQ(Info->TextLayoutFlags & (cxtfTop | cxtfBottom | cxtfWordBreak), 0);
+  // The ink of the text lies around the middle of the cell, not at its top.
+  Info->Paint(&Canvas);
+  const TRect R = Info->TextRect;
+  ASSERT_GT(R.Height(), 40) << "the text has the whole cell";
+  const COLORREF Back = ColorToRGB(Info->BackColor);
+  int Top = R.Bottom, Bottom = R.Top;
+  for (int Y = R.Top; Y < R.Bottom; ++Y)
+    for (int X = R.Left; X < R.Right; ++X)
+      if (ColorToRGB(Bitmap.Canvas()->Pixels(X, Y)) != Back) {
+        Top = std::min(Top, Y);
+        Bottom = std::max(Bottom, Y);
+      }
+  ASSERT_LT(Top, Bottom) << "no text drawn";
+  EXPECT_NEAR((Top + Bottom) / 2, (R.Top + R.Bottom) / 2, 4);
 }
 
 }  // namespace

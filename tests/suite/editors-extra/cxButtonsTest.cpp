@@ -592,3 +592,39 @@ TEST_F(ButtonTest, ThePopupMenuIsAMenuAndShowsWhereAsked) {
 }
 
 }  // namespace
+namespace {
+
+// What the button draws is what its state says: an enabled caption in the (black) button text
+// colour, a disabled one embossed, in the (white) highlight colour one pixel right and down
+// under the painter's grey disabled text colour.
+TEST_F(ButtonTest, ADisabledCaptionIsDrawnEmbossedInTheDisabledColours) {
+  Button->SetUseSystemPaint(false);
+  Button->SetCaption("OK");
+  struct Ink {
+    int Text = 0, Highlight = 0;
+  };
+  auto Look = [&] {
+    Button->Repaint();
+    H.RunUntilIdle();
+    // The text is smoothed: the core of a black stroke stays near black, of a white one near
+    // white; the grey button face and a grey caption have neither.
+    Ink I;
+    for (int Y = 4; Y < Button->Height() - 4; ++Y)
+      for (int X = 4; X < Button->Width() - 4; ++X) {
+        const std::uint32_t P = H.Pixel(Button->ClientToScreen({X, Y})) & 0xFFFFFF;
+        const int C[3] = {int(P & 0xFF), int((P >> 8) & 0xFF), int((P >> 16) & 0xFF)};
+        I.Text += C[0] < 0x30 && C[1] < 0x30 && C[2] < 0x30;
+        I.Highlight += C[0] > 0xF0 && C[1] > 0xF0 && C[2] > 0xF0;
+      }
+    return I;
+  };
+  const Ink Enabled = Look();
+  EXPECT_GT(Enabled.Text, 0);
+  EXPECT_EQ(Enabled.Highlight, 0);
+  Button->SetEnabled(false);
+  const Ink Disabled = Look();
+  EXPECT_EQ(Disabled.Text, 0) << "the caption keeps the enabled look";
+  EXPECT_GT(Disabled.Highlight, 0) << "no embossed highlight under the caption";
+}
+
+}  // namespace

@@ -350,3 +350,37 @@ TEST_F(CalendarTest, RendersWithTodayFramedAndTheSelectionHighlighted) {
 }
 
 }  // namespace
+namespace {
+
+// Every row of the month list shows its month centred, the hot one in the window colour on
+// the window-text colour and the others the other way round, so each one can be read.
+TEST_F(CalendarTest, TheMonthListShowsEachMonthCentredAndReadable) {
+  Cal->SetMonthStart(EncodeDate(2026, 5, 1));
+  H.Press(Cal->ClientToScreen(Center(Cal->CaptionRect())));
+  H.RunUntilIdle();
+  TMonthListBox* List = Cal->MonthList();
+  ASSERT_TRUE(List->IsVisible());
+  ASSERT_EQ(List->HotIndex(), 3);
+  const int IH = List->ItemHeight();
+  const COLORREF Window = ColorToRGB(clWindow), Text = ColorToRGB(clWindowText);
+  for (int K = 0; K < 7; ++K) {
+    SCOPED_TRACE(K);
+    const bool Hot = K == List->HotIndex();
+    const COLORREF Back = Hot ? Text : Window;
+    int Left = List->ClientWidth(), Right = -1, Ink = 0;
+    for (int Y = K * IH + 2; Y < (K + 1) * IH - 1; ++Y)
+      for (int X = 2; X < List->ClientWidth() - 2; ++X) {
+        const std::uint32_t P = H.Pixel(List->ClientToScreen({X, Y})) & 0xFFFFFF;
+        if (RGB(P & 0xFF, (P >> 8) & 0xFF, (P >> 16) & 0xFF) == Back) continue;
+        ++Ink;
+        Left = std::min(Left, X);
+        Right = std::max(Right, X);
+      }
+    ASSERT_GT(Ink, 10) << "the month cannot be seen";
+    EXPECT_NEAR((Left + Right) / 2, List->ClientWidth() / 2, 3);
+  }
+  H.Release(List->ClientToScreen({10, IH / 2 + 1}));
+  H.RunUntilIdle();
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/db/Fields.h"
 #include "suite/editors/cxSpinEdit.h"
 #include "suite/editors/cxDropDownEdit.h"
@@ -185,6 +187,36 @@ TEST_F(RegisteredItems, FieldsAreAnsweredByLookupThenCurrencyThenType) {
   for (const Case& C : Cases) EXPECT_EQ(R.RepositoryItemForField(C.Field), C.Expected) << C.Name;
   Price.SetCurrency(false);
   EXPECT_EQ(R.RepositoryItemForField(&Price), Default);
+}
+
+// The currency test reads the field's own "currency" setting, wherever a field kind has one:
+// float, BCD and aggregate fields; a field kind without it is never a currency field.
+TEST(RegisteredItemsCurrency, EveryFieldWithACurrencySettingIsAsked) {
+  TFloatField Float;
+  TCurrencyField Money;
+  TBCDField Bcd;
+  TAggregateField Total;
+  TIntegerField Count;
+  TStringField Name;
+  struct Case {
+    const char* Name;
+    TField* Field;
+    std::function<void(bool)> Set;
+  } Cases[] = {
+      {"float", &Float, [&](bool V) { Float.SetCurrency(V); }},
+      {"bcd", &Bcd, [&](bool V) { Bcd.SetCurrency(V); }},
+      {"aggregate", &Total, [&](bool V) { Total.SetCurrency(V); }},
+  };
+  for (const Case& C : Cases) {
+    C.Set(true);
+    EXPECT_TRUE(IsCurrencyField(C.Field)) << C.Name;
+    C.Set(false);
+    EXPECT_FALSE(IsCurrencyField(C.Field)) << C.Name;
+  }
+  EXPECT_TRUE(IsCurrencyField(&Money)) << "a currency field is born with the setting on";
+  EXPECT_FALSE(IsCurrencyField(&Count));
+  EXPECT_FALSE(IsCurrencyField(&Name));
+  EXPECT_FALSE(IsCurrencyField(nullptr));
 }
 
 TEST(DefaultRegistrations, ValueTypesAndFieldTypesGetTheirEditorKinds) {

@@ -67,6 +67,7 @@ TEST(ExtraPublishedLists, EachClassPublishesItsListInOrder) {
       {TcxDateEditProperties::StaticClass(), {"DateButtons", "DateOnError", "InputKind", "MinDate", "MaxDate", "SaveTime", "ShowTime", "Alignment", "ButtonGlyph", "ImmediatePost", "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange", "OnCloseUp", "OnEditValueChanged", "OnInitPopup", "OnPopup", "OnValidate"}},
       {TcxDateEdit::StaticClass(), {"Properties", "Date", "BeepOnEnter", "ImeMode", "ImeName", "AutoSize", "ParentColor", "Style", "TabOrder", "Enabled", "Visible", "Anchors", "Constraints", "DragCursor", "DragKind", "DragMode", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEditing", "OnEndDock", "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseEnter", "OnMouseLeave", "OnMouseMove", "OnMouseUp", "OnStartDock", "OnStartDrag"}},
       {TcxRadioGroupProperties::StaticClass(), {"Columns", "DefaultCaption", "DefaultValue", "ImmediatePost", "Items", "ReadOnly", "WordWrap", "OnChange", "OnEditValueChanged"}},
+      {TcxRadioButton::StaticClass(), {"LookAndFeel", "PopupMenu", "ParentBackground"}},
       {TcxRadioGroup::StaticClass(), {"Alignment", "ItemIndex", "Properties", "Style", "Caption", "Enabled", "ParentBackground", "TabStop", "OnClick", "OnEditing", "OnEnter", "OnExit"}},
   };
   for (const Case& C : Cases) {
@@ -163,6 +164,8 @@ TEST(ExtraPublishedLists, EveryControlKeepsItsSettingsThroughAFormStream) {
        {{"Properties.DateButtons", "[btnToday]"}, {"Properties.InputKind", "ikMask"}}},
       {"CabinGroup", TcxRadioGroup::StaticClass(), Make<TcxRadioGroup>,
        {{"Caption", "舱位"}, {"Alignment", "alCenterCenter"}, {"Properties.Columns", 2}}},
+      {"WindowSeat", TcxRadioButton::StaticClass(), Make<TcxRadioButton>,
+       {{"Caption", "靠窗"}, {"LookAndFeel.Kind", "lfFlat"}, {"LookAndFeel.NativeStyle", true}}},
       {"GuideLookup", TcxLookupComboBox::StaticClass(), Make<TcxLookupComboBox>, {{"Properties.DropDownRows", 12}}},
       {"TourDates", TcxCalendar::StaticClass(), Make<TcxCalendar>, {}},
       {"TourNav", TcxNavigator::StaticClass(), Make<TcxNavigator>, {}},

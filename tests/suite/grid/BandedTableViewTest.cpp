@@ -1792,6 +1792,54 @@ TEST_F(BandedRowsTest, BandStylesColourTheBandsHeaderBackgroundAndContent) {
   EXPECT_NE(PixelAt(Free()), Rgb(clAqua));
 }
 
+// A band's Content stands for the view's content under the band's columns: the view's content
+// handler is still told which column is drawn, and a column's own content style (its handler's
+// too) wins over the band's.
+TEST_F(BandedRowsTest, ABandsContentKeepsTheColumnForTheHandlersAndYieldsToTheColumnsOwnStyle) {
+  auto Style = [&](TColor C) {
+    auto* S = new TcxStyle(Form.get());
+    S->SetColor(C);
+    return S;
+  };
+  TourBand->Styles()->SetContent(Style(clAqua));
+  auto* NavyText = new TcxStyle(Form.get());
+  NavyText->SetTextColor(clNavy);
+  TcxGridBandedColumn* Name = Banded->Columns(1);  // in the Tour band
+  std::vector<TcxCustomGridTableItem*> Asked;
+  Banded->Styles()->OnGetContentStyle = [&](TcxCustomGridTableView*, TcxCustomGridRecord*,
+                                            TcxCustomGridTableItem* AItem, TcxStyle*& AStyle) {
+    Asked.push_back(AItem);
+    if (AItem == Name) AStyle = NavyText;
+  };
+  TcxCustomGridRecord* Record = Banded->ViewData()->Records(0);
+  TcxViewParams P;
+  Banded->Styles()->GetContentParams(Record, Name, P);
+  EXPECT_EQ(P.Color, clAqua);  // the band's colour
+  EXPECT_EQ(P.TextColor, clNavy);  // what the band leaves open: the view's look for this column
+  EXPECT_EQ(Asked, std::vector<TcxCustomGridTableItem*>{Name});
+
+  // The column's handler gives it a style of its own: that wins over the band's.
+  TcxStyle* Fuchsia = Style(clFuchsia);
+  Name->Styles()->OnGetContentStyle = [&](TcxCustomGridTableView*, TcxCustomGridRecord*, TcxCustomGridTableItem*,
+                                          TcxStyle*& AStyle) { AStyle = Fuchsia; };
+  Banded->Styles()->GetContentParams(Record, Name, P);
+  EXPECT_EQ(P.Color, clFuchsia);
+  EXPECT_EQ(P.TextColor, clNavy);
+  // Without a style from the handler the band's colour comes back.
+  Name->Styles()->OnGetContentStyle = [&](TcxCustomGridTableView*, TcxCustomGridRecord*, TcxCustomGridTableItem*,
+                                          TcxStyle*& AStyle) { AStyle = nullptr; };
+  Banded->Styles()->GetContentParams(Record, Name, P);
+  EXPECT_EQ(P.Color, clAqua);
+  // What the column's own style leaves open is its band's: a style with a text colour only
+  // keeps the band's background.
+  auto* RedText = new TcxStyle(Form.get());
+  RedText->SetTextColor(clRed);
+  Name->SetContentStyle(RedText);
+  Banded->Styles()->GetContentParams(Record, Name, P);
+  EXPECT_EQ(P.Color, clAqua);
+  EXPECT_EQ(P.TextColor, clRed);
+}
+
 // With ColumnAutoWidth the bands share the client width; sizing the middle band keeps the
 // first one's width, gives the middle one the new width and lets the last take the rest.
 TEST_F(BandedRowsTest, UnderAutoWidthSizingABandMovesOnlyTheBandsRightOfIt) {

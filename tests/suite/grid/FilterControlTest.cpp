@@ -905,6 +905,54 @@ TEST_F(FilterControlUserTest, HotTrackingFollowsTheMouse) {
 
 namespace {
 
+// Esc closes an open list of the builder and nothing more; only an Esc on the builder itself
+// closes the dialog. The choosing keys of an open list (Enter, Space, Esc) are the list's:
+// the builder's OnKeyPress does not see them.
+TEST_F(FilterDialogTest, EscOnAnOpenListClosesTheListNotTheDialog) {
+  bool Checked = false;
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    TcxFilterControl* B = D->FilterControl();
+    H.RunUntilIdle();
+    const TRect R = B->AddConditionRect();
+    ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    auto* C = dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
+    ASSERT_NE(C, nullptr);
+    const TRect Op = C->OperatorRect();
+    struct TCase {
+      const char* Name;
+      Word Key;
+    };
+    for (const TCase& Case : {TCase{"Esc", VK_ESCAPE}, TCase{"Enter", VK_RETURN}, TCase{"Space", VK_SPACE}}) {
+      SCOPED_TRACE(Case.Name);
+      ClickOn(B, {(Op.Left + Op.Right) / 2, (Op.Top + Op.Bottom) / 2});
+      ASSERT_EQ(B->DropDownState(), fddOperatorList);
+      std::vector<int> Seen;
+      auto Saved = B->OnKeyPress;
+      B->OnKeyPress = [&](TObject* Sender, char32_t& Key) {
+        Seen.push_back(int(Key));
+        if (Saved) Saved(Sender, Key);
+      };
+      H.Key(Case.Key);
+      H.RunUntilIdle();
+      B->OnKeyPress = Saved;
+      EXPECT_EQ(B->DropDownState(), fddNone);
+      EXPECT_TRUE(Seen.empty());
+      EXPECT_EQ(D->ModalResult(), mrNone);
+      ASSERT_TRUE(D->Visible());
+    }
+    EXPECT_EQ(B->RowCount(), 2);  // the condition is still there to be applied
+    Checked = true;
+    B->SetFocus();
+    H.RunUntilIdle();
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+  });
+  EXPECT_FALSE(ExecuteFilterControlDialog(View));
+  EXPECT_TRUE(Checked);
+}
+
 TEST_F(FilterDialogTest, NextDialogOpensWhereTheLastOneClosed) {
   H.Then([&] {
     TfmFilterControlDialog* D = ShownBuilderDialog();
@@ -1014,6 +1062,31 @@ TEST_F(FilterControlUserTest, AListLeftWithoutAChoiceChangesNothing) {
   H.RunUntilIdle();
   EXPECT_EQ(Builder->DropDownState(), fddNone);
   EXPECT_EQ(C->ItemIndex(), fcPrice);
+}
+
+// Moving in an open list with the arrows and then choosing with the mouse leaves no key
+// behind: the first character typed on a value starts editing it with that character.
+TEST_F(FilterControlUserTest, ArrowsInAListClosedByTheMouseSwallowNoLaterKey) {
+  TcxConditionViewInfo* C = AddCondition(fcCity, fcoLike, {Variant(String("Xian"))});
+  H.RunUntilIdle();
+  for (int Moves : {0, 1, 2}) {
+    SCOPED_TRACE(Moves);
+    ClickAt(C->OperatorRect());
+    ASSERT_EQ(Builder->DropDownState(), fddOperatorList);
+    Press(VK_DOWN, Moves);
+    H.Click(Builder->ClientToScreen({Builder->GetClientBounds().Right - 20, Builder->GetClientBounds().Bottom - 20}));
+    H.RunUntilIdle();
+    ASSERT_EQ(Builder->DropDownState(), fddNone);
+    Builder->SetFocusedPart(C, fhtValue, 0);
+    H.RunUntilIdle();
+    H.Type("7");
+    H.RunUntilIdle();
+    auto* Editor = dynamic_cast<TcxCustomTextEdit*>(Builder->ValueEditor());
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->Text(), "7");
+    Press(VK_ESCAPE);
+    ASSERT_EQ(Builder->ValueEditor(), nullptr);
+  }
 }
 
 TEST_F(FilterControlUserTest, AHiddenColumnIsNotOfferedToFilterBy) {

@@ -278,6 +278,33 @@ Variant ReadScalarVariant(TStream* s, Byte code) {
   }
 }
 
+// Lists inside lists deeper than this are no value a program wrote: the stream is taken as
+// broken instead of reading on until the stack runs out (a filter file is outside input).
+constexpr int MaxListDepth = 256;
+
+void ReadVariant(TStream* s, Variant& v, int ADepth) {
+  Byte code = cxStreamReadByte(s);
+  if (code == vaList) {
+    if (ADepth >= MaxListDepth) StreamReadError();
+    int32_t count;
+    switch (cxStreamReadByte(s)) {
+      case vaInt8: count = ReadValue<int8_t>(s); break;
+      case vaInt16: count = ReadValue<int16_t>(s); break;
+      default: count = ReadValue<int32_t>(s); break;
+    }
+    // Every element takes at least its code byte.
+    CheckedLength(s, count, 1);
+    v = VarArrayCreate({0, count - 1}, varVariant);
+    for (int32_t i = 0; i < count; ++i) {
+      Variant element;
+      ReadVariant(s, element, ADepth + 1);
+      v.PutElement(i, element);
+    }
+    return;
+  }
+  v = ReadScalarVariant(s, code);
+}
+
 }  // namespace
 
 Variant cxStreamReadVariant(TStream* s) {
@@ -288,23 +315,7 @@ Variant cxStreamReadVariant(TStream* s) {
 
 // Fills v in place: a list that breaks off stays with the caller, holding the elements read
 // before the break (nothing is rolled back); a value that breaks off leaves v as it was.
-void cxStreamReadVariant(TStream* s, Variant& v) {
-  Byte code = cxStreamReadByte(s);
-  if (code == vaList) {
-    int32_t count;
-    switch (cxStreamReadByte(s)) {
-      case vaInt8: count = ReadValue<int8_t>(s); break;
-      case vaInt16: count = ReadValue<int16_t>(s); break;
-      default: count = ReadValue<int32_t>(s); break;
-    }
-    // Every element takes at least its code byte.
-    CheckedLength(s, count, 1);
-    v = VarArrayCreate({0, count - 1}, varVariant);
-    for (int32_t i = 0; i < count; ++i) v.PutElement(i, cxStreamReadVariant(s));
-    return;
-  }
-  v = ReadScalarVariant(s, code);
-}
+void cxStreamReadVariant(TStream* s, Variant& v) { ReadVariant(s, v, 0); }
 
 // ---------------------------------------------------------------- extended precision
 

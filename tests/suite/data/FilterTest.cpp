@@ -529,6 +529,13 @@ TEST(TcxFilterCriteria, BrokenStreamsRaiseAndKeepWhatWasRead) {
       {std::string("\xFF\xFF\xFF\xFF\x00\xFF\xFF\xFF\x7F", 9)},            // count beyond the data
       {std::string("\xFF\xFF\xFF\xFF\x00\x01\x00\x00\x00\x05", 10)},       // bad node kind
       {std::string("\xFF\xFF\xFF\xFF\x00\x01\x00\x00\x00\x00\x1A", 11)},   // operator 26
+      // a condition whose value nests lists without end (three bytes a level)
+      {std::string("\xFF\xFF\xFF\xFF\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 19) +
+       [] {
+         std::string lists;
+         for (int i = 0; i < 1'000'000; ++i) lists += std::string("\x01\x02\x01", 3);
+         return lists + std::string("\x00", 1);
+       }()},
   };
   // The message is the suite's stream-read text, so a language edition that replaces it
   // replaces it here too.

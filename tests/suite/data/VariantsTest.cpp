@@ -191,6 +191,32 @@ TEST(cxStreamVariant, BadInputRaisesStreamErrors) {
   EXPECT_THROW(cxStreamWriteVariant(&s, twoDims), EWriteError);
 }
 
+// Lists inside lists: a value a program wrote reads back whole, while a stream nesting them
+// without end (a damaged or forged filter file, three bytes a level) is a broken stream,
+// not a stack that runs out.
+TEST(cxStreamVariant, NestingOfListsIsBounded) {
+  auto nested = [](int ADepth) {
+    std::string bytes;
+    for (int i = 0; i < ADepth; ++i) bytes += std::string("\x01\x02\x01", 3);  // a list of one
+    bytes += std::string("\x02\x07", 2);                                     // the 8-bit 7
+    return bytes;
+  };
+  auto read = [](const std::string& ABytes) {
+    TMemoryStream s;
+    s.WriteBuffer(ABytes.data(), Int64(ABytes.size()));
+    s.SetPosition(0);
+    return cxStreamReadVariant(&s);
+  };
+  Variant v = read(nested(64));
+  for (int i = 0; i < 64; ++i) {
+    ASSERT_TRUE(v.IsArray()) << i;
+    ASSERT_EQ(VarArrayHighBound(v, 1), 0);
+    v = Variant(v[0]);
+  }
+  EXPECT_EQ(v.AsInteger(), 7);
+  EXPECT_THROW(read(nested(2'000'000)), EReadError);
+}
+
 // Nothing is rolled back: the out-parameter reader leaves a list that breaks off with the
 // caller, holding the elements read before the break; the function form answers nothing.
 TEST(cxStreamVariant, ListBrokenOffStaysWithTheCaller) {

@@ -571,7 +571,7 @@ protected:
   void PaintHeader(TcxGridColumnHeaderViewInfo* V) {
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     TcxButtonState State = V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
-    P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), P->HeaderEdgeSet(V->Neighbors()), State,
+    P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), V->GetBorders(), State,
                   V->AlignmentHorz, V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                   V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
     if (V->HasSortingMark())
@@ -736,7 +736,7 @@ int TcxGridColumnHeaderViewInfo::GetBestFitWidth() {
   const TAlignment GlyphAlignment = FColumn->HeaderGlyphAlignmentHorz();
   const bool LeftArea = HasGlyph() && GlyphAlignment == taLeftJustify;
   const bool RightArea = HasSortingMark() || HasFilterButton() || (HasGlyph() && GlyphAlignment == taRightJustify);
-  int Width = GetBorderWidth(bLeft) + GetBorderWidth(bRight) + Canvas->TextWidth(FColumn->Caption()) + 4;
+  int Width = GetBorderWidthIfShown(bLeft) + GetBorderWidthIfShown(bRight) + Canvas->TextWidth(FColumn->Caption()) + 4;
   if (LeftArea) Width += 2;
   if (RightArea) Width += 2;
   if (HasSortingMark()) Width += P->SortArrowSize().cx;
@@ -764,7 +764,12 @@ TAlignment TcxGridColumnHeaderViewInfo::GetAlignmentHorz() { return FColumn->Hea
 TcxAlignmentVert TcxGridColumnHeaderViewInfo::GetAlignmentVert() { return FColumn->HeaderAlignmentVert(); }
 bool TcxGridColumnHeaderViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->HeaderEndEllipsis(); }
 
-TcxBorders TcxGridColumnHeaderViewInfo::GetBorders() { return cxBordersAll; }
+TcxBorders TcxGridColumnHeaderViewInfo::GetBorders() {
+  // A side the look leaves to the neighbour (the ultra-flat look's left side beside another
+  // header) is that neighbour's line: the caption keeps its margin from that line, not from
+  // a border of its own.
+  return GridView()->LookAndFeelPainter()->HeaderEdgeSet(Neighbors());
+}
 
 int TcxGridColumnHeaderViewInfo::GetBorderWidth(TcxBorder ASide) {
   (void)ASide;

@@ -605,7 +605,10 @@ protected:
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     if (V->IsHeader())
-      P->DrawIndicatorHeader(Canvas(), V->Bounds, iiNone, V->Params.Color, V->BackgroundBitmapDrawer());
+      // A plain header framed at its own edges: the inset frame of a look's inner header
+      // belongs to other controls' indicator titles, not beside the column headers.
+      P->DrawHeader(Canvas(), V->Bounds, V->Bounds, TcxHeaderNeighbors{}, cxBordersAll, cxbsNormal, taLeftJustify,
+                    vaTop, false, false, String(), nullptr, clNone, V->Params.Color, V->BackgroundBitmapDrawer());
     else
       P->DrawIndicatorItem(Canvas(), V->Bounds, IndicatorImageOf(V->GetIndicatorKind()), V->Params.Color,
                            V->BackgroundBitmapDrawer());

@@ -563,4 +563,32 @@ TEST_F(TableLayoutTest, UltraFlatHeadersShareTheLineBetweenThemAndKeepTheirCapti
   }
 }
 
+// The indicator's cell beside the column headers is a plain header of the look: in the
+// ultra-flat look its lines lie on its own edges, as a column header's do, not one pixel
+// inside them.
+TEST_F(TableLayoutTest, TheIndicatorsHeaderCellIsFramedAtItsOwnEdges) {
+  Grid->LookAndFeel()->SetKind(lfUltraFlat);
+  H.RunUntilIdle();
+  TcxGridIndicatorViewInfo* Indicator = Info()->IndicatorViewInfo();
+  ASSERT_NE(dynamic_cast<TcxGridIndicatorHeaderItemViewInfo*>(Indicator->Items(0)), nullptr);
+  const TRect R = Indicator->Items(0)->Bounds;
+  ASSERT_GT(R.Width(), 4);
+  const std::uint32_t Line = ColorToRGB(clBtnText) & 0xFFFFFF;
+  const std::uint32_t Face = ColorToRGB(clBtnFace) & 0xFFFFFF;
+  auto At = [&](int X, int Y) { return H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF; };
+  SavePng("indicator-header-ultraflat");
+  const int MidX = (R.Left + R.Right) / 2, MidY = (R.Top + R.Bottom) / 2;
+  struct Probe {
+    const char* Where;
+    TPoint P;
+    std::uint32_t Colour;
+  } Probes[] = {
+      {"left edge", {R.Left, MidY}, Line},        {"top edge", {MidX, R.Top}, Line},
+      {"right edge", {R.Right - 1, MidY}, Line},  {"bottom edge", {MidX, R.Bottom - 1}, Line},
+      {"inside left", {R.Left + 1, MidY}, Face},  {"inside top", {MidX, R.Top + 1}, Face},
+      {"inside right", {R.Right - 2, MidY}, Face}, {"inside bottom", {MidX, R.Bottom - 2}, Face},
+  };
+  for (const Probe& P : Probes) EXPECT_EQ(At(P.P.X, P.P.Y), P.Colour) << P.Where;
+}
+
 }  // namespace

@@ -565,12 +565,15 @@ protected:
     if (!V->DoCustomDraw(Canvas())) PaintHeader(V);
     // Held down by the mouse: the look's pressed marking over the cell (the plain looks
     // invert it; a themed header showed the state already).
-    if (V->IsPressed()) V->GridView()->LookAndFeelPainter()->InvertHeader(Canvas(), V->Bounds);
+    if (IsMainCanvasInUse() && V->IsPressed()) V->GridView()->LookAndFeelPainter()->InvertHeader(Canvas(), V->Bounds);
   }
 
   void PaintHeader(TcxGridColumnHeaderViewInfo* V) {
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
-    TcxButtonState State = V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
+    // Drawn elsewhere than on the view (the picture of a dragged header) the header is at
+    // rest: neither hot nor pressed, its filter button too.
+    const bool OnView = IsMainCanvasInUse();
+    TcxButtonState State = !OnView ? cxbsNormal : V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), V->GetBorders(), State,
                   V->AlignmentHorz, V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                   V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
@@ -587,7 +590,8 @@ protected:
       bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->Column() == V->Column() &&
                   C->FilterPopup()->OwnerKind() == V->ContainerKind();
       bool Filtered = V->GridView()->DataController()->Filter()->FindItemByItemLink(V->Column()) != nullptr;
-      const TcxButtonState State = Open                                               ? cxbsPressed
+      const TcxButtonState State = !OnView ? cxbsNormal
+                                   : Open  ? cxbsPressed
                                    : C->IsFilterButtonHot(V->Column(), V->ContainerKind()) ? cxbsHot
                                                                                            : cxbsNormal;
       P->DrawFilterDropDownButton(Canvas(), V->FilterButtonBounds(), State, Filtered);
@@ -5342,6 +5346,24 @@ void TcxGridColumnHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const T
         List->PaintEntry(ACanvas, Index, R, false);
         return;
       }
+  if (auto* Cell = dynamic_cast<TcxGridColumnHeaderViewInfo*>(GetSourceItemViewInfo())) {
+    // The header paints itself, marks and custom drawing included, on a picture of its own
+    // size; off the view's canvas it is drawn at rest.
+    TBitmap Image;
+    Image.SetSize(Cell->Bounds.Width(), Cell->Bounds.Height());
+    TcxCanvas ImageCanvas(Image.Canvas());
+    const TPoint Origin{Cell->Bounds.Left, Cell->Bounds.Top};
+    Cell->Offset(-Origin.X, -Origin.Y);
+    try {
+      TcxGridColumnHeaderPainter(&ImageCanvas, Cell).MainPaint();
+    } catch (...) {
+      Cell->Offset(Origin.X, Origin.Y);
+      throw;
+    }
+    Cell->Offset(Origin.X, Origin.Y);
+    ACanvas->Draw(R.Left, R.Top, &Image);
+    return;
+  }
   PaintColumnHeaderImage(ACanvas, FColumn, R, cxbsNormal);
 }
 

@@ -1001,6 +1001,38 @@ TEST_F(FilterDialogTest, ALongFilterOpensWithItsScrollBar) {
   EXPECT_TRUE(Checked);
 }
 
+// Tab onto a value only moves the focus there: the Tab character that follows the key opens
+// no editor on the value and types nothing into it, whether the Tab was pressed on the
+// builder or in the editor of the value before.
+TEST_F(FilterControlUserTest, TabOntoAValueOpensNoEditor) {
+  Builder->SetWantTabs(true);
+  struct Case {
+    const char* Name;
+    bool FromEditor;
+  } Cases[] = {{"from the operator", false}, {"from the editor of the first value", true}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TcxConditionViewInfo* C =
+        AddCondition(fcCity, fcoBetween, {Variant(String("Beijing")), Variant(String("Xian"))});
+    H.RunUntilIdle();
+    if (K.FromEditor) {
+      Builder->SetFocusedPart(C, fhtValue, 0);
+      Press(VK_RETURN);
+      ASSERT_NE(Builder->ValueEditor(), nullptr);
+    } else {
+      Builder->SetFocusedPart(C, fhtOperator);
+    }
+    Press(VK_TAB);
+    EXPECT_EQ(Builder->FocusInfo().HitTest, fhtValue);
+    EXPECT_EQ(Builder->FocusedValue(), K.FromEditor ? 1 : 0);
+    EXPECT_EQ(Builder->ValueEditor(), nullptr);
+    EXPECT_EQ(Builder->DropDownState(), fddNone);
+    EXPECT_TRUE(Builder->Focused());
+    EXPECT_EQ(C->Values(0).Value.AsString(), "Beijing");
+    EXPECT_EQ(C->Values(1).Value.AsString(), "Xian");
+  }
+}
+
 TEST_F(FilterControlUserTest, TabWalksThePartsOnlyWhenWanted) {
   TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
   Builder->SetFocusedPart(C, fhtItem);

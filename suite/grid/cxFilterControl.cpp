@@ -1632,6 +1632,9 @@ void TcxCustomFilterControl::ShowList(TcxFilterControlDropDown AState, TFont* AF
         TcxCustomEdit::CreateInplace(TcxFilterControlDropDownList::StaticClass(), nullptr, false));
     InsertComponent(FListBox);
     FListBox->SetParentColor(true);
+    // The list is part of the builder: it is drawn in the builder's look and feel, and
+    // follows it when that changes later.
+    FListBox->Style()->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
     FListBox->Properties()->SetDropDownListStyle(lsFixedList);
     FListBox->Properties()->Buttons()->Clear();
     FListBox->Properties()->OnCloseUp = [this](TObject*) { ListCloseUp(); };

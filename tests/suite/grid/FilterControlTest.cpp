@@ -1096,6 +1096,37 @@ TEST_F(FilterControlUserTest, AListLeftWithoutAChoiceChangesNothing) {
   EXPECT_EQ(C->ItemIndex(), fcPrice);
 }
 
+// The drop-down lists over the words are drawn in the builder's look and feel, also after
+// the builder's look and feel has changed since the list was first made.
+TEST_F(FilterControlUserTest, TheDropDownListsWearTheBuildersLookAndFeel) {
+  TcxConditionViewInfo* C = AddCondition(fcCity, fcoEqual, {Variant(String("Xian"))});
+  H.RunUntilIdle();
+  struct Case {
+    const char* Name;
+    TcxLookAndFeelKind Kind;
+    bool Native;
+    bool ItemList;
+  } Cases[] = {
+      {"flat, item list", lfFlat, false, true},
+      {"standard, operator list", lfStandard, false, false},
+      {"native, item list", lfUltraFlat, true, true},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Builder->LookAndFeel()->SetKind(K.Kind);
+    Builder->LookAndFeel()->SetNativeStyle(K.Native);
+    H.RunUntilIdle();
+    ClickAt(K.ItemList ? C->ItemRect() : C->OperatorRect());
+    ASSERT_EQ(Builder->DropDownState(), K.ItemList ? fddItemList : fddOperatorList);
+    TcxLookAndFeel* List = Builder->ListBox()->Style()->LookAndFeel();
+    EXPECT_EQ(List->Kind(), K.Kind);
+    EXPECT_EQ(List->NativeStyle(), K.Native);
+    Press(VK_ESCAPE);
+    ASSERT_EQ(Builder->DropDownState(), fddNone);
+  }
+  Builder->LookAndFeel()->SetNativeStyle(false);
+}
+
 // Moving in an open list with the arrows and then choosing with the mouse leaves no key
 // behind: the first character typed on a value starts editing it with that character.
 TEST_F(FilterControlUserTest, ArrowsInAListClosedByTheMouseSwallowNoLaterKey) {

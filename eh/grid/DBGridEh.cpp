@@ -620,6 +620,7 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
             static_cast<HWND>(Message.WParam) != InplaceEditor()->Handle())
           UpdateIme();
       } else {
+        ApplyPendingSortOnFocusLoss(static_cast<HWND>(Message.WParam));
         FImeMode = imDontCare;
         FImeName.clear();
       }

@@ -1423,6 +1423,10 @@ public:
   // The program's data service sorts the data set by the sort-marked columns.
   virtual void DefaultApplySorting();
   bool CtrlSortPending() const { return FCtrlSortPending; }
+  // Titles Ctrl-clicked while Ctrl is held are sorted by once Ctrl is let go; when the
+  // focus leaves for a window other than the grid and its cell editor, the release goes
+  // there, so they are sorted by now. NewFocus is the window that gets the focus.
+  void ApplyPendingSortOnFocusLoss(HWND NewFocus);
   // The column title pressed as a button now (nullptr when none).
   TColumnEh* PressedTitle() const { return FTitlePressed && FPressedShown ? FPressedColumn : nullptr; }
   // The mouse arranges the columns now: a title is held (a press that may become a move), or

@@ -1595,6 +1595,7 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
       FDBGrid->SelectionFocusChanged();
       return;
     case WM_KILLFOCUS:
+      FDBGrid->ApplyPendingSortOnFocusLoss(static_cast<HWND>(Message.WParam));
       FImeMode = imDontCare;
       FImeName.clear();
       CloseDropDown(false);

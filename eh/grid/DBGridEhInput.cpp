@@ -487,11 +487,19 @@ void TCustomDBGridEh::KeyUp(Word& Key, TShiftState Shift) {
   }
 }
 
+void TCustomDBGridEh::ApplyPendingSortOnFocusLoss(HWND NewFocus) {
+  if (!FCtrlSortPending) return;
+  // Between the grid and its own cell editor the keys, and the release of Ctrl, stay with
+  // the grid.
+  auto is = [NewFocus](TWinControl* C) { return C != nullptr && C->HandleAllocated() && NewFocus == C->Handle(); };
+  if (is(this) || is(InplaceEditor())) return;
+  FCtrlSortPending = false;
+  SortMarkingChanged();
+}
+
 void TCustomDBGridEh::DoExit() {
-  if (FCtrlSortPending) {
-    FCtrlSortPending = false;
-    SortMarkingChanged();
-  }
+  // Leaving from the filter row's editor, which the release of Ctrl does not reach.
+  ApplyPendingSortOnFocusLoss(0);
   if (FDataLink->Active()) {
     // Leaving the grid drops a record that was only begun, and otherwise takes what was
     // typed into the cell of the record being edited; when that fails the user stays in

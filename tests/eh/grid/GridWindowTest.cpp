@@ -1857,6 +1857,63 @@ TEST_F(GridSortTest, CtrlReleasedInTheCellEditorSortsOnce) {
   EXPECT_EQ(Sorts, 1);
 }
 
+// When the focus leaves for another window the release of Ctrl goes there: titles
+// Ctrl-clicked until then are sorted by at once, once, whether the keys were going to the
+// grid or to its cell editor. A move from the grid into its own editor sorts nothing.
+TEST_F(GridSortTest, CtrlClickedTitlesSortWhenTheFocusGoesToAnotherWindow) {
+  TForm other(nullptr);
+  other.SetBorderStyle(bsNone);
+  other.SetPosition(poDesigned);
+  other.SetBoundsRect(TRect{0, 430, 200, 460});
+  auto* otherEdit = new TEdit(&other);
+  otherEdit->SetParent(&other);
+  other.Show();
+  H.RunUntilIdle();
+  enum TKeysGoTo { kGrid, kGridThenEditor, kAlwaysShownEditor };
+  struct Case {
+    TKeysGoTo Keys;
+    std::vector<int> Titles;
+    const char* Sort;
+  };
+  const Case cases[] = {{kGrid, {2, 3}, "City ASC, Price ASC"},
+                        {kGridThenEditor, {3, 2}, "Price ASC, City ASC"},
+                        {kAlwaysShownEditor, {3, 1}, "Price ASC, Name ASC"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Keys));
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->Title()->SetSortMarker(smNoneEh);
+    Sorts = 0;
+    Grid->HideEditor();
+    Grid->SetOptions(c.Keys == kAlwaysShownEditor ? Grid->Options() + TDataGridOptions{dgoAlwaysShowEditor}
+                                                  : Grid->Options() - TDataGridOptions{dgoAlwaysShowEditor});
+    Grid->SetFocus();
+    H.RunUntilIdle();
+    if (c.Keys == kAlwaysShownEditor) {
+      Grid->SelectDataColumn(1);
+      H.RunUntilIdle();
+      ASSERT_TRUE(Grid->InplaceEditor() != nullptr && Grid->InplaceEditor()->Focused());
+    } else {
+      ASSERT_TRUE(Grid->Focused());
+    }
+    H.KeyDown(VK_CONTROL);
+    for (int t : c.Titles) H.Click(Title(t));
+    H.RunUntilIdle();
+    if (c.Keys == kGridThenEditor) {
+      Grid->ShowEditor();
+      H.RunUntilIdle();
+      ASSERT_TRUE(Grid->InplaceEditor()->Focused());
+    }
+    EXPECT_EQ(Sorts, 0);
+    otherEdit->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_TRUE(otherEdit->Focused());
+    EXPECT_EQ(Sorts, 1);
+    EXPECT_EQ(Trips->Sort(), c.Sort);
+    H.KeyUp(VK_CONTROL);
+    H.RunUntilIdle();
+    EXPECT_EQ(Sorts, 1);
+  }
+}
+
 TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {
   TColumnEh* name = Grid->Columns()->ColumnAt(1);
   std::vector<std::pair<int, int>> moves;

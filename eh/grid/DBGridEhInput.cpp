@@ -815,8 +815,16 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     const int oldCol = Col();
     const TBookmarkStr oldBookmark = d->GetBookmark();
     const int distance = cell.Y - Row();
-    if (distance != 0 && (!(shift && multi) || (!FOptions.Contains(dgoRowSelect) && dataCol >= 0)))
-      FDataLink->MoveBy(distance);
+    // Rows are what a press selects on the indicator, in a grid of rows, and where a block
+    // of cells may not be selected.
+    const bool rowGesture = multi && FAllowedSelections.Contains(SelectionRows) &&
+                            (FOptions.Contains(dgoRowSelect) || dataCol < 0 ||
+                             !FAllowedSelections.Contains(SelectionRectangle));
+    // A Shift press that selects rows moves there itself, selecting the rows from the
+    // current record on.
+    const bool shiftSelectsRows =
+        shift && multi && (FOptions.Contains(dgoRowSelect) || dataCol < 0 || (rowGesture && Button == mbLeft));
+    if (distance != 0 && !shiftSelectsRows) FDataLink->MoveBy(distance);
     if (dataCol >= 0) SelectColumn(cell.X, 0, false);
 
     if (Button == mbLeft) SetMouseCapture(true);
@@ -832,9 +840,6 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       if (Button == mbLeft || !FSelection->IsCellSelected(dataCol, d->GetBookmark())) FSelection->Clear();
     }
     if (multi) {
-      const bool rowGesture = FAllowedSelections.Contains(SelectionRows) &&
-                              (FOptions.Contains(dgoRowSelect) || dataCol < 0 ||
-                               !FAllowedSelections.Contains(SelectionRectangle));
       if (!rowGesture && dataCol >= 0 && FAllowedSelections.Contains(SelectionRectangle) && Button == mbLeft &&
           !(d->Bof() && d->Eof())) {
         FTracking = FCellTracking = true;

@@ -2198,6 +2198,28 @@ TEST_F(GridRowSelectTest, CtrlAndShiftClicksOnTheIndicatorSelectRows) {
   EXPECT_EQ(Id(), 10);
 }
 
+// Where rows are the only selection a click on a cell can make, a Shift+click on a cell
+// selects the rows from the current record to the one clicked, as it does on the
+// indicator, and the clicked record becomes the current one.
+TEST_F(GridRowSelectTest, AShiftClickOnACellSelectsRowsWhereRectanglesAreNotAllowed) {
+  Grid->SetAllowedSelections(TDBGridEhAllowedSelections{SelectionRows, SelectionColumns, SelectionAll});
+  struct Case {
+    const char* Where;
+    std::function<TPoint(int DataRow)> At;
+  };
+  const Case cases[] = {{"cell", [&](int r) { return DataCell(1, r); }}, {"indicator", [&](int r) { return Indicator(r); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    Click(DataCell(1, 1));
+    ASSERT_EQ(Id(), 2);
+    // A plain click on a row selects that row alone.
+    ASSERT_EQ(SelectedIds(), (std::vector<int>{2}));
+    Click(c.At(4), true);
+    EXPECT_EQ(Id(), 5);
+    EXPECT_EQ(SelectedIds(), (std::vector<int>{2, 3, 4, 5}));
+  }
+}
+
 TEST_F(GridRowSelectTest, ShiftWithArrowsSelectsRowsAndMovingBackUnselects) {
   Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoRowSelect});
   Key(VK_DOWN, true);

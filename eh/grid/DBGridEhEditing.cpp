@@ -412,7 +412,17 @@ TColumnEh* TCustomDBGridEh::CurrentColumn() const {
 }
 
 bool TCustomDBGridEh::CanShowEditorAlways() const {
-  return FOptions.Contains(dgoAlwaysShowEditor) && FOptions.Contains(dgoEditing) && !FOptions.Contains(dgoRowSelect);
+  return FOptions.Contains(dgoAlwaysShowEditor) && FOptions.Contains(dgoEditing) && !FOptions.Contains(dgoRowSelect) &&
+         !FFilterEditing;
+}
+
+void TCustomDBGridEh::SyncAlwaysShownEditor() {
+  TGridOptions o = TCustomGrid::Options();
+  const bool keep = FOptions.Contains(dgoAlwaysShowEditor) && !FFilterEditing;
+  if (o.Contains(goAlwaysShowEditor) == keep) return;
+  if (keep) o.Include(goAlwaysShowEditor);
+  else o.Exclude(goAlwaysShowEditor);
+  TCustomGrid::SetOptions(o);
 }
 
 bool TCustomDBGridEh::CanEditShow() {
@@ -2100,6 +2110,7 @@ void TCustomDBGridEh::StartFilterEdit(int DataCol) {
   }
   FFilterCol = DataCol;
   FFilterEditing = true;
+  SyncAlwaysShownEditor();
   TCustomGrid::HideEditor();
   {
     BeginLayoutLock();
@@ -2298,6 +2309,7 @@ void TCustomDBGridEh::StopFilterEdit() {
     if (FHeaderRows > 0 && FFilterCol >= 0) InvalidateCell(DataToRawColumn(FFilterCol), FHeaderRows - 1);
   }
   FFilterEditing = false;
+  SyncAlwaysShownEditor();
   if (CanShowEditorAlways()) ShowEditor();
   else TCustomGrid::HideEditor();
 }

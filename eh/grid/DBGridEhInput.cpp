@@ -1042,6 +1042,16 @@ bool TCustomDBGridEh::InRowSelectZone(int X, int Y) {
 }
 
 void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // A press on a filter cell was handed on to the filter editor, which holds the mouse since:
+  // its release goes there too, also when it was read while the grid still held the mouse.
+  if (Button == mbLeft && FFilterEdit != nullptr && FFilterEdit->HandleAllocated() &&
+      GetCapture() == FFilterEdit->Handle()) {
+    WPARAM keys = 0;
+    if (Shift.Contains(ssShift)) keys |= MK_SHIFT;
+    if (Shift.Contains(ssCtrl)) keys |= MK_CONTROL;
+    FFilterEdit->Perform(WM_LBUTTONUP, keys, PointToLParam(FFilterEdit->ScreenToClient(ClientToScreen({X, Y}))));
+    return;
+  }
   if (Button == mbRight) SetMouseCapture(false);
   if (FRightTitlePress && Button == mbRight) {
     FRightTitlePress = false;

@@ -2046,6 +2046,14 @@ void TFilterEditHolderEh::GetMouseDownInfo(TPoint& Pos, DWORD& Time) {
 
 void TFilterEditHolderEh::KeyDown(Word& Key, TShiftState Shift) { FGrid->FilterEditKeyDown(Key, Shift); }
 
+void TFilterEditHolderEh::KeyUp(Word& Key, TShiftState Shift) {
+  // Titles Ctrl-clicked while the keys come here are sorted by when Ctrl is let go here.
+  if (Key == VK_CONTROL && FGrid->CtrlSortPending()) {
+    Word key = Key;
+    FGrid->KeyUp(key, Shift);
+  }
+}
+
 TColor TCustomDBGridEh::FilterCellColor() const {
   // The fixed colour lightened by an eighth.
   const std::uint32_t rgb = static_cast<std::uint32_t>(ColorToRGB(FixedColor()));

@@ -1857,6 +1857,27 @@ TEST_F(GridSortTest, CtrlReleasedInTheCellEditorSortsOnce) {
   EXPECT_EQ(Sorts, 1);
 }
 
+// While a filter cell is edited the keys go to its editor: letting go of Ctrl there sorts
+// by the titles Ctrl-clicked meanwhile, once, and the filter stays in editing.
+TEST_F(GridSortTest, CtrlReleasedInTheFilterEditorSortsOnce) {
+  Grid->STFilter()->SetVisible(true);
+  H.RunUntilIdle();
+  Grid->StartFilterEdit(1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->FilterEditing());
+  ASSERT_TRUE(Grid->FilterEditor()->Focused());
+  H.KeyDown(VK_CONTROL);
+  for (int c : {3, 2}) H.Click(Title(c));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->FilterEditor()->Focused());
+  EXPECT_EQ(Sorts, 0);
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(Sorts, 1);
+  EXPECT_EQ(Trips->Sort(), "Price ASC, City ASC");
+  EXPECT_TRUE(Grid->FilterEditing());
+}
+
 // When the focus leaves for another window the release of Ctrl goes there: titles
 // Ctrl-clicked until then are sorted by at once, once, whether the keys were going to the
 // grid or to its cell editor. A move from the grid into its own editor sorts nothing.

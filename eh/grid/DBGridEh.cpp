@@ -247,10 +247,10 @@ void TCustomDBGridEh::SetOptions(TDataGridOptions V) {
   }
   if (V.Contains(dgoEditing)) g.Include(goEditing);
   if (FRowSizingAllowed) g.Include(goRowSizing);
-  if (V.Contains(dgoAlwaysShowEditor)) g.Include(goAlwaysShowEditor);
   TCustomGrid::SetOptions(g);
   if (O.Contains(dgoMultiSelect) && !V.Contains(dgoMultiSelect)) FSelection->Clear();
   FOptions = V;
+  SyncAlwaysShownEditor();
   const TDataGridOptions layoutBits{dgoEditing,  dgoAlwaysShowEditor, dgoTitles,    dgoIndicator,
                                     dgoColLines, dgoRowLines,         dgoRowSelect, dgoAlwaysShowSelection};
   const TDataGridOptions changed = (O - V) + (V - O);
@@ -620,6 +620,7 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
             static_cast<HWND>(Message.WParam) != InplaceEditor()->Handle())
           UpdateIme();
       } else {
+        ApplyPendingSortOnFocusLoss(static_cast<HWND>(Message.WParam));
         FImeMode = imDontCare;
         FImeName.clear();
       }

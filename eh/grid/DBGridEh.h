@@ -1261,6 +1261,8 @@ public:
   // The cell editor is laid out again over its cell; the filter editor follows its cell too,
   // and shows only while no cells are selected.
   void RefreshEditor();
+  // The cell editor is to be shown all the time: always shown by the options, and not
+  // standing aside for the filter row's editor.
   virtual bool CanShowEditorAlways() const;
   // The filter row's editor: over one filter cell at a time.
   void StartFilterEdit(int DataCol);
@@ -1423,6 +1425,10 @@ public:
   // The program's data service sorts the data set by the sort-marked columns.
   virtual void DefaultApplySorting();
   bool CtrlSortPending() const { return FCtrlSortPending; }
+  // Titles Ctrl-clicked while Ctrl is held are sorted by once Ctrl is let go; when the
+  // focus leaves for a window other than the grid and its cell editor, the release goes
+  // there, so they are sorted by now. NewFocus is the window that gets the focus.
+  void ApplyPendingSortOnFocusLoss(HWND NewFocus);
   // The column title pressed as a button now (nullptr when none).
   TColumnEh* PressedTitle() const { return FTitlePressed && FPressedShown ? FPressedColumn : nullptr; }
   // The mouse arranges the columns now: a title is held (a press that may become a move), or
@@ -1780,6 +1786,10 @@ private:
   // The codes of the filter editor's list entries (0 for a value of the column).
   std::vector<int> FFilterItemCodes;
   void PositionFilterEditor(bool Refocus);
+  // The grid underneath keeps the cell editor shown by itself only while no filter cell is
+  // edited: its own moves and focus changes would otherwise bring it back over the filter
+  // row's editor.
+  void SyncAlwaysShownEditor();
   void FillFilterList(int DataCol);
   void FilterItemChosen(bool& Accept);
   void FilterEditKeyDown(Word& Key, TShiftState Shift);

@@ -412,7 +412,17 @@ TColumnEh* TCustomDBGridEh::CurrentColumn() const {
 }
 
 bool TCustomDBGridEh::CanShowEditorAlways() const {
-  return FOptions.Contains(dgoAlwaysShowEditor) && FOptions.Contains(dgoEditing) && !FOptions.Contains(dgoRowSelect);
+  return FOptions.Contains(dgoAlwaysShowEditor) && FOptions.Contains(dgoEditing) && !FOptions.Contains(dgoRowSelect) &&
+         !FFilterEditing;
+}
+
+void TCustomDBGridEh::SyncAlwaysShownEditor() {
+  TGridOptions o = TCustomGrid::Options();
+  const bool keep = FOptions.Contains(dgoAlwaysShowEditor) && !FFilterEditing;
+  if (o.Contains(goAlwaysShowEditor) == keep) return;
+  if (keep) o.Include(goAlwaysShowEditor);
+  else o.Exclude(goAlwaysShowEditor);
+  TCustomGrid::SetOptions(o);
 }
 
 bool TCustomDBGridEh::CanEditShow() {
@@ -1595,6 +1605,7 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
       FDBGrid->SelectionFocusChanged();
       return;
     case WM_KILLFOCUS:
+      FDBGrid->ApplyPendingSortOnFocusLoss(static_cast<HWND>(Message.WParam));
       FImeMode = imDontCare;
       FImeName.clear();
       CloseDropDown(false);
@@ -2035,6 +2046,14 @@ void TFilterEditHolderEh::GetMouseDownInfo(TPoint& Pos, DWORD& Time) {
 
 void TFilterEditHolderEh::KeyDown(Word& Key, TShiftState Shift) { FGrid->FilterEditKeyDown(Key, Shift); }
 
+void TFilterEditHolderEh::KeyUp(Word& Key, TShiftState Shift) {
+  // Titles Ctrl-clicked while the keys come here are sorted by when Ctrl is let go here.
+  if (Key == VK_CONTROL && FGrid->CtrlSortPending()) {
+    Word key = Key;
+    FGrid->KeyUp(key, Shift);
+  }
+}
+
 TColor TCustomDBGridEh::FilterCellColor() const {
   // The fixed colour lightened by an eighth.
   const std::uint32_t rgb = static_cast<std::uint32_t>(ColorToRGB(FixedColor()));
@@ -2099,6 +2118,7 @@ void TCustomDBGridEh::StartFilterEdit(int DataCol) {
   }
   FFilterCol = DataCol;
   FFilterEditing = true;
+  SyncAlwaysShownEditor();
   TCustomGrid::HideEditor();
   {
     BeginLayoutLock();
@@ -2297,6 +2317,7 @@ void TCustomDBGridEh::StopFilterEdit() {
     if (FHeaderRows > 0 && FFilterCol >= 0) InvalidateCell(DataToRawColumn(FFilterCol), FHeaderRows - 1);
   }
   FFilterEditing = false;
+  SyncAlwaysShownEditor();
   if (CanShowEditorAlways()) ShowEditor();
   else TCustomGrid::HideEditor();
 }

@@ -210,7 +210,7 @@ public:
   bool HandleMessage(TMessage&) override { return false; }
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t&) override {}
-  void KeyUp(Word&, TShiftState) override {}
+  void KeyUp(Word& Key, TShiftState Shift) override;
 
 private:
   TCustomDBGridEh* FGrid;

@@ -487,11 +487,19 @@ void TCustomDBGridEh::KeyUp(Word& Key, TShiftState Shift) {
   }
 }
 
+void TCustomDBGridEh::ApplyPendingSortOnFocusLoss(HWND NewFocus) {
+  if (!FCtrlSortPending) return;
+  // Between the grid and its own cell editor the keys, and the release of Ctrl, stay with
+  // the grid.
+  auto is = [NewFocus](TWinControl* C) { return C != nullptr && C->HandleAllocated() && NewFocus == C->Handle(); };
+  if (is(this) || is(InplaceEditor())) return;
+  FCtrlSortPending = false;
+  SortMarkingChanged();
+}
+
 void TCustomDBGridEh::DoExit() {
-  if (FCtrlSortPending) {
-    FCtrlSortPending = false;
-    SortMarkingChanged();
-  }
+  // Leaving from the filter row's editor, which the release of Ctrl does not reach.
+  ApplyPendingSortOnFocusLoss(0);
   if (FDataLink->Active()) {
     // Leaving the grid drops a record that was only begun, and otherwise takes what was
     // typed into the cell of the record being edited; when that fails the user stays in
@@ -807,8 +815,16 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     const int oldCol = Col();
     const TBookmarkStr oldBookmark = d->GetBookmark();
     const int distance = cell.Y - Row();
-    if (distance != 0 && (!(shift && multi) || (!FOptions.Contains(dgoRowSelect) && dataCol >= 0)))
-      FDataLink->MoveBy(distance);
+    // Rows are what a press selects on the indicator, in a grid of rows, and where a block
+    // of cells may not be selected.
+    const bool rowGesture = multi && FAllowedSelections.Contains(SelectionRows) &&
+                            (FOptions.Contains(dgoRowSelect) || dataCol < 0 ||
+                             !FAllowedSelections.Contains(SelectionRectangle));
+    // A Shift press that selects rows moves there itself, selecting the rows from the
+    // current record on.
+    const bool shiftSelectsRows =
+        shift && multi && (FOptions.Contains(dgoRowSelect) || dataCol < 0 || (rowGesture && Button == mbLeft));
+    if (distance != 0 && !shiftSelectsRows) FDataLink->MoveBy(distance);
     if (dataCol >= 0) SelectColumn(cell.X, 0, false);
 
     if (Button == mbLeft) SetMouseCapture(true);
@@ -824,9 +840,6 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       if (Button == mbLeft || !FSelection->IsCellSelected(dataCol, d->GetBookmark())) FSelection->Clear();
     }
     if (multi) {
-      const bool rowGesture = FAllowedSelections.Contains(SelectionRows) &&
-                              (FOptions.Contains(dgoRowSelect) || dataCol < 0 ||
-                               !FAllowedSelections.Contains(SelectionRectangle));
       if (!rowGesture && dataCol >= 0 && FAllowedSelections.Contains(SelectionRectangle) && Button == mbLeft &&
           !(d->Bof() && d->Eof())) {
         FTracking = FCellTracking = true;
@@ -1029,6 +1042,16 @@ bool TCustomDBGridEh::InRowSelectZone(int X, int Y) {
 }
 
 void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // A press on a filter cell was handed on to the filter editor, which holds the mouse since:
+  // its release goes there too, also when it was read while the grid still held the mouse.
+  if (Button == mbLeft && FFilterEdit != nullptr && FFilterEdit->HandleAllocated() &&
+      GetCapture() == FFilterEdit->Handle()) {
+    WPARAM keys = 0;
+    if (Shift.Contains(ssShift)) keys |= MK_SHIFT;
+    if (Shift.Contains(ssCtrl)) keys |= MK_CONTROL;
+    FFilterEdit->Perform(WM_LBUTTONUP, keys, PointToLParam(FFilterEdit->ScreenToClient(ClientToScreen({X, Y}))));
+    return;
+  }
   if (Button == mbRight) SetMouseCapture(false);
   if (FRightTitlePress && Button == mbRight) {
     FRightTitlePress = false;

@@ -409,8 +409,19 @@ int PushButtonThemeState(TcxButtonState AState) {
 }
 }  // namespace
 
+TRect TcxNavigatorViewInfo::PaintBounds(int AIndex, TcxButtonState AState) const {
+  TRect R = FButtons[AIndex].Bounds;
+  // A themed push button with see-through corners is drawn one pixel larger all round: its
+  // rounded rim then lies outside the record, under its neighbours and the row's edges, and
+  // the buttons join into one strip of faces.
+  const HTHEME theme = ButtonTheme();
+  if (theme != 0 && IsThemeBackgroundPartiallyTransparent(theme, 1, PushButtonThemeState(AState)))
+    InflateRect(R, 1, 1);
+  return R;
+}
+
 TRect TcxNavigatorViewInfo::GlyphRect(int AIndex, TcxButtonState AState) const {
-  const TRect R = FButtons[AIndex].Bounds;
+  const TRect R = PaintBounds(AIndex, AState);
   const TSize g = FButtons[AIndex].Button->GetGlyphSize();
   const TRect m = Margins(AIndex, Count());
   TRect G;
@@ -425,7 +436,12 @@ TRect TcxNavigatorViewInfo::GlyphRect(int AIndex, TcxButtonState AState) const {
 void TcxNavigatorViewInfo::Paint() {
   FCanvas = std::make_unique<TcxCanvas>(FOwner->QueryCanvas());
   if (FDirty) Recalculate();
+  // The buttons stay inside the navigator's rectangle: a themed button drawn a pixel larger
+  // than its record must not reach over what the host shows around the row.
+  std::unique_ptr<TcxRegion> clip = FCanvas->GetClipRegion();
+  FCanvas->IntersectClipRect(FBounds);
   for (int i = 0; i < Count(); ++i) PaintButton(i);
+  FCanvas->SetClipRegion(*clip, rcmCopy);
   TWinControl* c = FOwner->QueryControl();
   const bool enabled = c && c->Enabled();
   const bool inplaceEnabled = FInplace && enabled;
@@ -437,15 +453,12 @@ void TcxNavigatorViewInfo::Paint() {
 }
 
 void TcxNavigatorViewInfo::PaintButton(int AIndex) {
-  // The themed button is drawn in the record's own bounds: the theme's push button puts its
-  // frame on the rectangle's edge, with only its corners see-through, so a button drawn a
-  // pixel larger would lose its frame to the row's edges and to its neighbours.
-  const TRect R = FButtons[AIndex].Bounds;
-  if (!FCanvas->RectVisible(R)) return;
+  if (!FCanvas->RectVisible(FButtons[AIndex].Bounds)) return;
   const TcxButtonState state = GetButtonState(AIndex);
   TcxCustomLookAndFeelPainterClass painter = Painter();
   const HTHEME theme = ButtonTheme();
   const int themeState = PushButtonThemeState(state);
+  const TRect R = PaintBounds(AIndex, state);
   const TRect G = GlyphRect(AIndex, state);
   TcxNavigatorButton* b = FButtons[AIndex].Button;
   // The glyph goes through a bitmap that holds what lies under it: the themed button's face
@@ -485,8 +498,9 @@ void TcxNavigatorViewInfo::PaintButton(int AIndex) {
   // neighbour; the other looks draw a button face with the border of its state.
   painter->DrawGroupedButton(FCanvas.get(), R, state, Count(), AIndex, clWindow);
   FCanvas->SetClipRegion(*clip, rcmCopy);
-  // What the next button draws leaves this one alone.
-  if (theme != 0) FCanvas->ExcludeClipRect(R);
+  // What the next button draws leaves this one alone; the pixel it reached into its
+  // neighbour is the neighbour's to paint.
+  if (theme != 0) FCanvas->ExcludeClipRect(FButtons[AIndex].Bounds);
 }
 
 TcxNavigatorButton* TcxNavigatorViewInfo::FocusedButton() {

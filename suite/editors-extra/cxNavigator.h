@@ -228,6 +228,9 @@ public:
   TTimer* RepeatTimer() const { return FRepeatTimer.get(); }
   TTimer* HintTimer() const { return FHintTimer.get(); }
   void ShowHint(bool AShow);
+  // The rectangle a record's button is painted in, in a state: its bounds, one pixel larger
+  // all round for a themed button whose corners show through.
+  TRect PaintBounds(int AIndex, TcxButtonState AState) const;
   // The glyph rectangle of a record painted in a state (see PaintButton).
   TRect GlyphRect(int AIndex, TcxButtonState AState) const;
 

@@ -1417,6 +1417,9 @@ void TcxCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
   }
   switch (Key) {
     case VK_TAB:
+      // The Tab character that follows the key is the key's too: on a value it would open
+      // the value's editor with a Tab typed into it.
+      FSwallowChar = true;
       // Ctrl+Tab leaves the builder for the next control of its parent (Shift: the previous).
       if (Shift.Contains(ssCtrl)) {
         if (Parent() != nullptr) Parent()->SelectNext(this, !Shift.Contains(ssShift), true);
@@ -1629,6 +1632,9 @@ void TcxCustomFilterControl::ShowList(TcxFilterControlDropDown AState, TFont* AF
         TcxCustomEdit::CreateInplace(TcxFilterControlDropDownList::StaticClass(), nullptr, false));
     InsertComponent(FListBox);
     FListBox->SetParentColor(true);
+    // The list is part of the builder: it is drawn in the builder's look and feel, and
+    // follows it when that changes later.
+    FListBox->Style()->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
     FListBox->Properties()->SetDropDownListStyle(lsFixedList);
     FListBox->Properties()->Buttons()->Clear();
     FListBox->Properties()->OnCloseUp = [this](TObject*) { ListCloseUp(); };

@@ -565,13 +565,16 @@ protected:
     if (!V->DoCustomDraw(Canvas())) PaintHeader(V);
     // Held down by the mouse: the look's pressed marking over the cell (the plain looks
     // invert it; a themed header showed the state already).
-    if (V->IsPressed()) V->GridView()->LookAndFeelPainter()->InvertHeader(Canvas(), V->Bounds);
+    if (IsMainCanvasInUse() && V->IsPressed()) V->GridView()->LookAndFeelPainter()->InvertHeader(Canvas(), V->Bounds);
   }
 
   void PaintHeader(TcxGridColumnHeaderViewInfo* V) {
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
-    TcxButtonState State = V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
-    P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), P->HeaderEdgeSet(V->Neighbors()), State,
+    // Drawn elsewhere than on the view (the picture of a dragged header) the header is at
+    // rest: neither hot nor pressed, its filter button too.
+    const bool OnView = IsMainCanvasInUse();
+    TcxButtonState State = !OnView ? cxbsNormal : V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
+    P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), V->GetBorders(), State,
                   V->AlignmentHorz, V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                   V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
     if (V->HasSortingMark())
@@ -587,7 +590,8 @@ protected:
       bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->Column() == V->Column() &&
                   C->FilterPopup()->OwnerKind() == V->ContainerKind();
       bool Filtered = V->GridView()->DataController()->Filter()->FindItemByItemLink(V->Column()) != nullptr;
-      const TcxButtonState State = Open                                               ? cxbsPressed
+      const TcxButtonState State = !OnView ? cxbsNormal
+                                   : Open  ? cxbsPressed
                                    : C->IsFilterButtonHot(V->Column(), V->ContainerKind()) ? cxbsHot
                                                                                            : cxbsNormal;
       P->DrawFilterDropDownButton(Canvas(), V->FilterButtonBounds(), State, Filtered);
@@ -605,7 +609,10 @@ protected:
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     if (V->IsHeader())
-      P->DrawIndicatorHeader(Canvas(), V->Bounds, iiNone, V->Params.Color, V->BackgroundBitmapDrawer());
+      // A plain header framed at its own edges: the inset frame of a look's inner header
+      // belongs to other controls' indicator titles, not beside the column headers.
+      P->DrawHeader(Canvas(), V->Bounds, V->Bounds, TcxHeaderNeighbors{}, cxBordersAll, cxbsNormal, taLeftJustify,
+                    vaTop, false, false, String(), nullptr, clNone, V->Params.Color, V->BackgroundBitmapDrawer());
     else
       P->DrawIndicatorItem(Canvas(), V->Bounds, IndicatorImageOf(V->GetIndicatorKind()), V->Params.Color,
                            V->BackgroundBitmapDrawer());
@@ -736,7 +743,7 @@ int TcxGridColumnHeaderViewInfo::GetBestFitWidth() {
   const TAlignment GlyphAlignment = FColumn->HeaderGlyphAlignmentHorz();
   const bool LeftArea = HasGlyph() && GlyphAlignment == taLeftJustify;
   const bool RightArea = HasSortingMark() || HasFilterButton() || (HasGlyph() && GlyphAlignment == taRightJustify);
-  int Width = GetBorderWidth(bLeft) + GetBorderWidth(bRight) + Canvas->TextWidth(FColumn->Caption()) + 4;
+  int Width = GetBorderWidthIfShown(bLeft) + GetBorderWidthIfShown(bRight) + Canvas->TextWidth(FColumn->Caption()) + 4;
   if (LeftArea) Width += 2;
   if (RightArea) Width += 2;
   if (HasSortingMark()) Width += P->SortArrowSize().cx;
@@ -764,7 +771,12 @@ TAlignment TcxGridColumnHeaderViewInfo::GetAlignmentHorz() { return FColumn->Hea
 TcxAlignmentVert TcxGridColumnHeaderViewInfo::GetAlignmentVert() { return FColumn->HeaderAlignmentVert(); }
 bool TcxGridColumnHeaderViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->HeaderEndEllipsis(); }
 
-TcxBorders TcxGridColumnHeaderViewInfo::GetBorders() { return cxBordersAll; }
+TcxBorders TcxGridColumnHeaderViewInfo::GetBorders() {
+  // A side the look leaves to the neighbour (the ultra-flat look's left side beside another
+  // header) is that neighbour's line: the caption keeps its margin from that line, not from
+  // a border of its own.
+  return GridView()->LookAndFeelPainter()->HeaderEdgeSet(Neighbors());
+}
 
 int TcxGridColumnHeaderViewInfo::GetBorderWidth(TcxBorder ASide) {
   (void)ASide;
@@ -5334,6 +5346,24 @@ void TcxGridColumnHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const T
         List->PaintEntry(ACanvas, Index, R, false);
         return;
       }
+  if (auto* Cell = dynamic_cast<TcxGridColumnHeaderViewInfo*>(GetSourceItemViewInfo())) {
+    // The header paints itself, marks and custom drawing included, on a picture of its own
+    // size; off the view's canvas it is drawn at rest.
+    TBitmap Image;
+    Image.SetSize(Cell->Bounds.Width(), Cell->Bounds.Height());
+    TcxCanvas ImageCanvas(Image.Canvas());
+    const TPoint Origin{Cell->Bounds.Left, Cell->Bounds.Top};
+    Cell->Offset(-Origin.X, -Origin.Y);
+    try {
+      TcxGridColumnHeaderPainter(&ImageCanvas, Cell).MainPaint();
+    } catch (...) {
+      Cell->Offset(Origin.X, Origin.Y);
+      throw;
+    }
+    Cell->Offset(Origin.X, Origin.Y);
+    ACanvas->Draw(R.Left, R.Top, &Image);
+    return;
+  }
   PaintColumnHeaderImage(ACanvas, FColumn, R, cxbsNormal);
 }
 

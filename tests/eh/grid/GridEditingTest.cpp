@@ -2472,6 +2472,60 @@ TEST_F(GridFilterRowTest, APressOnAFilterCellDropsASelectionThatMovesKeep) {
   EXPECT_EQ(Column("Seats")->STFilter()->ExpressionStr(), "12");
 }
 
+// With the cell editor always shown the filter row still takes the keys: while a filter
+// cell is edited its editor has the focus and the cell's editor stands aside, whether the
+// filter row was reached by key or by a click, and the cell's editor comes back when the
+// filter row is left.
+TEST_F(GridFilterRowTest, TheAlwaysShownCellEditorStandsAsideForTheFilterRow) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoAlwaysShowEditor});
+  SelectField("Name");
+  H.RunUntilIdle();
+  ASSERT_TRUE(EditorShown());
+  ASSERT_TRUE(Grid->InplaceEditor()->Focused());
+  auto editingFilterOf = [&](const char* FieldName) {
+    EXPECT_TRUE(Grid->FilterEditing());
+    EXPECT_TRUE(FilterEditorShown());
+    EXPECT_TRUE(Grid->FilterEditor()->Focused());
+    EXPECT_EQ(Grid->FilterColumn(), Column(FieldName)->Index());
+    EXPECT_FALSE(EditorShown());
+  };
+  Key(VK_UP, false, true);
+  editingFilterOf("Name");
+  Type("ai");
+  EXPECT_EQ(Column("Name")->STFilter()->ExpressionStr(), "ai");
+  Key(VK_TAB);
+  editingFilterOf("Seats");
+  Key(VK_TAB, true);
+  editingFilterOf("Name");
+  Key(VK_RETURN);
+  EXPECT_EQ(Applied, 1);
+  EXPECT_EQ(RecordCount(), 1);
+  editingFilterOf("Name");
+  Key(VK_DOWN);
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_FALSE(FilterEditorShown());
+  EXPECT_TRUE(EditorShown());
+  EXPECT_TRUE(Grid->InplaceEditor()->Focused());
+  Grid->ClearFilter();
+  Grid->ApplyFilter();
+  ASSERT_EQ(RecordCount(), 3);
+  // By a click on a filter cell, and out again by a click on a record.
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(Column("Seats")->Index()), Grid->HeaderRows() - 1);
+  H.Click(Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  H.RunUntilIdle();
+  editingFilterOf("Seats");
+  // The press went on to the filter editor, and so did its release: nothing keeps the mouse.
+  EXPECT_EQ(GetCapture(), HWND{0});
+  Type("12");
+  EXPECT_EQ(Column("Seats")->STFilter()->ExpressionStr(), "12");
+  H.Click(DataCell(Column("Name")->Index(), 1));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_TRUE(EditorShown());
+  EXPECT_TRUE(Grid->InplaceEditor()->Focused());
+  EXPECT_EQ(F("Id")->AsInteger(), 2);
+}
+
 TEST_F(GridFilterRowTest, AMalformedFilterIsReportedWhenAppliedAndTypingGoesOn) {
   SelectField("Seats");
   Key(VK_UP);

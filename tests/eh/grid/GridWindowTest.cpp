@@ -1857,6 +1857,84 @@ TEST_F(GridSortTest, CtrlReleasedInTheCellEditorSortsOnce) {
   EXPECT_EQ(Sorts, 1);
 }
 
+// While a filter cell is edited the keys go to its editor: letting go of Ctrl there sorts
+// by the titles Ctrl-clicked meanwhile, once, and the filter stays in editing.
+TEST_F(GridSortTest, CtrlReleasedInTheFilterEditorSortsOnce) {
+  Grid->STFilter()->SetVisible(true);
+  H.RunUntilIdle();
+  Grid->StartFilterEdit(1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->FilterEditing());
+  ASSERT_TRUE(Grid->FilterEditor()->Focused());
+  H.KeyDown(VK_CONTROL);
+  for (int c : {3, 2}) H.Click(Title(c));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->FilterEditor()->Focused());
+  EXPECT_EQ(Sorts, 0);
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(Sorts, 1);
+  EXPECT_EQ(Trips->Sort(), "Price ASC, City ASC");
+  EXPECT_TRUE(Grid->FilterEditing());
+}
+
+// When the focus leaves for another window the release of Ctrl goes there: titles
+// Ctrl-clicked until then are sorted by at once, once, whether the keys were going to the
+// grid or to its cell editor. A move from the grid into its own editor sorts nothing.
+TEST_F(GridSortTest, CtrlClickedTitlesSortWhenTheFocusGoesToAnotherWindow) {
+  TForm other(nullptr);
+  other.SetBorderStyle(bsNone);
+  other.SetPosition(poDesigned);
+  other.SetBoundsRect(TRect{0, 430, 200, 460});
+  auto* otherEdit = new TEdit(&other);
+  otherEdit->SetParent(&other);
+  other.Show();
+  H.RunUntilIdle();
+  enum TKeysGoTo { kGrid, kGridThenEditor, kAlwaysShownEditor };
+  struct Case {
+    TKeysGoTo Keys;
+    std::vector<int> Titles;
+    const char* Sort;
+  };
+  const Case cases[] = {{kGrid, {2, 3}, "City ASC, Price ASC"},
+                        {kGridThenEditor, {3, 2}, "Price ASC, City ASC"},
+                        {kAlwaysShownEditor, {3, 1}, "Price ASC, Name ASC"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Keys));
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->Title()->SetSortMarker(smNoneEh);
+    Sorts = 0;
+    Grid->HideEditor();
+    Grid->SetOptions(c.Keys == kAlwaysShownEditor ? Grid->Options() + TDataGridOptions{dgoAlwaysShowEditor}
+                                                  : Grid->Options() - TDataGridOptions{dgoAlwaysShowEditor});
+    Grid->SetFocus();
+    H.RunUntilIdle();
+    if (c.Keys == kAlwaysShownEditor) {
+      Grid->SelectDataColumn(1);
+      H.RunUntilIdle();
+      ASSERT_TRUE(Grid->InplaceEditor() != nullptr && Grid->InplaceEditor()->Focused());
+    } else {
+      ASSERT_TRUE(Grid->Focused());
+    }
+    H.KeyDown(VK_CONTROL);
+    for (int t : c.Titles) H.Click(Title(t));
+    H.RunUntilIdle();
+    if (c.Keys == kGridThenEditor) {
+      Grid->ShowEditor();
+      H.RunUntilIdle();
+      ASSERT_TRUE(Grid->InplaceEditor()->Focused());
+    }
+    EXPECT_EQ(Sorts, 0);
+    otherEdit->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_TRUE(otherEdit->Focused());
+    EXPECT_EQ(Sorts, 1);
+    EXPECT_EQ(Trips->Sort(), c.Sort);
+    H.KeyUp(VK_CONTROL);
+    H.RunUntilIdle();
+    EXPECT_EQ(Sorts, 1);
+  }
+}
+
 TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {
   TColumnEh* name = Grid->Columns()->ColumnAt(1);
   std::vector<std::pair<int, int>> moves;
@@ -2139,6 +2217,28 @@ TEST_F(GridRowSelectTest, CtrlAndShiftClicksOnTheIndicatorSelectRows) {
   Click(DataCell(1, 9));  // a plain click drops the selection
   EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
   EXPECT_EQ(Id(), 10);
+}
+
+// Where rows are the only selection a click on a cell can make, a Shift+click on a cell
+// selects the rows from the current record to the one clicked, as it does on the
+// indicator, and the clicked record becomes the current one.
+TEST_F(GridRowSelectTest, AShiftClickOnACellSelectsRowsWhereRectanglesAreNotAllowed) {
+  Grid->SetAllowedSelections(TDBGridEhAllowedSelections{SelectionRows, SelectionColumns, SelectionAll});
+  struct Case {
+    const char* Where;
+    std::function<TPoint(int DataRow)> At;
+  };
+  const Case cases[] = {{"cell", [&](int r) { return DataCell(1, r); }}, {"indicator", [&](int r) { return Indicator(r); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    Click(DataCell(1, 1));
+    ASSERT_EQ(Id(), 2);
+    // A plain click on a row selects that row alone.
+    ASSERT_EQ(SelectedIds(), (std::vector<int>{2}));
+    Click(c.At(4), true);
+    EXPECT_EQ(Id(), 5);
+    EXPECT_EQ(SelectedIds(), (std::vector<int>{2, 3, 4, 5}));
+  }
 }
 
 TEST_F(GridRowSelectTest, ShiftWithArrowsSelectsRowsAndMovingBackUnselects) {

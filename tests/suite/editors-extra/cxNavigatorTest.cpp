@@ -424,24 +424,29 @@ TEST_F(NavigatorTest, TheNativeLookDrawsTheGlyphOnTheThemedFace) {
   H.MoveTo({550, 400});
   H.RunUntilIdle();
   H.SaveScreen("navigator_native.png");
-  // The themed push button in its normal state, in the record's bounds.
+  // The push button's corners show through, so it is drawn a pixel larger than its record
+  // all round: its rim and corners fall outside, under the neighbours and the row's edges.
   const TRect R = Nav->ViewInfo()->Items(NBDI_NEXT).Bounds;
-  TBitmap face(R.Width(), R.Height());
+  const TRect Painted = Nav->ViewInfo()->PaintBounds(NBDI_NEXT, cxbsNormal);
+  EXPECT_EQ(Painted, Rect(R.Left - 1, R.Top - 1, R.Right + 1, R.Bottom + 1));
+  TBitmap face(Painted.Width(), Painted.Height());
   ASSERT_TRUE(DrawThemeBackground(OpenThemeData("Button"), face.Canvas()->Handle(), 1, 1,
-                                  Rect(0, 0, R.Width(), R.Height())));
-  // The whole button is that face, its frame and the part behind the glyph alike; only the
-  // four see-through corners show something else.
+                                  Rect(0, 0, Painted.Width(), Painted.Height())));
+  // Every pixel of the record is that larger face, the part behind the glyph included: no
+  // rim, no corner and nothing of the neighbours shows inside it.
   const TRect G = Nav->ViewInfo()->GlyphRect(NBDI_NEXT, cxbsNormal);
   ASSERT_EQ(G.Width(), 12);
+  EXPECT_EQ(G.Left, R.Left + (R.Width() - 12) / 2);
   int Differing = 0;
   for (int Y = R.Top; Y < R.Bottom; ++Y)
-    for (int X = R.Left; X < R.Right; ++X) {
-      const bool Corner = (X == R.Left || X == R.Right - 1) && (Y == R.Top || Y == R.Bottom - 1);
-      if (!Corner)
-        Differing += (H.Pixel(Nav->ClientToScreen({X, Y})) & 0xFFFFFF) !=
-                     (ColorToRGB(face.Canvas()->Pixels(X - R.Left, Y - R.Top)) & 0xFFFFFF);
-    }
+    for (int X = R.Left; X < R.Right; ++X)
+      Differing += (H.Pixel(Nav->ClientToScreen({X, Y})) & 0xFFFFFF) !=
+                   (ColorToRGB(face.Canvas()->Pixels(X - Painted.Left, Y - Painted.Top)) & 0xFFFFFF);
   EXPECT_EQ(Differing, 0);
+  // The standard look paints in the record's own bounds.
+  Nav->LookAndFeel()->SetNativeStyle(false);
+  EXPECT_EQ(Nav->ViewInfo()->PaintBounds(NBDI_NEXT, cxbsNormal), R);
+  Nav->LookAndFeel()->SetNativeStyle(true);
   // A navigator of its own asks its parent for what shows through the corners.
   int FormPaints = 0;
   Form->OnPaint = [&](TObject*) { ++FormPaints; };

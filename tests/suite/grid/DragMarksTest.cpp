@@ -84,6 +84,32 @@ TEST_F(DragMarksTest, ThePictureFollowsTheMouseAndTheArrowsStandAtTheDropPlaceOv
   EXPECT_EQ(View->Columns(0)->VisibleIndex(), 0);
 }
 
+// The picture under the mouse is the dragged header itself as the view draws it at rest:
+// its caption with its sorting mark and its filter button, not pressed although the
+// button that drags it is down.
+TEST_F(DragMarksTest, ThePictureIsTheDraggedHeaderAsTheViewDrawsItAtRest) {
+  View->Columns(1)->SetSortOrder(soAscending);
+  H.RunUntilIdle();
+  const TRect Name = HeaderOf(1);
+  const std::vector<std::uint32_t> AtRest = PixelsOf(Name);
+  const TPoint Grip{Name.Left + 6, Name.Top + 4};
+  H.Press(ScreenOf(Grip));
+  MoveTo({Grip.X + 10, Grip.Y + 30});
+  const TPoint Away{Name.Left + 6, Info()->RecordsViewInfo()->Bounds.Top + 90};
+  MoveTo(Away);
+  TcxGridColumnHeaderMovingObject* Object = Moving();
+  ASSERT_NE(Object, nullptr);
+  const TRect Picture = Object->GetDragImageBounds();
+  ASSERT_EQ(Picture, Rect(Name.Left, Away.Y - 4, Name.Right, Away.Y - 4 + Name.Height()));
+  SavePng("drag-picture-sorted");
+  EXPECT_EQ(PixelsOf(Picture), AtRest);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  H.Release(ScreenOf(Away));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Columns(1)->VisibleIndex(), 1);
+}
+
 TEST_F(DragMarksTest, TheArrowsFollowTheColumnsWhileTheDragScrollsThem) {
   View->Columns(2)->SetWidth(400);  // wider than the view
   H.RunUntilIdle();

@@ -1001,6 +1001,38 @@ TEST_F(FilterDialogTest, ALongFilterOpensWithItsScrollBar) {
   EXPECT_TRUE(Checked);
 }
 
+// Tab onto a value only moves the focus there: the Tab character that follows the key opens
+// no editor on the value and types nothing into it, whether the Tab was pressed on the
+// builder or in the editor of the value before.
+TEST_F(FilterControlUserTest, TabOntoAValueOpensNoEditor) {
+  Builder->SetWantTabs(true);
+  struct Case {
+    const char* Name;
+    bool FromEditor;
+  } Cases[] = {{"from the operator", false}, {"from the editor of the first value", true}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TcxConditionViewInfo* C =
+        AddCondition(fcCity, fcoBetween, {Variant(String("Beijing")), Variant(String("Xian"))});
+    H.RunUntilIdle();
+    if (K.FromEditor) {
+      Builder->SetFocusedPart(C, fhtValue, 0);
+      Press(VK_RETURN);
+      ASSERT_NE(Builder->ValueEditor(), nullptr);
+    } else {
+      Builder->SetFocusedPart(C, fhtOperator);
+    }
+    Press(VK_TAB);
+    EXPECT_EQ(Builder->FocusInfo().HitTest, fhtValue);
+    EXPECT_EQ(Builder->FocusedValue(), K.FromEditor ? 1 : 0);
+    EXPECT_EQ(Builder->ValueEditor(), nullptr);
+    EXPECT_EQ(Builder->DropDownState(), fddNone);
+    EXPECT_TRUE(Builder->Focused());
+    EXPECT_EQ(C->Values(0).Value.AsString(), "Beijing");
+    EXPECT_EQ(C->Values(1).Value.AsString(), "Xian");
+  }
+}
+
 TEST_F(FilterControlUserTest, TabWalksThePartsOnlyWhenWanted) {
   TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
   Builder->SetFocusedPart(C, fhtItem);
@@ -1062,6 +1094,37 @@ TEST_F(FilterControlUserTest, AListLeftWithoutAChoiceChangesNothing) {
   H.RunUntilIdle();
   EXPECT_EQ(Builder->DropDownState(), fddNone);
   EXPECT_EQ(C->ItemIndex(), fcPrice);
+}
+
+// The drop-down lists over the words are drawn in the builder's look and feel, also after
+// the builder's look and feel has changed since the list was first made.
+TEST_F(FilterControlUserTest, TheDropDownListsWearTheBuildersLookAndFeel) {
+  TcxConditionViewInfo* C = AddCondition(fcCity, fcoEqual, {Variant(String("Xian"))});
+  H.RunUntilIdle();
+  struct Case {
+    const char* Name;
+    TcxLookAndFeelKind Kind;
+    bool Native;
+    bool ItemList;
+  } Cases[] = {
+      {"flat, item list", lfFlat, false, true},
+      {"standard, operator list", lfStandard, false, false},
+      {"native, item list", lfUltraFlat, true, true},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Builder->LookAndFeel()->SetKind(K.Kind);
+    Builder->LookAndFeel()->SetNativeStyle(K.Native);
+    H.RunUntilIdle();
+    ClickAt(K.ItemList ? C->ItemRect() : C->OperatorRect());
+    ASSERT_EQ(Builder->DropDownState(), K.ItemList ? fddItemList : fddOperatorList);
+    TcxLookAndFeel* List = Builder->ListBox()->Style()->LookAndFeel();
+    EXPECT_EQ(List->Kind(), K.Kind);
+    EXPECT_EQ(List->NativeStyle(), K.Native);
+    Press(VK_ESCAPE);
+    ASSERT_EQ(Builder->DropDownState(), fddNone);
+  }
+  Builder->LookAndFeel()->SetNativeStyle(false);
 }
 
 // Moving in an open list with the arrows and then choosing with the mouse leaves no key

@@ -2,6 +2,8 @@
 // view's site may show.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Themes.h"
+#include "platform/rtl/DialogService.h"
 #include "suite/foundation/cxControls.h"
 #include "tests/suite/grid/GridFixture.h"
 
@@ -214,6 +216,133 @@ TEST_F(NavigatorSiteTest, RenderedWithItsNavigator) {
   ASSERT_GE(NextItem, 0);
   const TRect G = Navigator()->GlyphRect(NextItem, cxbsNormal);
   EXPECT_NE(H.Pixel(ScreenOf({G.Left + 5, G.Top + 5})), H.Pixel(Gap));
+}
+
+// The editing buttons act on the focused record through the view: Edit opens the focused
+// cell's editor on a record in editing, Post writes what was typed and posts the record,
+// Cancel throws the typing away, Insert starts a new record, Delete asks once, through the
+// view's own confirmation (the grid's buttons do not ask again), and the bookmark pair
+// returns to the record saved.
+TEST_F(NavigatorSiteTest, TheEditingButtonsEditPostCancelInsertDeleteAndBookmark) {
+  MakeGrid(8);
+  View->OptionsData()->Editing = true;
+  View->OptionsData()->Inserting = true;
+  View->OptionsData()->Deleting = true;
+  ShowNavigator();
+  Site()->Repaint();
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->NavigatorButtons()->ConfirmDelete());
+  TcxCustomDataController* DC = View->DataController();
+  TcxGridEditingController* EC = View->Controller()->EditingController();
+  auto Press = [&](int AButton) {
+    H.Advance(1000);
+    H.Click(CenterOf(ButtonBounds(AButton)));
+    H.RunUntilIdle();
+  };
+  auto TypeIntoEditor = [&](const String& AText) {
+    ASSERT_NE(EC->Edit(), nullptr);
+    H.Key(VK_END);
+    H.Type(AText);
+    H.RunUntilIdle();
+  };
+  View->Controller()->SetFocusedRecordIndex(1);
+  View->Controller()->SetFocusedItem(View->Columns(1));
+  H.RunUntilIdle();
+
+  Press(NBDI_EDIT);
+  EXPECT_TRUE(DC->IsEditing());
+  ASSERT_TRUE(EC->IsEditing());
+  EXPECT_EQ(EC->EditingItem(), View->Columns(1));
+  TypeIntoEditor("X");
+  Press(NBDI_POST);
+  EXPECT_FALSE(DC->IsEditing());
+  EXPECT_EQ(Query->State(), dsBrowse);
+  EXPECT_EQ(CellText(1, 1), "Tour 2X");
+
+  Press(NBDI_EDIT);
+  TypeIntoEditor("Y");
+  Press(NBDI_CANCEL);
+  EXPECT_FALSE(DC->IsEditing());
+  EXPECT_EQ(Query->State(), dsBrowse);
+  EXPECT_EQ(CellText(1, 1), "Tour 2X");
+
+  Press(NBDI_INSERT);
+  EXPECT_TRUE(DC->IsEditing());
+  EXPECT_EQ(Query->State(), dsInsert);
+  Press(NBDI_CANCEL);
+  EXPECT_EQ(Query->State(), dsBrowse);
+  EXPECT_EQ(DC->GetRecordCount(), 8);
+
+  {
+    View->Controller()->SetFocusedRecordIndex(1);
+    H.RunUntilIdle();
+    TScriptedDialogService Dialogs;
+    Dialogs.Answer(IDOK);
+    Press(NBDI_DELETE);
+    EXPECT_TRUE(Dialogs.Failures().empty());
+    ASSERT_EQ(Dialogs.Calls().size(), 1u);
+    EXPECT_EQ(Dialogs.Calls()[0].Text, "Delete record?");
+    EXPECT_EQ(DC->GetRecordCount(), 7);
+    EXPECT_EQ(CellText(1, 1), "Tour 3");
+  }
+
+  View->Controller()->SetFocusedRecordIndex(2);
+  H.RunUntilIdle();
+  Press(NBDI_SAVEBOOKMARK);
+  EXPECT_TRUE(View->IsBookmarkAvailable());
+  View->Controller()->SetFocusedRecordIndex(5);
+  H.RunUntilIdle();
+  Press(NBDI_GOTOBOOKMARK);
+  EXPECT_EQ(Focused(), 2);
+}
+
+// Under the native look the grid's buttons are themed push buttons drawn a pixel larger than
+// their records, so their rims fall outside and the row is one strip of faces; nothing of
+// them reaches over the rows above the navigator's row.
+TEST_F(NavigatorSiteTest, TheNativeLookJoinsThemedFacesInsideTheNavigator) {
+  MakeGrid(40);
+  ShowNavigator();
+  SetThemeActive(true);
+  Grid->LookAndFeel()->SetNativeStyle(true);
+  H.MoveTo({600, 500});
+  H.RunUntilIdle();
+  const TRect Nav = Info()->GetNavigatorBounds();
+  auto LineAbove = [&] {
+    Site()->Repaint();
+    H.RunUntilIdle();
+    std::vector<std::uint32_t> Out;
+    for (int X = Nav.Left; X < Nav.Right; ++X) Out.push_back(H.Pixel(ScreenOf({X, Nav.Top - 1})) & 0xFFFFFF);
+    return Out;
+  };
+  // The grid's own line above the row, with no button to reach over it.
+  TcxNavigatorControlButtons* Buttons = View->NavigatorButtons();
+  for (int I = 0; I < NavigatorButtonCount; ++I) Buttons->Buttons(I)->SetVisible(false);
+  const std::vector<std::uint32_t> Plain = LineAbove();
+  for (int I = 0; I < NavigatorButtonCount; ++I) Buttons->Buttons(I)->SetVisible(true);
+  EXPECT_EQ(LineAbove(), Plain);
+  SavePng("grid-navigator-native");
+
+  int NextItem = -1;
+  for (int I = 0; I < Navigator()->Count(); ++I)
+    if (Navigator()->Items(I).Button->StandardIndex() == NBDI_NEXT) NextItem = I;
+  ASSERT_GE(NextItem, 0);
+  const TRect R = Navigator()->Items(NextItem).Bounds;
+  const TRect Painted = Navigator()->PaintBounds(NextItem, cxbsNormal);
+  EXPECT_EQ(Painted, Rect(R.Left - 1, R.Top - 1, R.Right + 1, R.Bottom + 1));
+  TBitmap Face(Painted.Width(), Painted.Height());
+  ASSERT_TRUE(DrawThemeBackground(OpenThemeData("Button"), Face.Canvas()->Handle(), 1, 1,
+                                  Rect(0, 0, Painted.Width(), Painted.Height())));
+  // Around the glyph the whole record, its edges included, is the larger face.
+  const TRect G = Navigator()->GlyphRect(NextItem, cxbsNormal);
+  int Differing = 0;
+  for (int Y = R.Top; Y < R.Bottom; ++Y)
+    for (int X = R.Left; X < R.Right; ++X)
+      if (!PtInRect(G, TPoint{X, Y}))
+        Differing += (H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF) !=
+                     (ColorToRGB(Face.Canvas()->Pixels(X - Painted.Left, Y - Painted.Top)) & 0xFFFFFF);
+  EXPECT_EQ(Differing, 0);
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
 }
 
 // Which scroll bars a view's site may show.

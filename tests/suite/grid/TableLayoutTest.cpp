@@ -525,3 +525,70 @@ TEST_F(TableLayoutTest, TheDataRowsAreAsHighAsTheColumnWithTheLargestContentFont
 }
 
 }  // namespace
+
+namespace {
+
+// Beside another header the ultra-flat look draws no left line of its own: the line of the
+// header before it is shared, and the caption keeps its 2-pixel margin from that line. A
+// header fitted to its caption is so one pixel narrower there than in the standard look,
+// whose headers each draw all four edges.
+TEST_F(TableLayoutTest, UltraFlatHeadersShareTheLineBetweenThemAndKeepTheirCaptionMargin) {
+  View->OptionsCustomize()->SetColumnFiltering(false);  // no button beside the captions
+  const std::uint32_t Line = ColorToRGB(clBtnText) & 0xFFFFFF;
+  const std::uint32_t Face = ColorToRGB(clBtnFace) & 0xFFFFFF;
+  struct Case {
+    TcxLookAndFeelKind Kind;
+    int FirstMargin, NextMargin;  // from the cell's left to its caption
+    int NextBorders;              // the border widths a fitted second header adds
+  } Cases[] = {{lfStandard, 3, 3, 2}, {lfUltraFlat, 3, 2, 1}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Kind == lfStandard ? "standard" : "ultra flat");
+    Grid->LookAndFeel()->SetKind(C.Kind);
+    H.RunUntilIdle();
+    TcxGridHeaderViewInfo* Header = Info()->HeaderViewInfo();
+    TcxGridColumnHeaderViewInfo* First = Header->Items(0);
+    TcxGridColumnHeaderViewInfo* Next = Header->Items(1);
+    EXPECT_EQ(First->TextAreaBounds().Left - First->Bounds.Left, C.FirstMargin);
+    EXPECT_EQ(Next->TextAreaBounds().Left - Next->Bounds.Left, C.NextMargin);
+    TcxCanvas* Canvas = Info()->Canvas();
+    if (Next->Params.Font) Canvas->SetFont(Next->Params.Font);
+    EXPECT_EQ(Next->GetBestFitWidth(), Canvas->TextWidth(Next->Column()->Caption()) + 4 + C.NextBorders);
+    if (C.Kind == lfUltraFlat) {
+      // One line between the two headers: the first one's right edge; the second starts
+      // with its face.
+      const int Y = Next->Bounds.Top + 2;
+      EXPECT_EQ(H.Pixel(ScreenOf({Next->Bounds.Left - 1, Y})) & 0xFFFFFF, Line);
+      EXPECT_EQ(H.Pixel(ScreenOf({Next->Bounds.Left, Y})) & 0xFFFFFF, Face);
+    }
+  }
+}
+
+// The indicator's cell beside the column headers is a plain header of the look: in the
+// ultra-flat look its lines lie on its own edges, as a column header's do, not one pixel
+// inside them.
+TEST_F(TableLayoutTest, TheIndicatorsHeaderCellIsFramedAtItsOwnEdges) {
+  Grid->LookAndFeel()->SetKind(lfUltraFlat);
+  H.RunUntilIdle();
+  TcxGridIndicatorViewInfo* Indicator = Info()->IndicatorViewInfo();
+  ASSERT_NE(dynamic_cast<TcxGridIndicatorHeaderItemViewInfo*>(Indicator->Items(0)), nullptr);
+  const TRect R = Indicator->Items(0)->Bounds;
+  ASSERT_GT(R.Width(), 4);
+  const std::uint32_t Line = ColorToRGB(clBtnText) & 0xFFFFFF;
+  const std::uint32_t Face = ColorToRGB(clBtnFace) & 0xFFFFFF;
+  auto At = [&](int X, int Y) { return H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF; };
+  SavePng("indicator-header-ultraflat");
+  const int MidX = (R.Left + R.Right) / 2, MidY = (R.Top + R.Bottom) / 2;
+  struct Probe {
+    const char* Where;
+    TPoint P;
+    std::uint32_t Colour;
+  } Probes[] = {
+      {"left edge", {R.Left, MidY}, Line},        {"top edge", {MidX, R.Top}, Line},
+      {"right edge", {R.Right - 1, MidY}, Line},  {"bottom edge", {MidX, R.Bottom - 1}, Line},
+      {"inside left", {R.Left + 1, MidY}, Face},  {"inside top", {MidX, R.Top + 1}, Face},
+      {"inside right", {R.Right - 2, MidY}, Face}, {"inside bottom", {MidX, R.Bottom - 2}, Face},
+  };
+  for (const Probe& P : Probes) EXPECT_EQ(At(P.P.X, P.P.Y), P.Colour) << P.Where;
+}
+
+}  // namespace

@@ -7,7 +7,9 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Picture.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -190,6 +192,7 @@ TfrxPrintDialog::TfrxPrintDialog(TComponent* AOwner) : TForm(AOwner) {
 
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnHide = [this](TObject* Sender) { FormHide(Sender); };
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   PrintersCB->OnSelect = [this](TObject* Sender) { PrintersCBClick(Sender); };
   PrintersCB->OnDrawItem = [this](TWinControl* Control, int Index, TRect R, TOwnerDrawState State) {
     PrintersCBDrawItem(Control, Index, R, State);
@@ -220,6 +223,29 @@ void TfrxPrintDialog::FormShow(TObject*) {
   // The dialog always starts at all pages: a mode set before it showed does not survive.
   PrintPagesCB->SetItemIndex(0);
   PrintPagesCB->SetLeft(PrintL->Left() + PrintL->Width() + 11);
+}
+
+void TfrxPrintDialog::FormCloseQuery(TObject*, bool& CanClose) {
+  if (ModalResult() != mrOk) return;
+  auto refuse = [&CanClose](TEdit* Box, const char* Notice) {
+    frxErrorMessage(Notice);
+    if (Box->CanFocus()) Box->SetFocus();
+    Box->SelectAll();
+    CanClose = false;
+  };
+  int copies = 0;
+  if (!TryStrToInt(Trim(CopiesE->Text()), copies)) {
+    refuse(CopiesE, "份数必须是整数。");
+    return;
+  }
+  if (PageNumbersRB->Checked()) {
+    TStringList pages;
+    try {
+      frxExpandPageRanges(PageNumbersE->Text(), &pages, 1);
+    } catch (const EConvertError&) {
+      refuse(PageNumbersE, "页数必须是页码或页码范围，例如 1,3,5-12。");
+    }
+  }
 }
 
 void TfrxPrintDialog::FormHide(TObject*) {

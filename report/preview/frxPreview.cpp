@@ -716,15 +716,34 @@ String PreparedFilesFilter() { return frxResString("clFP3files") + " (*.fp3)|*.f
 
 }  // namespace
 
-void TfrxPreview::Print() {
-  if (FRunning || PreviewPages() == nullptr) return;
+template <class F>
+void TfrxPreview::RunBusy(F Command) {
+  // The window may be asked to close while the command lets messages through; the flag is
+  // only put back on a preview that still exists.
+  struct TBusy {
+    TfrxPreview* Self;
+    TObjectRef Alive;
+    explicit TBusy(TfrxPreview* ASelf) : Self(ASelf), Alive(ASelf) { Set(true); }
+    ~TBusy() {
+      if (Alive) Set(false);
+    }
+    void Set(bool Value) {
+      Self->FBusy = Value;
+      if (TfrxPreviewForm* form = Self->Form()) form->UpdateControlsState();
+    }
+  } busy(this);
   TUnlockOnExit unlock{this};
   PreviewPages()->SetCurPreviewPage(FPageNo);
-  PreviewPages()->Print();
+  Command();
+}
+
+void TfrxPreview::Print() {
+  if (PagesInUse() || PreviewPages() == nullptr) return;
+  RunBusy([this] { PreviewPages()->Print(); });
 }
 
 void TfrxPreview::Save() {
-  if (FRunning || PreviewPages() == nullptr) return;
+  if (PagesInUse() || PreviewPages() == nullptr) return;
   TSaveDialog dialog(Application);
   dialog.SetFilter(PreparedFilesFilter());
   if (!dialog.Execute()) return;
@@ -733,7 +752,7 @@ void TfrxPreview::Save() {
 }
 
 void TfrxPreview::SaveToFile(const String& FileName) {
-  if (FRunning || PreviewPages() == nullptr) return;
+  if (PagesInUse() || PreviewPages() == nullptr) return;
   Lock();
   TUnlockOnExit unlock{this};
   ShowProgress(frxResString("clSaving"));
@@ -741,7 +760,7 @@ void TfrxPreview::SaveToFile(const String& FileName) {
 }
 
 void TfrxPreview::Load() {
-  if (FRunning || PreviewPages() == nullptr) return;
+  if (PagesInUse() || PreviewPages() == nullptr) return;
   TOpenDialog dialog(Application);
   dialog.SetFilter(PreparedFilesFilter());
   TOpenOptions options = dialog.Options();
@@ -753,7 +772,7 @@ void TfrxPreview::Load() {
 }
 
 void TfrxPreview::LoadFromFile(const String& FileName) {
-  if (FRunning || PreviewPages() == nullptr) return;
+  if (PagesInUse() || PreviewPages() == nullptr) return;
   Lock();
   struct TAfter {
     TfrxPreview* Self;
@@ -770,14 +789,12 @@ void TfrxPreview::LoadFromFile(const String& FileName) {
 }
 
 void TfrxPreview::Export(TfrxCustomExportFilter* Filter) {
-  if (FRunning || PreviewPages() == nullptr || Filter == nullptr) return;
-  TUnlockOnExit unlock{this};
-  PreviewPages()->SetCurPreviewPage(FPageNo);
-  PreviewPages()->Export(Filter);
+  if (PagesInUse() || PreviewPages() == nullptr || Filter == nullptr) return;
+  RunBusy([this, Filter] { PreviewPages()->Export(Filter); });
 }
 
 void TfrxPreview::PageSetup() {
-  if (FRunning || PreviewPages() == nullptr || FPageNo < 1) return;
+  if (PagesInUse() || PreviewPages() == nullptr || FPageNo < 1) return;
   TfrxReportPage* page = PreviewPages()->GetPage(FPageNo - 1);
   if (page == nullptr) return;
   TfrxPageSettingsForm dialog(Application);
@@ -823,7 +840,7 @@ void TfrxPreview::FindNext() {
 }
 
 void TfrxPreview::EditPage() {
-  if (PreviewPages() == nullptr || Report() == nullptr || FPageNo < 1) return;
+  if (FBusy || PreviewPages() == nullptr || Report() == nullptr || FPageNo < 1) return;
   TfrxReportPage* source = PreviewPages()->GetPage(FPageNo - 1);
   if (source == nullptr) return;
   TfrxReport temp;
@@ -862,7 +879,7 @@ void TfrxPreview::EditPage() {
 }
 
 void TfrxPreview::EditTemplate() {
-  if (PreviewPages() == nullptr || Report() == nullptr || !frxHasDesigner()) return;
+  if (FBusy || PreviewPages() == nullptr || Report() == nullptr || !frxHasDesigner()) return;
   TfrxReport temp;
   std::vector<std::pair<TfrxReportPage*, TComponent*>> lent;
   for (int i = 0; i < PreviewPages()->SourcePagesCount(); ++i) {
@@ -881,7 +898,7 @@ void TfrxPreview::EditTemplate() {
 }
 
 void TfrxPreview::AddPage() {
-  if (FRunning || PreviewPages() == nullptr) return;
+  if (PagesInUse() || PreviewPages() == nullptr) return;
   PreviewPages()->InsertEmptyPage(FPageNo - 1);
   UpdatePages();
   UpdateZoom();
@@ -889,7 +906,7 @@ void TfrxPreview::AddPage() {
 }
 
 void TfrxPreview::DeletePage() {
-  if (FRunning || PreviewPages() == nullptr) return;
+  if (PagesInUse() || PreviewPages() == nullptr) return;
   PreviewPages()->DeletePage(FPageNo - 1);
   if (FPageNo >= PageCount()) SetPageNo(FPageNo - 1);
   UpdatePages();
@@ -898,7 +915,7 @@ void TfrxPreview::DeletePage() {
 }
 
 void TfrxPreview::Clear() {
-  if (FRunning) return;
+  if (PagesInUse()) return;
   Lock();
   {
     TUnlockOnExit unlock{this};

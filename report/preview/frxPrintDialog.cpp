@@ -7,9 +7,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Picture.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -238,14 +236,7 @@ void TfrxPrintDialog::FormCloseQuery(TObject*, bool& CanClose) {
     refuse(CopiesE, "份数必须是整数。");
     return;
   }
-  if (PageNumbersRB->Checked()) {
-    TStringList pages;
-    try {
-      frxExpandPageRanges(PageNumbersE->Text(), &pages, 1);
-    } catch (const EConvertError&) {
-      refuse(PageNumbersE, "页数必须是页码或页码范围，例如 1,3,5-12。");
-    }
-  }
+  if (PageNumbersRB->Checked() && !frxIsPageRangeText(PageNumbersE->Text())) refuse(PageNumbersE, frxPageRangeNotice);
 }
 
 void TfrxPrintDialog::FormHide(TObject*) {

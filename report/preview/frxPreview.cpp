@@ -714,6 +714,12 @@ String ChangeFileExt(const String& FileName, const String& Ext) {
 
 String PreparedFilesFilter() { return frxResString("clFP3files") + " (*.fp3)|*.fp3"; }
 
+// A new empty page of the kind of Source (dot-matrix or not) on Report.
+TfrxReportPage* NewPageLike(TfrxReportPage* Source, TfrxReport* Report) {
+  if (dynamic_cast<TfrxDMPPage*>(Source) != nullptr) return new TfrxDMPPage(Report);
+  return new TfrxReportPage(Report);
+}
+
 }  // namespace
 
 template <class F>
@@ -845,8 +851,7 @@ void TfrxPreview::EditPage() {
   if (source == nullptr) return;
   TfrxReport temp;
   temp.EngineOptions()->SilentMode = true;
-  TfrxReportPage* copy =
-      dynamic_cast<TfrxDMPPage*>(source) != nullptr ? new TfrxDMPPage(&temp) : new TfrxReportPage(&temp);
+  TfrxReportPage* copy = NewPageLike(source, &temp);
   copy->Assign(source);
   // The objects come over without their bands, at their places on the page, and no longer
   // tied to data.
@@ -880,20 +885,17 @@ void TfrxPreview::EditPage() {
 
 void TfrxPreview::EditTemplate() {
   if (FBusy || PreviewPages() == nullptr || Report() == nullptr || !frxHasDesigner()) return;
+  // The designer is given copies of the pages the prepared pages were made from, not the
+  // store's own: it frees and replaces its report's pages (Undo reloads the whole report, a
+  // page can be deleted or a new report begun), while the prepared pages are kept as
+  // differences from the store's pages and their objects linked to them.
   TfrxReport temp;
-  std::vector<std::pair<TfrxReportPage*, TComponent*>> lent;
   for (int i = 0; i < PreviewPages()->SourcePagesCount(); ++i) {
     TfrxReportPage* page = PreviewPages()->SourcePage(i);
-    lent.emplace_back(page, page->Parent());
-    page->SetParent(&temp);
+    TfrxReportPage* copy = NewPageLike(page, &temp);
+    copy->CopyTreeFrom(page);
+    copy->SetName(page->Name());
   }
-  // The source pages go back to the store's keeping, also when the designer fails.
-  struct TGiveBack {
-    std::vector<std::pair<TfrxReportPage*, TComponent*>>& Pages;
-    ~TGiveBack() {
-      for (auto& [page, parent] : Pages) page->SetParent(static_cast<TfrxComponent*>(parent));
-    }
-  } giveBack{lent};
   temp.DesignReport();
 }
 

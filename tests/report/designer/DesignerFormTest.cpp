@@ -792,7 +792,8 @@ TEST_F(DesignerFormTest, APreviewPageIsEditedInTheDesignerAndComesBack) {
 }
 
 // "Show template" of the preview opens this designer on the report pages the prepared pages
-// were made from; closing it leaves them with the prepared pages, which still show.
+// were made from. Whatever the operator does there (an edit taken back by Undo reloads the
+// whole report), the store's templates stay as they were, and the prepared pages still show.
 TEST_F(DesignerFormTest, ThePreviewsTemplateIsShownInTheDesignerAndStaysWithThePages) {
   (void)TfrxPreviewForm::StaticClass();
   auto* memo = AddMemo("Memo1", 10, 10, 200, 20);
@@ -811,17 +812,29 @@ TEST_F(DesignerFormTest, ThePreviewsTemplateIsShownInTheDesignerAndStaysWithTheP
   const size_t sourceObjects = source->AllObjects().size();
   int pagesShown = -1;
   TfrxComponent* shown = nullptr;
+  String shownName;
+  size_t shownObjects = 0;
   H.Then([&] {
     auto* d = dynamic_cast<TfrxDesignerForm*>(Screen->ActiveCustomForm());
     ASSERT_NE(d, nullptr);
     pagesShown = d->Report()->PagesCount();
     shown = d->Page();
+    ASSERT_NE(shown, nullptr);
+    shownName = shown->Name();
+    shownObjects = shown->AllObjects().size();
+    auto* added = new TfrxMemoView(shown);
+    added->SetName("Added");
+    added->SetBounds(10, 200, 200, 20);
+    d->MarkModified(true);
+    d->Command("UndoCmd")->Execute();
     d->Close();
   });
+  TScopedDialogAnswers discard([](const String&, int) { return IDNO; });
   preview->Showtemplate1->Click();
   H.RunUntilIdle();
   EXPECT_EQ(pagesShown, 1);
-  EXPECT_EQ(shown, source);
+  EXPECT_EQ(shownName, source->Name());
+  EXPECT_EQ(shownObjects, sourceObjects);
   ASSERT_EQ(Report.PreviewPages()->SourcePage(0), source);
   EXPECT_EQ(source->AllObjects().size(), sourceObjects);
   EXPECT_EQ(Report.PagesCount(), 1);

@@ -922,10 +922,20 @@ TEST_F(PreviewWindowTest, TheTemplateIsShownInTheDesignerAndStaysWithThePages) {
   Open();
   int pagesSeen = -1;
   TfrxReportPage* source = Report.PreviewPages()->SourcePage(0);
+  const size_t sourceObjects = source->AllObjects().size();
   TfrxReportPage* shown = nullptr;
+  String shownName;
+  size_t shownObjects = 0;
+  // The designer shows a copy of the template: what it does to its report's pages (here it
+  // frees them, as Undo or a new report would) leaves the store's pages alone.
   TDesignerScope designer([&](TfrxReport* R) {
     pagesSeen = R->PagesCount();
     shown = dynamic_cast<TfrxReportPage*>(R->GetPage(0));
+    if (shown != nullptr) {
+      shownName = shown->Name();
+      shownObjects = shown->AllObjects().size();
+    }
+    R->Clear();
     return false;
   });
   H.Then([&] {
@@ -937,9 +947,12 @@ TEST_F(PreviewWindowTest, TheTemplateIsShownInTheDesignerAndStaysWithThePages) {
   H.Release(F->DesignerB->ClientToScreen({5, 5}), mbRight);
   H.RunUntilIdle();
   EXPECT_EQ(pagesSeen, 1);
-  EXPECT_EQ(shown, source);
-  // The source page is still the store's, and the pages still draw.
+  EXPECT_NE(shown, source);
+  EXPECT_EQ(shownName, source->Name());
+  EXPECT_EQ(shownObjects, sourceObjects);
+  // The source page is still the store's, whole, and the pages still draw.
   EXPECT_EQ(Report.PreviewPages()->SourcePage(0), source);
+  EXPECT_EQ(source->AllObjects().size(), sourceObjects);
   ClickOn(F->LastB);
   EXPECT_EQ(P->PageNo(), 3);
 }

@@ -364,7 +364,7 @@ TcxCustomGrid::TcxCustomGrid(TComponent* AOwner) : TcxControl(AOwner) {}
 void TcxCustomGrid::AfterConstruction() {
   TcxControl::AfterConstruction();
   SetBorderStyle(cxcbsDefault);
-  FRootLevel = std::make_unique<TcxGridLevel>(nullptr);
+  FRootLevel.reset(CreateAs<TcxGridLevel>(GetLevelClass(), nullptr));
   FRootLevel->SetControl(this);
   FRootLevel->Options()->SetDetailFrameWidth(0);
   FRootLevel->Options()->SetDetailTabsPosition(dtpNone);

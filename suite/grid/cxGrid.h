@@ -279,6 +279,8 @@ protected:
   virtual std::unique_ptr<TcxGridViewInfo> CreateViewInfo();
   virtual void CreateHandlers();
   virtual void DestroyHandlers();
+  // The class of the hidden root level, made once the grid is constructed.
+  virtual TClass GetLevelClass() const { return TcxGridLevel::StaticClass(); }
   virtual void DoFocusedViewChanged(TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView);
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;

@@ -955,4 +955,51 @@ TEST(GridKinds, AGridOfItsOwnKindHearsOfEachLayoutBeforeTheEvent) {
   EXPECT_EQ(Grid->LaidOut.front(), nullptr);  // the whole grid
 }
 
+// Levels of kinds of their own: the grid roots its tree in the class it names, a level adds
+// children of the class it names, and a level that names none adds plain levels, whatever
+// its own kind.
+class TTabLevel : public TcxGridLevel {
+  TRAVEL_CLASS(TTabLevel, TcxGridLevel)
+public:
+  using TcxGridLevel::TcxGridLevel;
+};
+
+class TRootOfTabsLevel : public TcxGridLevel {
+  TRAVEL_CLASS(TRootOfTabsLevel, TcxGridLevel)
+public:
+  using TcxGridLevel::TcxGridLevel;
+  TClass GetLevelClass() const override { return TTabLevel::StaticClass(); }
+};
+
+class TTabbedGrid : public TcxGrid {
+public:
+  using TcxGrid::TcxGrid;
+
+protected:
+  TClass GetLevelClass() const override { return TRootOfTabsLevel::StaticClass(); }
+};
+
+TEST(GridKinds, EachLevelMakesItsChildrenOfTheClassItNames) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
+  auto* Grid = new TTabbedGrid(Form.get());
+  Grid->AfterConstruction();
+  Grid->SetParent(Form.get());
+  EXPECT_EQ(Grid->RootLevel()->ClassType(), TRootOfTabsLevel::StaticClass());
+  EXPECT_EQ(Grid->RootLevel()->Options()->DetailFrameWidth(), 0);
+  TcxGridLevel* Top = Grid->RootLevel()->Add();
+  EXPECT_EQ(Top->ClassType(), TTabLevel::StaticClass());
+  EXPECT_EQ(Top->Owner(), Form.get());
+  EXPECT_EQ(Grid->ActiveTabLevel(), Top);
+  TcxGridLevel* Detail = Top->Add();
+  EXPECT_EQ(Detail->ClassType(), TcxGridLevel::StaticClass());
+  EXPECT_EQ(Detail->Parent(), Top);
+  delete Detail;
+  delete Top;
+  EXPECT_EQ(Grid->RootLevel()->Count(), 0);
+}
+
 }  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TTabLevel, TcxGridLevel)
+TRAVEL_IMPLEMENT_CLASS(TRootOfTabsLevel, TcxGridLevel)

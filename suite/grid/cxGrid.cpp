@@ -693,6 +693,11 @@ void TcxCustomGrid::Paint() {
   FPainting = false;
 }
 
+void TcxCustomGrid::ColorChanged() {
+  TcxControl::ColorChanged();
+  if (FPainter) FPainter->Invalidate(true);
+}
+
 void TcxCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
   TcxControl::KeyDown(Key, Shift);
   FController->KeyDown(Key, Shift);

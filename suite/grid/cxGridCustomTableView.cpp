@@ -664,8 +664,9 @@ void TcxCustomGridTableItemStyles::GetContentParams(TcxCustomGridRecord* ARecord
 void TcxCustomGridTableItemStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
   TcxCustomGridStyles::GetDefaultViewParams(Index, AData, AParams);
   TcxCustomGridTableView* View = FItem ? FItem->GridView() : nullptr;
+  // The view's content look of the record, its handler told which item's cells are meant.
   if (Index == isContent && View)
-    View->Styles()->GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+    View->Styles()->GetViewContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), FItem, AParams);
 }
 
 void TcxCustomGridTableItemStyles::Assign(TPersistent* Source) {

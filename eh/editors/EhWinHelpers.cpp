@@ -72,8 +72,8 @@ bool InvalidateWindowRect(HWND Wnd, const TRect* Rect, bool Erase) { return Inva
 
 bool ValidateWindowRect(HWND Wnd, const TRect* Rect) { return ValidateRect(Wnd, Rect); }
 
-int ScrollWindowRect(HWND Wnd, int DX, int DY, UINT Flags, TRect* Update, const TRect* Clip, const TRect* Scroll) {
-  return ScrollWindowEx(Wnd, DX, DY, Scroll, Clip, Update, Flags);
+int ScrollWindowRect(HWND Wnd, int DX, int DY, UINT Flags, TRegion* Update, const TRect* Clip, const TRect* Scroll) {
+  return ScrollWindowEx(Wnd, DX, DY, Scroll, Clip, Update, nullptr, Flags);
 }
 
 void CopyRect(const TRect& Source, TRect& Target) { Target = Source; }

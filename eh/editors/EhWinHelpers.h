@@ -45,7 +45,7 @@ LRESULT SendMessageText(HWND Wnd, UINT Msg, WPARAM WParam, const String& Text);
 bool SystemParameters(UINT Action, UINT Param, void* PV, UINT IniFlag);
 bool InvalidateWindowRect(HWND Wnd, const TRect* Rect, bool Erase);
 bool ValidateWindowRect(HWND Wnd, const TRect* Rect);
-int ScrollWindowRect(HWND Wnd, int DX, int DY, UINT Flags, TRect* Update, const TRect* Clip, const TRect* Scroll);
+int ScrollWindowRect(HWND Wnd, int DX, int DY, UINT Flags, TRegion* Update, const TRect* Clip, const TRect* Scroll);
 void CopyRect(const TRect& Source, TRect& Target);
 // The four coordinates into a record laid out as a rectangle.
 template <class TRecord>

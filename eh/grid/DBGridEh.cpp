@@ -758,6 +758,25 @@ void TCustomDBGridEh::InternalLayout() {
     PeekMessage(queued, Handle(), WM_DEFERLAYOUT, WM_DEFERLAYOUT, PM_REMOVE);
   }
   ++FLayoutCount;
+  // A column leaves the grid with nothing left pointing at it.
+  auto freeColumn = [this](TColumnEh* c) {
+    FSortMarkedColumns->Remove(c);
+    FSelection->Columns()->Remove(c);
+    if (FPressedColumn == c) FPressedColumn = nullptr;
+    delete c;
+  };
+  // Columns made from fields that stand among the user's own are leftovers of the default
+  // collection: once one of the user's columns follows such a column, they all go.
+  bool madeSeen = false;
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    if (!FColumns->ColumnAt(i)->Persistent()) {
+      madeSeen = true;
+    } else if (madeSeen) {
+      for (int k = FColumns->Count() - 1; k >= 0; --k)
+        if (!FColumns->ColumnAt(k)->Persistent()) freeColumn(FColumns->ColumnAt(k));
+      break;
+    }
+  }
   TDataSet* d = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
   if (d != nullptr && !FColumns->IsCustomized()) {
     // A default collection follows the data set's fields.
@@ -777,11 +796,7 @@ void TCustomDBGridEh::InternalLayout() {
       };
       for (int i = FColumns->Count() - 1; i >= 0; --i) {
         TColumnEh* c = FColumns->ColumnAt(i);
-        if (fieldOf(c) != nullptr) continue;
-        FSortMarkedColumns->Remove(c);
-        FSelection->Columns()->Remove(c);
-        if (FPressedColumn == c) FPressedColumn = nullptr;
-        delete c;
+        if (fieldOf(c) == nullptr) freeColumn(c);
       }
       for (int j = 0; j < static_cast<int>(fields.size()); ++j) {
         TColumnEh* match = nullptr;

@@ -1307,18 +1307,23 @@ void TCustomDBGridEh::ColWidthsChanged() {
       const int oldWidth = c->Width(), oldShare = c->AutoFitWidth();
       if (c->AutoFitColWidth()) c->SetAutoFitWidth(std::max(1, MulDiv(oldShare, width, oldWidth)));
       else c->SetWidth(width);
-      std::vector<TColumnEh*> right;
-      for (int k = i + 1; k < FColumns->Count(); ++k)
-        if (FColumns->ColumnAt(k)->Visible() && FColumns->ColumnAt(k)->AutoFitColWidth())
-          right.push_back(FColumns->ColumnAt(k));
       if (FExtendedOptions.Contains(dgxAutoFitProportional)) {
+        std::vector<TColumnEh*> right;
+        for (int k = i + 1; k < FColumns->Count(); ++k)
+          if (FColumns->ColumnAt(k)->Visible() && FColumns->ColumnAt(k)->AutoFitColWidth())
+            right.push_back(FColumns->ColumnAt(k));
         int d = 0;
         for (TColumnEh* r : right) d += r->Width();
         if (d > 0)
           for (TColumnEh* r : right)
             r->SetAutoFitWidth(std::max(1, MulDiv(d + oldWidth - width, r->AutoFitWidth(), d)));
-      } else if (!right.empty() && c->AutoFitColWidth()) {
-        right.front()->SetAutoFitWidth(std::max(0, right.front()->AutoFitWidth() + oldShare - c->AutoFitWidth()));
+      } else if (c->AutoFitColWidth()) {
+        // The next column in view takes the difference, whether it fits itself or not.
+        for (int k = i + 1; k < FColumns->Count(); ++k)
+          if (TColumnEh* next = FColumns->ColumnAt(k); next->Visible()) {
+            next->SetAutoFitWidth(std::max(0, next->AutoFitWidth() + oldShare - c->AutoFitWidth()));
+            break;
+          }
       }
       break;  // one column is sized at a time
     }

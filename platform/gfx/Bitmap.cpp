@@ -113,7 +113,12 @@ TBitmap::TBitmap(int Width, int Height) : TBitmap() { SetSize(Width, Height); }
 TBitmap::~TBitmap() = default;
 
 TCanvas* TBitmap::Canvas() {
-  if (!FCanvas) FCanvas = std::make_unique<TBitmapCanvas>(FDC.get());
+  if (!FCanvas) {
+    FCanvas = std::make_unique<TBitmapCanvas>(FDC.get());
+    // Drawing into the bitmap changes it: whoever shows it (a button's glyph, a header's
+    // glyph, a background) hears of it as of any other change.
+    FCanvas->SetOnChange([this](TObject*) { Changed(); });
+  }
   return FCanvas.get();
 }
 

@@ -318,6 +318,10 @@ bool SetWindowIcon(HWND Wnd, const std::uint32_t* Argb, int Width, int Height);
 // Moves the window's pixels (on the screen) and, with SW_SCROLLCHILDREN, its children;
 // the uncovered area is invalidated with SW_INVALIDATE and returned in Update.
 int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, TRect* Update, UINT Flags);
+// The same, also handing back the exact region the scroll uncovered (client coordinates) where
+// UpdateRgn is given; Update gets only its bounding rectangle.
+int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, TRegion* UpdateRgn, TRect* Update,
+                   UINT Flags);
 
 // Scroll bars: the window's own (SB_HORZ, SB_VERT: WS_HSCROLL / WS_VSCROLL beside the client
 // area) and scroll-bar controls (SB_CTL: a window of the "SCROLLBAR" class, SBS_VERT for an

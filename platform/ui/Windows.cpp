@@ -1007,6 +1007,11 @@ void MovePixels(const TRegion& Dest, int DX, int DY) {
 }  // namespace
 
 int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, TRect* Update, UINT Flags) {
+  return ScrollWindowEx(Wnd, DX, DY, Scroll, Clip, nullptr, Update, Flags);
+}
+
+int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, TRegion* UpdateRgn, TRect* Update,
+                   UINT Flags) {
   TWnd* w = Find(Wnd);
   if (w == nullptr) return RGN_ERROR;
   TRect client = Rect(0, 0, w->Client.Width(), w->Client.Height());
@@ -1075,6 +1080,7 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
       w->HasUpdate = !w->Update.IsEmpty();
     }
   }
+  if (UpdateRgn != nullptr) UpdateRgn->Combine(invalid, invalid, RGN_COPY);
   if (Update != nullptr) *Update = invalid.GetRgnBox();
   if ((Flags & SW_INVALIDATE) && !invalid.IsEmpty()) InvalidateRgn(Wnd, &invalid, erase);
   return invalid.Kind();

@@ -9,6 +9,7 @@
 #include "report/export/frxrcExports.h"
 #include "report/model/frxCustomBases.h"
 #include "report/model/frxRes.h"
+#include "report/model/frxUtils.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxExportDialog, TForm)
 
@@ -48,6 +49,17 @@ TfrxExportDialog::TfrxExportDialog(TComponent* AOwner, int ClientHeight, const S
   SaveDialog1 = new TSaveDialog(this);
   SaveDialog1->SetName("SaveDialog1");
   SaveDialog1->SetOptions(SaveDialog1->Options() + TOpenOptions{ofOverwritePrompt, ofPathMustExist});
+}
+
+bool TfrxExportDialog::CloseQuery() {
+  if (!TForm::CloseQuery()) return false;
+  // A page list that is no page numbers is the operator's typing: said on the box, the
+  // dialog stays with the focus in it.
+  if (ModalResult() != mrOk || !PageNumbersRB->Checked() || frxIsPageRangeText(PageNumbersE->Text())) return true;
+  frxErrorMessage(frxPageRangeNotice);
+  if (PageNumbersE->CanFocus()) PageNumbersE->SetFocus();
+  PageNumbersE->SelectAll();
+  return false;
 }
 
 void TfrxExportDialog::ApplyLocalization() {

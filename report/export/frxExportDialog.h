@@ -30,6 +30,9 @@ public:
   // runs; its file name goes to FileName, and cancelling it makes the result mrCancel.
   TModalResult Execute(TfrxCustomExportFilter* Filter, const std::function<void()>& Accept, String& FileName);
 
+  // Closing with OK also asks that a page list typed reads as page numbers and ranges.
+  bool CloseQuery() override;
+
   static constexpr int OptionsTop = 132;
 
   TGroupBox* GroupPageRange;

@@ -196,6 +196,18 @@ String frxGetBracketedExpression(const String& Text, const String& Open, const S
   return result;
 }
 
+const char* const frxPageRangeNotice = "页数必须是页码或页码范围，例如 1,3,5-12。";
+
+bool frxIsPageRangeText(const String& Text) {
+  TStringList pages;
+  try {
+    frxExpandPageRanges(Text, &pages, 1);
+  } catch (const EConvertError&) {
+    return false;
+  }
+  return true;
+}
+
 void frxExpandPageRanges(const String& Text, TStrings* List, int LastPage) {
   List->Clear();
   String s;

@@ -68,6 +68,10 @@ String frxGetBracketedExpression(const String& Text, const String& Open, const S
                                  int& End);
 // "1,3,5-7" into the page numbers as texts; "8-" runs to LastPage.
 void frxExpandPageRanges(const String& Text, TStrings* List, int LastPage);
+// Whether a typed page list reads as page numbers and ranges (frxExpandPageRanges takes it).
+bool frxIsPageRangeText(const String& Text);
+// What the operator is told of a page list that does not.
+extern const char* const frxPageRangeNotice;
 
 // A new empty file with the prefix "fr" in Folder (the system temporary folder when
 // empty); returns its name.

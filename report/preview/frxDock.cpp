@@ -765,7 +765,9 @@ void TfrxDockSite::ShowStripForClients() {
 
 bool TfrxDockSite::DoUnDock(TWinControl* NewTarget, TControl* Client) {
   bool allow = TPanel::DoUnDock(NewTarget, Client);
-  if (allow && DockClientCount() <= 2) FStrip->Hide();
+  // The leaving window is still counted: the strip goes with the last one only, so that
+  // the windows left on the site can still be made wider or narrower.
+  if (allow && DockClientCount() <= 1) FStrip->Hide();
   return allow;
 }
 

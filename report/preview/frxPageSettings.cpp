@@ -1,8 +1,12 @@
 #include "report/preview/frxPageSettings.h"
 
+#include <cmath>
+#include <utility>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Picture.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -119,6 +123,7 @@ TfrxPageSettingsForm::TfrxPageSettingsForm(TComponent* AOwner) : TForm(AOwner) {
 
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnHide = [this](TObject* Sender) { FormHide(Sender); };
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   PortraitRB->OnClick = [this](TObject* Sender) { PortraitRBClick(Sender); };
   LandscapeRB->OnClick = [this](TObject* Sender) { PortraitRBClick(Sender); };
   SizeCB->OnSelect = [this](TObject* Sender) { SizeCBClick(Sender); };
@@ -180,7 +185,8 @@ void TfrxPageSettingsForm::SizeCBClick(TObject*) {
   } done{FUpdating};
   TfrxCustomPrinter* printer = PrinterList()->Printer();
   int paper = SelectedPaper();
-  double w = frxStrToFloat(WidthE->Text()) * 10, h = frxStrToFloat(HeightE->Text()) * 10;
+  double w = 0, h = 0;
+  if (!ReadMm(WidthE, w) || !ReadMm(HeightE, h)) return;
   TPrinterOrientation orientation = LandscapeRB->Checked() ? poLandscape : poPortrait;
   // The custom size hands the two lengths over crosswise: each run turns the sheet.
   if (paper == 256) printer->ApplyViewSettings(paper, h, w, orientation);
@@ -191,6 +197,34 @@ void TfrxPageSettingsForm::SizeCBClick(TObject*) {
 
 void TfrxPageSettingsForm::WidthEChange(TObject*) {
   if (!FUpdating) SizeCB->SetItemIndex(0);
+}
+
+bool TfrxPageSettingsForm::ReadMm(TEdit* Edit, double& Value) {
+  try {
+    Value = Mm(Edit);
+    if (std::isfinite(Value)) return true;
+  } catch (const EConvertError&) {
+  }
+  const std::pair<TEdit*, const char*> names[] = {{WidthE, "宽度"},         {HeightE, "高度"},
+                                                  {MarginLeftE, "左边距"},  {MarginTopE, "上边距"},
+                                                  {MarginRightE, "右边距"}, {MarginBottomE, "下边距"}};
+  String name;
+  for (const auto& [edit, text] : names)
+    if (edit == Edit) name = text;
+  frxErrorMessage(name + "必须是数字。");
+  if (Edit->CanFocus()) Edit->SetFocus();
+  Edit->SelectAll();
+  return false;
+}
+
+void TfrxPageSettingsForm::FormCloseQuery(TObject*, bool& CanClose) {
+  if (ModalResult() != mrOk || FPage == nullptr) return;
+  double value = 0;
+  for (TEdit* edit : {WidthE, HeightE, MarginLeftE, MarginTopE, MarginRightE, MarginBottomE})
+    if (!ReadMm(edit, value)) {
+      CanClose = false;
+      return;
+    }
 }
 
 void TfrxPageSettingsForm::FormHide(TObject*) {

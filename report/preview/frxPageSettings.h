@@ -57,11 +57,17 @@ public:
 
   void FormShow(TObject* Sender);
   void FormHide(TObject* Sender);
+  // Closing with OK: every length typed must be a number; otherwise the operator is told
+  // which box is wrong and the dialog stays with the focus in it.
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
   void PortraitRBClick(TObject* Sender);
   void SizeCBClick(TObject* Sender);
   void WidthEChange(TObject* Sender);
 
 private:
+  // The box's length in millimetres; false, after telling the operator, when its text is
+  // no number.
+  bool ReadMm(TEdit* Edit, double& Mm);
   int SelectedPaper() const;
   bool FUpdating = false;
   TfrxReportPage* FPage = nullptr;

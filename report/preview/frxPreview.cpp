@@ -714,17 +714,42 @@ String ChangeFileExt(const String& FileName, const String& Ext) {
 
 String PreparedFilesFilter() { return frxResString("clFP3files") + " (*.fp3)|*.fp3"; }
 
+// A new empty page of the kind of Source (dot-matrix or not) on Report.
+TfrxReportPage* NewPageLike(TfrxReportPage* Source, TfrxReport* Report) {
+  if (dynamic_cast<TfrxDMPPage*>(Source) != nullptr) return new TfrxDMPPage(Report);
+  return new TfrxReportPage(Report);
+}
+
 }  // namespace
 
-void TfrxPreview::Print() {
-  if (FRunning || PreviewPages() == nullptr) return;
+template <class F>
+void TfrxPreview::RunBusy(F Command) {
+  // The window may be asked to close while the command lets messages through; the flag is
+  // only put back on a preview that still exists.
+  struct TBusy {
+    TfrxPreview* Self;
+    TObjectRef Alive;
+    explicit TBusy(TfrxPreview* ASelf) : Self(ASelf), Alive(ASelf) { Set(true); }
+    ~TBusy() {
+      if (Alive) Set(false);
+    }
+    void Set(bool Value) {
+      Self->FBusy = Value;
+      if (TfrxPreviewForm* form = Self->Form()) form->UpdateControlsState();
+    }
+  } busy(this);
   TUnlockOnExit unlock{this};
   PreviewPages()->SetCurPreviewPage(FPageNo);
-  PreviewPages()->Print();
+  Command();
+}
+
+void TfrxPreview::Print() {
+  if (PagesInUse() || PreviewPages() == nullptr) return;
+  RunBusy([this] { PreviewPages()->Print(); });
 }
 
 void TfrxPreview::Save() {
-  if (FRunning || PreviewPages() == nullptr) return;
+  if (PagesInUse() || PreviewPages() == nullptr) return;
   TSaveDialog dialog(Application);
   dialog.SetFilter(PreparedFilesFilter());
   if (!dialog.Execute()) return;
@@ -733,7 +758,7 @@ void TfrxPreview::Save() {
 }
 
 void TfrxPreview::SaveToFile(const String& FileName) {
-  if (FRunning || PreviewPages() == nullptr) return;
+  if (PagesInUse() || PreviewPages() == nullptr) return;
   Lock();
   TUnlockOnExit unlock{this};
   ShowProgress(frxResString("clSaving"));
@@ -741,7 +766,7 @@ void TfrxPreview::SaveToFile(const String& FileName) {
 }
 
 void TfrxPreview::Load() {
-  if (FRunning || PreviewPages() == nullptr) return;
+  if (PagesInUse() || PreviewPages() == nullptr) return;
   TOpenDialog dialog(Application);
   dialog.SetFilter(PreparedFilesFilter());
   TOpenOptions options = dialog.Options();
@@ -753,7 +778,7 @@ void TfrxPreview::Load() {
 }
 
 void TfrxPreview::LoadFromFile(const String& FileName) {
-  if (FRunning || PreviewPages() == nullptr) return;
+  if (PagesInUse() || PreviewPages() == nullptr) return;
   Lock();
   struct TAfter {
     TfrxPreview* Self;
@@ -770,14 +795,12 @@ void TfrxPreview::LoadFromFile(const String& FileName) {
 }
 
 void TfrxPreview::Export(TfrxCustomExportFilter* Filter) {
-  if (FRunning || PreviewPages() == nullptr || Filter == nullptr) return;
-  TUnlockOnExit unlock{this};
-  PreviewPages()->SetCurPreviewPage(FPageNo);
-  PreviewPages()->Export(Filter);
+  if (PagesInUse() || PreviewPages() == nullptr || Filter == nullptr) return;
+  RunBusy([this, Filter] { PreviewPages()->Export(Filter); });
 }
 
 void TfrxPreview::PageSetup() {
-  if (FRunning || PreviewPages() == nullptr || FPageNo < 1) return;
+  if (PagesInUse() || PreviewPages() == nullptr || FPageNo < 1) return;
   TfrxReportPage* page = PreviewPages()->GetPage(FPageNo - 1);
   if (page == nullptr) return;
   TfrxPageSettingsForm dialog(Application);
@@ -823,13 +846,12 @@ void TfrxPreview::FindNext() {
 }
 
 void TfrxPreview::EditPage() {
-  if (PreviewPages() == nullptr || Report() == nullptr || FPageNo < 1) return;
+  if (FBusy || PreviewPages() == nullptr || Report() == nullptr || FPageNo < 1) return;
   TfrxReportPage* source = PreviewPages()->GetPage(FPageNo - 1);
   if (source == nullptr) return;
   TfrxReport temp;
   temp.EngineOptions()->SilentMode = true;
-  TfrxReportPage* copy =
-      dynamic_cast<TfrxDMPPage*>(source) != nullptr ? new TfrxDMPPage(&temp) : new TfrxReportPage(&temp);
+  TfrxReportPage* copy = NewPageLike(source, &temp);
   copy->Assign(source);
   // The objects come over without their bands, at their places on the page, and no longer
   // tied to data.
@@ -862,26 +884,23 @@ void TfrxPreview::EditPage() {
 }
 
 void TfrxPreview::EditTemplate() {
-  if (PreviewPages() == nullptr || Report() == nullptr || !frxHasDesigner()) return;
+  if (FBusy || PreviewPages() == nullptr || Report() == nullptr || !frxHasDesigner()) return;
+  // The designer is given copies of the pages the prepared pages were made from, not the
+  // store's own: it frees and replaces its report's pages (Undo reloads the whole report, a
+  // page can be deleted or a new report begun), while the prepared pages are kept as
+  // differences from the store's pages and their objects linked to them.
   TfrxReport temp;
-  std::vector<std::pair<TfrxReportPage*, TComponent*>> lent;
   for (int i = 0; i < PreviewPages()->SourcePagesCount(); ++i) {
     TfrxReportPage* page = PreviewPages()->SourcePage(i);
-    lent.emplace_back(page, page->Parent());
-    page->SetParent(&temp);
+    TfrxReportPage* copy = NewPageLike(page, &temp);
+    copy->CopyTreeFrom(page);
+    copy->SetName(page->Name());
   }
-  // The source pages go back to the store's keeping, also when the designer fails.
-  struct TGiveBack {
-    std::vector<std::pair<TfrxReportPage*, TComponent*>>& Pages;
-    ~TGiveBack() {
-      for (auto& [page, parent] : Pages) page->SetParent(static_cast<TfrxComponent*>(parent));
-    }
-  } giveBack{lent};
   temp.DesignReport();
 }
 
 void TfrxPreview::AddPage() {
-  if (FRunning || PreviewPages() == nullptr) return;
+  if (PagesInUse() || PreviewPages() == nullptr) return;
   PreviewPages()->InsertEmptyPage(FPageNo - 1);
   UpdatePages();
   UpdateZoom();
@@ -889,7 +908,7 @@ void TfrxPreview::AddPage() {
 }
 
 void TfrxPreview::DeletePage() {
-  if (FRunning || PreviewPages() == nullptr) return;
+  if (PagesInUse() || PreviewPages() == nullptr) return;
   PreviewPages()->DeletePage(FPageNo - 1);
   if (FPageNo >= PageCount()) SetPageNo(FPageNo - 1);
   UpdatePages();
@@ -898,7 +917,7 @@ void TfrxPreview::DeletePage() {
 }
 
 void TfrxPreview::Clear() {
-  if (FRunning) return;
+  if (PagesInUse()) return;
   Lock();
   {
     TUnlockOnExit unlock{this};

@@ -162,6 +162,10 @@ public:
   void SetOutlineVisible(bool Value);
   bool Locked() const { return FLocked; }
   bool Running() const { return FRunning; }
+  // A print or an export of the prepared pages is running. It lets the window's messages
+  // through between pages, so the window must refuse to close or to start another
+  // command on the pages until it ends.
+  bool Busy() const { return FBusy; }
   bool FindStarted() const { return FFindStarted; }
   std::uint32_t RefreshStep() const { return FRefreshStep; }
   // Goes to a position within a page (an outline item's): top in page pixels below the
@@ -214,6 +218,11 @@ protected:
 private:
   void OutlineClick(TObject* Sender);
   void FirePageChanged();
+  // Print and Export: marks the preview busy while the store runs the command.
+  template <class F>
+  void RunBusy(F Command);
+  // Nothing may change the pages now: they are being prepared, printed or exported.
+  bool PagesInUse() const { return FRunning || FBusy; }
   // The preview window this control fills, when it is the owner.
   class TfrxPreviewForm* Form() const;
 
@@ -225,6 +234,7 @@ private:
   TTreeView* FTree = nullptr;
   int FPageNo = 1;
   bool FRunning = false;
+  bool FBusy = false;
   TSplitter* FSplitter = nullptr;
   std::uint32_t FRefreshStep = 0;
   int FTool = ptHand;

@@ -7,6 +7,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Buttons.h"
@@ -349,7 +350,8 @@ void TfrxPreviewForm::FormCreate() {
   NextB->OnClick = [this](TObject*) { FPreview->Next(); };
   LastB->OnClick = [this](TObject*) { FPreview->Last(); };
   CancelB->OnClick = [this](TObject* Sender) { CancelBClick(Sender); };
-  OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = !FPreview->Running(); };
+  // Not while the pages are prepared, printed or exported: the run still uses them.
+  OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = !FPreview->Running() && !FPreview->Busy(); };
 }
 
 TfrxPreviewForm* frxCreatePreviewForm(TfrxReport* Report) {
@@ -436,7 +438,7 @@ void TfrxPreviewForm::SetStatusText(const String& Text) {
 void TfrxPreviewForm::UpdateZoom() { ZoomCB->SetText(IntToStr(PreviewNint(FPreview->Zoom() * 100)) + "%"); }
 
 void TfrxPreviewForm::UpdateControlsState() {
-  bool idle = !FPreview->Running();
+  bool idle = !FPreview->Running() && !FPreview->Busy();
   bool edit = idle && FPreview->Report() != nullptr && FPreview->Report()->PreviewOptions()->AllowEdit;
   for (TToolButton* b : {OpenB, SaveB, PrintB, ExportB, FindB, PageSettingsB}) {
     b->SetEnabled(idle);
@@ -446,6 +448,8 @@ void TfrxPreviewForm::UpdateControlsState() {
     b->SetEnabled(edit);
     if (!edit) b->SetDown(false);
   }
+  // A print or an export is stopped by the close button, as a preparation is.
+  if (!FPreview->Running()) CancelB->SetCaption(frxResString(FPreview->Busy() ? "clCancel" : "clClose"));
 }
 
 void TfrxPreviewForm::OnPageChanged(TfrxPreview* Sender, int PageNo) {
@@ -460,7 +464,43 @@ void TfrxPreviewForm::OnPageChanged(TfrxPreview* Sender, int PageNo) {
   PageE->SetText(IntToStr(PageNo));
 }
 
+namespace {
+
+// A typed value that is no number changes nothing: the operator is told which box holds it
+// and types again there, the text selected.
+template <class TBox>
+void RefuseTyped(TBox* Box, const String& Notice) {
+  frxErrorMessage(Notice);
+  if (Box->CanFocus()) Box->SetFocus();
+  Box->SelectAll();
+}
+
+}  // namespace
+
 void TfrxPreviewForm::ZoomCBClick(TObject*) {
+  const int index = ZoomCB->ItemIndex();
+  const bool pageWidth = index == 6 && ZoomCB->Text() == ZoomCB->Items()->Strings(6);
+  const bool wholePage = index == 7 && ZoomCB->Text() == ZoomCB->Items()->Strings(7);
+  double zoom = 0;
+  bool typed = false;
+  if (!pageWidth && !wholePage) {
+    String s = ZoomCB->Text();
+    size_t percent = s.find('%');
+    if (percent != String::npos) s[percent] = ' ';
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    if (!s.empty()) {
+      try {
+        zoom = frxStrToFloat(s) / 100;
+      } catch (const EConvertError&) {
+        zoom = NAN;
+      }
+      if (!std::isfinite(zoom)) {
+        RefuseTyped(ZoomCB, "缩放必须是数字。");
+        return;
+      }
+      typed = true;
+    }
+  }
   if (FPreview->CanFocus()) FPreview->SetFocus();
   struct TRewrite {
     TfrxPreviewForm* Self;
@@ -469,27 +509,23 @@ void TfrxPreviewForm::ZoomCBClick(TObject*) {
       if (Self->HandleAllocated()) PostMessage(Self->Handle(), WM_FRXUPDATEZOOM);
     }
   } rewrite{this};
-  int index = ZoomCB->ItemIndex();
-  if (index == 6 && ZoomCB->Text() == ZoomCB->Items()->Strings(6)) {
-    FPreview->SetZoomMode(zmPageWidth);
-  } else if (index == 7 && ZoomCB->Text() == ZoomCB->Items()->Strings(7)) {
-    FPreview->SetZoomMode(zmWholePage);
-  } else {
-    String s = ZoomCB->Text();
-    size_t percent = s.find('%');
-    if (percent != String::npos) s[percent] = ' ';
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    if (!s.empty()) FPreview->SetZoom(frxStrToFloat(s) / 100);
-  }
+  if (pageWidth) FPreview->SetZoomMode(zmPageWidth);
+  else if (wholePage) FPreview->SetZoomMode(zmWholePage);
+  else if (typed) FPreview->SetZoom(zoom);
 }
 
 void TfrxPreviewForm::PageEEnter() {
-  FPreview->SetPageNo(StrToInt(PageE->Text()));
+  int pageNo = 0;
+  if (!TryStrToInt(Trim(PageE->Text()), pageNo)) {
+    RefuseTyped(PageE, "页数必须是整数。");
+    return;
+  }
+  FPreview->SetPageNo(pageNo);
   if (FPreview->CanFocus()) FPreview->SetFocus();
 }
 
 void TfrxPreviewForm::CancelBClick(TObject*) {
-  if (FPreview->Running()) FPreview->Cancel();
+  if (FPreview->Running() || FPreview->Busy()) FPreview->Cancel();
   else Close();
 }
 

@@ -71,7 +71,8 @@ public:
   void SetStatusText(const String& Text);
   // The zoom box shows the zoom that applies.
   void UpdateZoom();
-  // The file commands are off while the report is being prepared.
+  // The commands on the pages are off while the report is being prepared, printed or
+  // exported.
   void UpdateControlsState();
   // The first status panel and the page box follow the page number.
   void OnPageChanged(TfrxPreview* Sender, int PageNo);

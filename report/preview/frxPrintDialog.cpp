@@ -190,6 +190,7 @@ TfrxPrintDialog::TfrxPrintDialog(TComponent* AOwner) : TForm(AOwner) {
 
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnHide = [this](TObject* Sender) { FormHide(Sender); };
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   PrintersCB->OnSelect = [this](TObject* Sender) { PrintersCBClick(Sender); };
   PrintersCB->OnDrawItem = [this](TWinControl* Control, int Index, TRect R, TOwnerDrawState State) {
     PrintersCBDrawItem(Control, Index, R, State);
@@ -220,6 +221,22 @@ void TfrxPrintDialog::FormShow(TObject*) {
   // The dialog always starts at all pages: a mode set before it showed does not survive.
   PrintPagesCB->SetItemIndex(0);
   PrintPagesCB->SetLeft(PrintL->Left() + PrintL->Width() + 11);
+}
+
+void TfrxPrintDialog::FormCloseQuery(TObject*, bool& CanClose) {
+  if (ModalResult() != mrOk) return;
+  auto refuse = [&CanClose](TEdit* Box, const char* Notice) {
+    frxErrorMessage(Notice);
+    if (Box->CanFocus()) Box->SetFocus();
+    Box->SelectAll();
+    CanClose = false;
+  };
+  int copies = 0;
+  if (!TryStrToInt(Trim(CopiesE->Text()), copies)) {
+    refuse(CopiesE, "份数必须是整数。");
+    return;
+  }
+  if (PageNumbersRB->Checked() && !frxIsPageRangeText(PageNumbersE->Text())) refuse(PageNumbersE, frxPageRangeNotice);
 }
 
 void TfrxPrintDialog::FormHide(TObject*) {

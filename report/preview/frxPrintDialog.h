@@ -56,6 +56,9 @@ public:
 
   void FormShow(TObject* Sender);
   void FormHide(TObject* Sender);
+  // Closing with OK: the copies and the page list typed must be numbers; otherwise the
+  // operator is told which box is wrong and the dialog stays with the focus in it.
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
   void PrintersCBClick(TObject* Sender);
   void PrintersCBDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
   void PropButtonClick(TObject* Sender);
@@ -71,5 +74,6 @@ private:
 };
 
 // Runs the dialog over the values of a print run (the report's print options); on OK the
-// values hold the user's choice. A copies text that is not a number raises EConvertError.
+// values hold the user's choice. OK does not close the dialog while the copies or the page
+// list typed are no numbers.
 bool frxExecutePrintDialog(TfrxReport* Report, TfrxPrintDialogValues& Values);

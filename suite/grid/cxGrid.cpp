@@ -364,7 +364,7 @@ TcxCustomGrid::TcxCustomGrid(TComponent* AOwner) : TcxControl(AOwner) {}
 void TcxCustomGrid::AfterConstruction() {
   TcxControl::AfterConstruction();
   SetBorderStyle(cxcbsDefault);
-  FRootLevel = std::make_unique<TcxGridLevel>(nullptr);
+  FRootLevel.reset(CreateAs<TcxGridLevel>(GetLevelClass(), nullptr));
   FRootLevel->SetControl(this);
   FRootLevel->Options()->SetDetailFrameWidth(0);
   FRootLevel->Options()->SetDetailTabsPosition(dtpNone);
@@ -691,6 +691,11 @@ void TcxCustomGrid::Paint() {
     throw;
   }
   FPainting = false;
+}
+
+void TcxCustomGrid::ColorChanged() {
+  TcxControl::ColorChanged();
+  if (FPainter) FPainter->Invalidate(true);
 }
 
 void TcxCustomGrid::KeyDown(Word& Key, TShiftState Shift) {

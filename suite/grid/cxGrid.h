@@ -279,8 +279,12 @@ protected:
   virtual std::unique_ptr<TcxGridViewInfo> CreateViewInfo();
   virtual void CreateHandlers();
   virtual void DestroyHandlers();
+  // The class of the hidden root level, made once the grid is constructed.
+  virtual TClass GetLevelClass() const { return TcxGridLevel::StaticClass(); }
   virtual void DoFocusedViewChanged(TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView);
   void Paint() override;
+  // The grid's colour shows in the views' windows too (empty detail areas): they repaint.
+  void ColorChanged() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -664,8 +664,9 @@ void TcxCustomGridTableItemStyles::GetContentParams(TcxCustomGridRecord* ARecord
 void TcxCustomGridTableItemStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
   TcxCustomGridStyles::GetDefaultViewParams(Index, AData, AParams);
   TcxCustomGridTableView* View = FItem ? FItem->GridView() : nullptr;
+  // The view's content look of the record, its handler told which item's cells are meant.
   if (Index == isContent && View)
-    View->Styles()->GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+    View->Styles()->GetViewContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), FItem, AParams);
 }
 
 void TcxCustomGridTableItemStyles::Assign(TPersistent* Source) {
@@ -1770,6 +1771,15 @@ bool FocusRecordOfItsView(TcxCustomGridRecord* ARecord) {
 
 bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle,
                                                    bool AGoIntoDetails) {
+  return MoveFocusToNextRecord(AFocusedRecordIndex, AGoForward, AGoOnCycle, AGoIntoDetails, true);
+}
+
+bool TcxCustomGridTableController::FocusNextExistingRecord(bool AGoForward) {
+  return MoveFocusToNextRecord(FocusedRecordIndex(), AGoForward, false, false, false);
+}
+
+bool TcxCustomGridTableController::MoveFocusToNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle,
+                                                         bool AGoIntoDetails, bool AMayAppend) {
   // The edit in progress is settled before the next record is looked for: a changed record
   // is posted and the search goes on from where it stands then (posting may move it); a new
   // record nobody typed into is dropped, and dropping it is the move when the record that
@@ -1831,13 +1841,18 @@ bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool
     }
   }
   if (Next < 0 || Next >= Count) {
+    // Past the last record a view that allows it takes a new one.
+    if (AGoForward && AMayAppend && CanAppend(true)) {
+      CreateNewRecord(true);
+      return (DataController()->GetEditState() & dceInsert) != 0;
+    }
     // Past the ends of a detail: forward on to the master's next row, backward up to the
     // master row itself.
     TcxCustomGridView* MasterView = GridView()->IsDetail() ? GridView()->GetMasterGridView() : nullptr;
     auto* Master = dynamic_cast<TcxCustomGridTableView*>(MasterView);
     int MasterRow = GridView()->GetMasterRowIndex();
     if (!Master || MasterRow < 0) return false;
-    if (AGoForward) return Master->Controller()->FocusNextRecord(MasterRow, true, AGoOnCycle, false);
+    if (AGoForward) return Master->Controller()->MoveFocusToNextRecord(MasterRow, true, AGoOnCycle, false, AMayAppend);
     return FocusRecordOfItsView(Master->ViewData()->Records(MasterRow));
   }
   // Backward onto an open master row: the last record of its detail, as deep as it goes.
@@ -2249,10 +2264,8 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
     case VK_DOWN:
       if (IsNewItemRowFocused())
         FocusTopRowFromNewItemRow();
-      else if (!FocusNextRecord(FocusedRecordIndex(), true, false, true) && CanAppend(true) &&
-               FocusedRecordIndex() == ViewData()->RecordCount() - 1)
-        // Past the last record a new one is appended when the view allows it.
-        CreateNewRecord(true);
+      else
+        FocusNextRecord(FocusedRecordIndex(), true, false, true);
       break;
     case VK_NEXT:
       if (IsNewItemRowFocused())

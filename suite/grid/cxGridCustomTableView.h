@@ -960,9 +960,14 @@ public:
   virtual void MakeItemVisible(TcxCustomGridTableItem* /*AItem*/) {}
 
   // The next (or previous) record from a row. With AGoIntoDetails, forward from an open
-  // master row enters its detail and backward onto one ends in the detail's last record;
-  // past the ends of a detail the focus goes on in the master view.
+  // master row enters its detail and backward onto one ends in the detail's last record.
+  // Forward past the last record a view with Appending appends a new one (Down, Tab, the
+  // navigator's Next); otherwise past the ends of a detail the focus goes on in the master
+  // view.
   bool FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle = false, bool AGoIntoDetails = false);
+  // One record on from the focused one among the records there are: scrolling and pull
+  // focusing run over the records and stop at the last, they append none.
+  bool FocusNextExistingRecord(bool AGoForward);
   bool FocusFirstRecord();
   bool FocusLastRecord();
   // The moves of the navigator and of the application. Each answers whether the focus
@@ -1127,6 +1132,8 @@ public:
 
 private:
   void FocusTopRowFromNewItemRow();
+  bool MoveFocusToNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle, bool AGoIntoDetails,
+                             bool AMayAppend);
 
   std::unique_ptr<TTimer> FGridModeBufferTimer;
   // The drag's highlighted record (by record index) and the drag scrolling: its direction

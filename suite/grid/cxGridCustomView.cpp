@@ -272,11 +272,22 @@ TcxGridSite::TcxGridSite(TComponent* AOwner, TcxCustomGridViewInfo* AViewInfo)
     : TcxControl(AOwner), FViewInfo(AViewInfo) {
   SetBorderStyle(cxcbsNone);
   ControlStyle().Include(csOpaque);
+  // A form designer shows the grid, not the windows of its views.
+  ControlStyle().Include(csNoDesignVisible);
   SetWantedKeys(TcxDialogKeyKinds{dkkArrows, dkkChars});
+  // The view's window keeps a colour of its own: a grid (or master view) coloured otherwise
+  // does not show through the rows.
+  SetParentColor(false);
 }
 
 TcxCustomGridView* TcxGridSite::GridView() const { return FViewInfo->GridView(); }
 TcxCustomGrid* TcxGridSite::Container() const { return GridView()->Grid(); }
+
+bool TcxGridSite::IsDesigning() const {
+  const TcxCustomGridView* View = FViewInfo ? FViewInfo->GridView() : nullptr;
+  const TcxCustomGrid* Grid = View ? View->Grid() : nullptr;
+  return Grid ? Grid->IsDesigning() : TcxControl::IsDesigning();
+}
 
 void TcxGridSite::UpdateTabStop(bool AAllowed) { SetTabStop(AAllowed && GridView()->GetTabStop()); }
 

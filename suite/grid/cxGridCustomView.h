@@ -281,6 +281,10 @@ public:
 
   bool MayFocus() override;
   bool IsFocused() override;
+  // The site is designed with its grid: in a form designer its presses go to the design
+  // hit test (columns are moved and sized there), and it starts no drag of its own.
+  bool IsDesigning() const override;
+  bool AllowAutoDragAtDesignTime(int X, int Y) override { return (void)X, (void)Y, false; }
   TCursor GetCursor(int X, int Y) override;
   bool GetDesignHitTest(int X, int Y, TShiftState Shift) override;
   void BoundsChanged() override;

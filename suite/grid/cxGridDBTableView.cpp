@@ -61,8 +61,7 @@ bool TcxGridDBDataController::SetScrollBarPos(int APosition) {
 bool TcxGridDBDataController::DoScroll(bool AForward, int ACount) {
   (void)ACount;
   if (!CanScrollByRecNo()) return false;
-  TcxCustomGridTableController* C = GetController();
-  C->FocusNextRecord(C->FocusedRecordIndex(), AForward);
+  GetController()->FocusNextExistingRecord(AForward);
   return true;
 }
 

@@ -335,8 +335,10 @@ void TcxCustomGridDetailsSiteViewInfo::CreateTabsViewInfo() {
 }
 
 TColor TcxCustomGridDetailsSiteViewInfo::GetBkColor() {
-  TcxControl* Container = GetContainer();
-  return Container ? Container->Color() : clBtnFace;
+  // The grid's colour, also on a master view's window (whose colour is its own).
+  TcxControl* Grid = FLevel ? FLevel->Control() : nullptr;
+  if (!Grid) Grid = GetContainer();
+  return Grid ? Grid->Color() : clBtnFace;
 }
 
 TRect TcxCustomGridDetailsSiteViewInfo::GetClientBounds() {

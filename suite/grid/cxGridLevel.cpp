@@ -134,7 +134,7 @@ TcxGridLevel::~TcxGridLevel() {
 }
 
 TcxGridLevel* TcxGridLevel::Add() {
-  auto* Level = static_cast<TcxGridLevel*>(ClassType()->Create(FControl ? FControl->Owner() : nullptr));
+  auto* Level = CreateAs<TcxGridLevel>(GetLevelClass(), FControl ? FControl->Owner() : nullptr);
   Level->SetParent(this);
   return Level;
 }

@@ -78,9 +78,12 @@ public:
   explicit TcxGridLevel(TComponent* AOwner = nullptr);
   ~TcxGridLevel() override;
 
-  // Appends a child level of this level's class (owned by the grid's owner, like the grid's
-  // other parts made in code).
+  // Appends a child level of GetLevelClass (owned by the grid's owner, like the grid's other
+  // parts made in code).
   TcxGridLevel* Add();
+  // The class of the child levels Add makes; a level of a kind of its own may make children
+  // of another kind.
+  virtual TClass GetLevelClass() const { return TcxGridLevel::StaticClass(); }
   int Count() const { return int(FItems.size()); }
   TcxGridLevel* Items(int Index) const { return FItems.at(size_t(Index)); }
   int VisibleCount() const { return int(FVisibleItems.size()); }

@@ -4254,7 +4254,7 @@ void TcxGridTableController::SetPullDirection(int ADirection) {
     FPullFocusingTimer = std::make_unique<TTimer>(nullptr);
     FPullFocusingTimer->SetInterval(10);
     FPullFocusingTimer->SetOnTimer([this](TObject*) {
-      if (FPullDirection != 0) FocusNextRecord(FocusedRecordIndex(), FPullDirection > 0);
+      if (FPullDirection != 0) FocusNextExistingRecord(FPullDirection > 0);
     });
   }
   FPullFocusingTimer->SetEnabled(true);

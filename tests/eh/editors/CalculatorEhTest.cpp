@@ -13,6 +13,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ExtCtrls.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
@@ -80,6 +81,40 @@ TEST_F(CalculatorTest, NegativeNumbersHoldOneDigitMore) {
   EXPECT_EQ(Calc->DisplayText(), "-123456789012345");
 }
 
+// The wheel counts the shown value up and down (a result as well as a number being typed),
+// never out of an error; Ctrl+C copies the display, Ctrl+V shows the clipboard's number.
+TEST_F(CalculatorTest, TheWheelCountsAndTheClipboardKeysCopyAndPaste) {
+  auto wheel = [&](int Delta) {
+    return SendMessage(Calc->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<Word>(Delta)),
+                       PointToLParam(Calc->ClientToScreen(Center(Calc->ClientRect()))));
+  };
+  Keys(U"12");
+  EXPECT_EQ(wheel(WHEEL_DELTA), 1);
+  EXPECT_EQ(Calc->DisplayText(), "13");
+  EXPECT_EQ(Calc->Status(), 1);
+  wheel(-WHEEL_DELTA);
+  wheel(-WHEEL_DELTA);
+  EXPECT_EQ(Calc->DisplayText(), "11");
+  Keys(U"+4=");
+  wheel(WHEEL_DELTA);
+  EXPECT_EQ(Calc->DisplayText(), "16");
+  Keys(U"7/0=");
+  ASSERT_EQ(Calc->Status(), 2);
+  EXPECT_EQ(wheel(WHEEL_DELTA), 1);
+  EXPECT_EQ(Calc->DisplayText(), "Error");
+
+  Keys(U"C42");
+  Clipboard()->SetAsText("old");
+  Calc->ProcessKey(3);
+  EXPECT_EQ(Clipboard()->AsText(), "42");
+  EXPECT_EQ(Calc->DisplayText(), "42");
+  Clipboard()->SetAsText(" 2.5 ");
+  Calc->ProcessKey(22);
+  EXPECT_EQ(Calc->DisplayText(), "2.5");
+  Keys(U"*2=");
+  EXPECT_EQ(Calc->DisplayText(), "5");
+}
+
 TEST_F(CalculatorTest, KeypadClicksAndTypingShareTheRoutine) {
   for (int tag : {1, 10, 9}) H.Click(Center(Calc->ButtonByTag(tag)));  // 7 * 6
   H.RunUntilIdle();
@@ -137,6 +172,25 @@ TEST(PopupCalculator, EnterOnOkClosesAcceptingAndEscCancels) {
   EXPECT_EQ(popup.Width(), popup.CalcClientWidth() + 4);
   EXPECT_EQ(popup.ClientWidth(), popup.CalcClientWidth());
   EXPECT_EQ(popup.ClientHeight(), popup.CalcClientHeight());
+}
+
+// The popup starts flat, as its keypad's buttons are; turning the flag off raises every
+// button of the keypad.
+TEST(PopupCalculator, TurningFlatOffRaisesTheKeypadButtons) {
+  THarness h;
+  TOwnerLog owner;
+  TPopupCalculatorEh popup(nullptr, &owner);
+  auto flatButtons = [&] {
+    int n = 0;
+    for (int tag = 1; tag <= 23; ++tag)
+      if (TSpeedButtonEh* b = popup.ButtonByTag(tag); b != nullptr && b->Flat()) ++n;
+    return n;
+  };
+  EXPECT_TRUE(popup.Flat());
+  EXPECT_EQ(flatButtons(), 23);
+  popup.SetFlat(false);
+  EXPECT_FALSE(popup.Flat());
+  EXPECT_EQ(flatButtons(), 0);
 }
 
 // A single border is the sunken client edge in the three-dimensional look and a plain line

@@ -8,6 +8,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Region.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
@@ -167,6 +168,25 @@ TEST(EhWinHelpers, PolygonRegionTakesOnlyThePointsThatExist) {
   EXPECT_FALSE(r.PtInRegion(9, 9));
   TRegion clipped = CreatePolygonRegion(pts, 100, ALTERNATE);
   EXPECT_TRUE(clipped.PtInRegion(2, 2));
+}
+
+TEST(EhWinHelpers, ScrollingHandsBackTheExactRegionItUncovered) {
+  TControlTest t;
+  auto* panel = t.Add<TPanel>(t.Form.get(), Bounds(0, 0, 100, 80));
+  t.ShowForm();
+  // A diagonal scroll uncovers an L: a band on the left and one along the top. The corner
+  // opposite them moved and needs no paint, though the bounding box holds it.
+  TRegion update;
+  const int kind = ScrollWindowRect(panel->Handle(), 10, 20, SW_INVALIDATE, &update, nullptr, nullptr);
+  EXPECT_EQ(kind, COMPLEXREGION);
+  EXPECT_EQ(update.Kind(), COMPLEXREGION);
+  EXPECT_EQ(update.GetRgnBox(), Rect(0, 0, 100, 80));
+  EXPECT_TRUE(update.PtInRegion(5, 60));   // left band
+  EXPECT_TRUE(update.PtInRegion(60, 10));  // top band
+  EXPECT_FALSE(update.PtInRegion(60, 50));
+  EXPECT_FALSE(update.PtInRegion(95, 75));
+  // No region asked for: the scroll still happens and says what it uncovered.
+  EXPECT_EQ(ScrollWindowRect(panel->Handle(), 0, 5, SW_INVALIDATE, nullptr, nullptr, nullptr), SIMPLEREGION);
 }
 
 TEST(EhWinHelpers, BookmarksMasterDataSetAndEditSelection) {

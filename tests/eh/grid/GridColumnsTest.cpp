@@ -186,6 +186,27 @@ TEST_F(GridTest, PersistentColumnsKeepTheirOwnValues) {
   EXPECT_TRUE(copy->DropDownBox()->Sizable());
 }
 
+// A column made from a field that stands among the user's own columns goes at the next
+// layout once one of the user's columns follows it; one at the end stays.
+TEST_F(GridTest, ColumnsMadeFromFieldsGoWhenUserColumnsFollowThem) {
+  TDBGridColumnsEh* cols = Grid->Columns();
+  cols->Clear();
+  cols->Add()->SetFieldName("Price");
+  TColumnEh* made = cols->AddDefaultColumn();
+  made->SetFieldName("Name");
+  ASSERT_FALSE(made->Persistent());
+  Grid->RebuildLayout();
+  ASSERT_EQ(cols->Count(), 2);
+  EXPECT_EQ(cols->ColumnAt(1)->FieldName(), "Name");
+  cols->Add()->SetFieldName("Rating");
+  Grid->RebuildLayout();
+  ASSERT_EQ(cols->Count(), 2);
+  EXPECT_EQ(cols->ColumnAt(0)->FieldName(), "Price");
+  EXPECT_EQ(cols->ColumnAt(1)->FieldName(), "Rating");
+  EXPECT_TRUE(cols->ColumnAt(1)->Persistent());
+  EXPECT_EQ(Grid->ColCount(), 3);
+}
+
 TEST_F(GridTest, SortMarkersInMultiAndSingleMode) {
   TDBGridColumnsEh* cols = Grid->Columns();
   Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxMultiSortMarking});

@@ -356,8 +356,9 @@ TEST_F(GridEditingTest, ARecordThatCannotBeEditedRefusesEveryChange) {
     c.Change();
     EXPECT_EQ(Grid->InplaceEditor()->Text(), shown);
     EXPECT_EQ(Trips->State(), dsBrowse);
-    if (String(c.Name).find("X") != String::npos || String(c.Name) == "Shift+Delete")
+    if (String(c.Name).find("X") != String::npos || String(c.Name) == "Shift+Delete") {
       EXPECT_EQ(Clipboard()->AsText(), "Lhasa");
+    }
     Key(VK_ESCAPE);
     if (*c.PickList) Column(c.Field)->PickList()->Clear();
   }
@@ -1239,7 +1240,9 @@ TEST_F(GridEditingTest, TypingDropsTheListOfAnAutoDropDownColumn) {
     ASSERT_TRUE(EditorShown());
     EXPECT_EQ(editor->Text(), "Guilin");
     EXPECT_EQ(editor->ListVisible(), autoDrop);
-    if (autoDrop) EXPECT_EQ(editor->PickList()->ItemIndex(), 1);
+    if (autoDrop) {
+      EXPECT_EQ(editor->PickList()->ItemIndex(), 1);
+    }
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);

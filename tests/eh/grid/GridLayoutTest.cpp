@@ -195,6 +195,29 @@ TEST_F(GridLayoutTest, AFittedColumnSizedPastItsLimitSharesAsAtTheLimit) {
   }
 }
 
+// Sizing a fitted column without proportional sharing hands the change of its share to the
+// next column in view, a column that keeps its own width too; the columns after it keep
+// their shares.
+TEST_F(GridLayoutTest, ASizedFittedColumnsShareChangeGoesToTheNextColumnInView) {
+  Form->Show();
+  Grid->SetAutoFitColWidths(true);
+  H.RunUntilIdle();
+  TDBGridColumnsEh* cols = Grid->Columns();
+  cols->ColumnAt(2)->SetAutoFitColWidth(false);
+  H.RunUntilIdle();
+  std::vector<int> before;
+  for (int i = 0; i < cols->Count(); ++i) before.push_back(cols->ColumnAt(i)->AutoFitWidth());
+  const int raw = Grid->DataToRawColumn(1), oldWidth = cols->ColumnAt(1)->Width();
+  Grid->SetColWidths(raw, oldWidth + 40);
+  H.RunUntilIdle();
+  const int grown = cols->ColumnAt(1)->AutoFitWidth();
+  ASSERT_GT(grown, before[1]);
+  EXPECT_EQ(cols->ColumnAt(2)->AutoFitWidth(), std::max(0, before[2] - (grown - before[1])));
+  EXPECT_EQ(cols->ColumnAt(3)->AutoFitWidth(), before[3]);
+  EXPECT_EQ(cols->ColumnAt(4)->AutoFitWidth(), before[4]);
+  EXPECT_EQ(cols->ColumnAt(0)->AutoFitWidth(), before[0]);
+}
+
 // Fitted columns fill the client width again when records bring the vertical bar and when
 // deleting them takes it away.
 TEST_F(GridLayoutTest, FittedColumnsFollowTheVerticalBar) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -163,6 +164,41 @@ TEST(Bitmap, TransparentColourAndDrawing) {
   EXPECT_EQ(g.TransparentMode(), tmFixed);
   dst.Canvas()->Draw(0, 0, &g);
   EXPECT_EQ(dst.Canvas()->Pixels(1, 1), clFuchsia);
+}
+
+// Drawing into a bitmap is a change of it, heard through its OnChange like a new size; only
+// reading it back is not.
+TEST(Bitmap, DrawingIntoItIsAChange) {
+  TBitmap source(4, 4);
+  struct Case {
+    const char* What;
+    std::function<void(TCanvas*)> Act;
+    bool Changes;
+  } Cases[] = {
+      {"a filled rectangle", [](TCanvas* c) { c->FillRect(Rect(0, 0, 2, 2)); }, true},
+      {"a pixel", [](TCanvas* c) { c->SetPixels(1, 1, clRed); }, true},
+      {"a line", [](TCanvas* c) { c->LineTo(3, 3); }, true},
+      {"a text", [](TCanvas* c) { c->TextOut(0, 0, "团"); }, true},
+      {"a copy from another bitmap", [&](TCanvas* c) { c->CopyRect(Rect(0, 0, 4, 4), source.Canvas(), Rect(0, 0, 4, 4)); }, true},
+      {"a pixel read back", [](TCanvas* c) { (void)c->Pixels(1, 1); }, false},
+      {"a text measured", [](TCanvas* c) { (void)c->TextWidth("团"); }, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TBitmap b(4, 4);
+    int changes = 0;
+    TObject* sender = nullptr;
+    b.SetOnChange([&](TObject* Sender) {
+      ++changes;
+      sender = Sender;
+    });
+    C.Act(b.Canvas());
+    if (C.Changes) {
+      EXPECT_GT(changes, 0);
+      EXPECT_EQ(sender, &b);
+    } else
+      EXPECT_EQ(changes, 0);
+  }
 }
 
 // Every control showing a list's images hears its changes through a link of its own; a link

@@ -154,7 +154,9 @@ TEST(MenuItems, AutomaticHotkeysGiveUnmarkedItemsAFreeKey) {
   Menu.SetAutoHotkeys(maAutomatic);
   for (std::size_t i = 0; i < Items.size(); ++i) {
     SCOPED_TRACE(Cases[i].Caption);
-    if (Cases[i].Visible) EXPECT_EQ(Items[i]->ShownCaption(), Cases[i].Shown);
+    if (Cases[i].Visible) {
+      EXPECT_EQ(Items[i]->ShownCaption(), Cases[i].Shown);
+    }
     EXPECT_EQ(Items[i]->Caption(), Cases[i].Caption);
   }
 }

@@ -11,6 +11,7 @@
 #include "report/designer/frxStdWizard.h"
 #include "report/model/frxPrinter.h"
 #include "report/model/frxRes.h"
+#include "report/preview/frxPreview.h"
 #include "tests/report/model/RecordingPrinter.h"
 
 namespace {
@@ -729,6 +730,122 @@ TEST_F(DesignerFormTest, PreviewShowsThePreparedReportAndComesBack) {
   EXPECT_EQ(D->Page(), nullptr);
   EXPECT_EQ(D->CodeWindow()->CaretPosition().Y, 2);
   EXPECT_NE(D->CodeWindow()->Message(), "");
+}
+
+// The preview's edit-page button opens this designer on the shown page alone: its objects
+// without their bands, the page made from its report page as template. What the operator
+// adds there comes back to the preview; the template is not touched.
+TEST_F(DesignerFormTest, APreviewPageIsEditedInTheDesignerAndComesBack) {
+  (void)TfrxPreviewForm::StaticClass();  // links the preview window in
+  auto* memo = AddMemo("Memo1", 10, 10, 200, 20);
+  memo->SetText("杭州西湖");
+  Data->SetRowCount(2);
+  Report.PreviewOptions()->Modal = false;
+  Report.PreviewOptions()->Maximized = false;
+  ASSERT_TRUE(Report.PrepareReport());
+  Report.ShowPages();
+  H.RunUntilIdle();
+  TfrxPreviewForm* preview = nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto* f = dynamic_cast<TfrxPreviewForm*>(Screen->Forms(i)); f != nullptr && f->Visible()) preview = f;
+  ASSERT_NE(preview, nullptr);
+  TObjectRef previewRef(preview);
+  const size_t templateObjects = Report.PreviewPages()->SourcePage(0)->AllObjects().size();
+
+  int pagesShown = -1;
+  std::vector<String> texts;
+  bool bandShown = false;
+  H.Then([&] {
+    auto* d = dynamic_cast<TfrxDesignerForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(d, nullptr);
+    pagesShown = d->Report()->PagesCount();
+    auto* page = dynamic_cast<TfrxReportPage*>(d->Report()->GetPage(0));
+    ASSERT_NE(page, nullptr);
+    for (TfrxComponent* c : page->AllObjects()) {
+      if (auto* m = dynamic_cast<TfrxMemoView*>(c)) texts.push_back(m->Memo()->Text());
+      bandShown = bandShown || dynamic_cast<TfrxBand*>(c) != nullptr;
+    }
+    auto* added = new TfrxMemoView(page);
+    added->SetName("Added");
+    added->SetBounds(10, 200, 200, 20);
+    added->Memo()->SetText("已核对");
+    d->MarkModified(true);
+    d->Close();
+  });
+  TScopedDialogAnswers keep([](const String&, int) { return IDYES; });  // keep the changes
+  H.Click(Center(preview->DesignerB));
+  H.RunUntilIdle();
+  ASSERT_NE(previewRef.Get(), nullptr);
+  EXPECT_EQ(pagesShown, 1);
+  EXPECT_FALSE(bandShown);
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const String& T) { return T.find("杭州西湖") != String::npos; }), 2)
+      << "the two rows of the page";
+  bool found = false;
+  for (TfrxComponent* c : Report.PreviewPages()->GetPage(0)->AllObjects())
+    if (auto* m = dynamic_cast<TfrxMemoView*>(c)) found = found || m->Memo()->Text().find("已核对") != String::npos;
+  EXPECT_TRUE(found);
+  EXPECT_EQ(Report.PreviewPages()->SourcePage(0)->AllObjects().size(), templateObjects);
+  EXPECT_EQ(Report.PagesCount(), 1);
+  EXPECT_FALSE(preview->Preview()->Locked());
+  preview->Close();
+  H.RunUntilIdle();
+}
+
+// "Show template" of the preview opens this designer on the report pages the prepared pages
+// were made from. Whatever the operator does there (an edit taken back by Undo reloads the
+// whole report), the store's templates stay as they were, and the prepared pages still show.
+TEST_F(DesignerFormTest, ThePreviewsTemplateIsShownInTheDesignerAndStaysWithThePages) {
+  (void)TfrxPreviewForm::StaticClass();
+  auto* memo = AddMemo("Memo1", 10, 10, 200, 20);
+  memo->SetText("杭州西湖");
+  Data->SetRowCount(2);
+  Report.PreviewOptions()->Modal = false;
+  Report.PreviewOptions()->Maximized = false;
+  ASSERT_TRUE(Report.PrepareReport());
+  Report.ShowPages();
+  H.RunUntilIdle();
+  TfrxPreviewForm* preview = nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto* f = dynamic_cast<TfrxPreviewForm*>(Screen->Forms(i)); f != nullptr && f->Visible()) preview = f;
+  ASSERT_NE(preview, nullptr);
+  TfrxReportPage* source = Report.PreviewPages()->SourcePage(0);
+  const size_t sourceObjects = source->AllObjects().size();
+  int pagesShown = -1;
+  TfrxComponent* shown = nullptr;
+  String shownName;
+  size_t shownObjects = 0;
+  H.Then([&] {
+    auto* d = dynamic_cast<TfrxDesignerForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(d, nullptr);
+    pagesShown = d->Report()->PagesCount();
+    shown = d->Page();
+    ASSERT_NE(shown, nullptr);
+    shownName = shown->Name();
+    shownObjects = shown->AllObjects().size();
+    auto* added = new TfrxMemoView(shown);
+    added->SetName("Added");
+    added->SetBounds(10, 200, 200, 20);
+    d->MarkModified(true);
+    d->Command("UndoCmd")->Execute();
+    d->Close();
+  });
+  TScopedDialogAnswers discard([](const String&, int) { return IDNO; });
+  preview->Showtemplate1->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(pagesShown, 1);
+  EXPECT_EQ(shownName, source->Name());
+  EXPECT_EQ(shownObjects, sourceObjects);
+  ASSERT_EQ(Report.PreviewPages()->SourcePage(0), source);
+  EXPECT_EQ(source->AllObjects().size(), sourceObjects);
+  EXPECT_EQ(Report.PagesCount(), 1);
+  TfrxReportPage* page = Report.PreviewPages()->GetPage(0);
+  ASSERT_NE(page, nullptr);
+  bool found = false;
+  for (TfrxComponent* c : page->AllObjects())
+    if (auto* m = dynamic_cast<TfrxMemoView*>(c)) found = found || m->Memo()->Text().find("杭州西湖") != String::npos;
+  EXPECT_TRUE(found);
+  preview->Close();
+  H.RunUntilIdle();
 }
 
 TEST_F(DesignerFormTest, SelectAllBringToFrontAndClipboard) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/rtl/DialogService.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
 #include "report/export/frxExportImage.h"
@@ -51,6 +52,56 @@ TEST(ExportDialogTest, ThePageRangeHintShowsWhole) {
       EXPECT_GE(below->Top(), group->Top() + group->Height()) << below->Name();
     }
     d->Hide();
+  }
+}
+
+// OK with a page list that is no page numbers keeps every export dialog open: a notice names
+// the box, which takes the focus with its text selected; corrected, the dialog goes on to the
+// save dialog and the filter takes the list.
+TEST(ExportDialogTest, APageListThatIsNoPageNumbersKeepsTheDialogOpen) {
+  THarness H;
+  TfrxPDFExport pdf;
+  TfrxRTFExport rtf;
+  TfrxJPEGExport jpeg;
+  struct Case {
+    const char* Name;
+    TfrxCustomExportFilter* Filter;
+  };
+  const Case cases[] = {{"PDF", &pdf}, {"RTF", &rtf}, {"picture", &jpeg}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScriptedDialogService dialogs;
+    dialogs.Answer(IDOK);
+    dialogs.AnswerFile(true, {"/tmp/out/report.out"});
+    bool stayed = false, focused = false;
+    String selected;
+    auto click = [&](TButton* B) {
+      H.Click(B->ClientToScreen({B->Width() / 2, B->Height() / 2}));
+      H.RunUntilIdle();
+    };
+    H.Then([&] {
+      auto* d = dynamic_cast<TfrxExportDialog*>(Screen->ActiveCustomForm());
+      ASSERT_NE(d, nullptr);
+      d->PageNumbersRB->SetChecked(true);
+      d->PageNumbersE->SetText("2,x-3");
+      click(d->OkB);
+    });
+    H.Then([&] {
+      auto* d = dynamic_cast<TfrxExportDialog*>(Screen->ActiveCustomForm());
+      ASSERT_NE(d, nullptr);
+      stayed = d->Visible() && d->ModalResult() == 0;
+      focused = d->PageNumbersE->Focused();
+      selected = d->PageNumbersE->SelText();
+      d->PageNumbersE->SetText("2,4-");
+      click(d->OkB);
+    });
+    EXPECT_EQ(c.Filter->ShowModal(), mrOk);
+    ASSERT_GE(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].Text, "页数必须是页码或页码范围，例如 1,3,5-12。");
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(selected, "2,x-3");
+    EXPECT_EQ(c.Filter->PageNumbers, "2,4-");
   }
 }
 

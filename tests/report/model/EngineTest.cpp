@@ -797,7 +797,9 @@ TEST(EngineTest, AMultiColumnDataBandFillsItsRowsAcross) {
   // Records 31 to 33 and 34, 35 make two rows on page 2; the footer comes below them.
   EXPECT_EQ(PageOf(printed, "Foot", "合计"), 2);
   for (const TPrinted& p : printed)
-    if (p.Name == "Foot") EXPECT_NEAR(p.Top, 200, 0.01);
+    if (p.Name == "Foot") {
+      EXPECT_NEAR(p.Top, 200, 0.01);
+    }
 }
 
 // A user data set of that many records.
@@ -842,7 +844,9 @@ TEST(EngineTest, ReportAndPageDataSetsRepeatThePages) {
     AddMemo(band, "Row", "行");
     EXPECT_EQ(report.PrepareReport(), c.Error == nullptr) << report.Errors()->Text();
     EXPECT_EQ(report.PreviewPages()->Count(), c.Pages);
-    if (c.Error != nullptr) EXPECT_GE(report.Errors()->IndexOf(c.Error), 0) << report.Errors()->Text();
+    if (c.Error != nullptr) {
+      EXPECT_GE(report.Errors()->IndexOf(c.Error), 0) << report.Errors()->Text();
+    }
   }
   // The same data set for the report and a page stops the run too.
   TfrxReport report;

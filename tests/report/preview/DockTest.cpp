@@ -411,12 +411,22 @@ TEST_F(DockTest, ADockSiteFollowsTheWidthOfItsToolWindows) {
   H.RunUntilIdle();
   EXPECT_EQ(site->Width(), 240);
   EXPECT_EQ(tree->Width(), 240);
+  TControl* strip = site->SizingStrip();
+  ASSERT_TRUE(strip->Visible());
   tree->ManualFloat(Bounds(400, 300, 240, 200));
   H.RunUntilIdle();
   EXPECT_EQ(site->Width(), 240);
+  // One window is left on the site: its strip stays, and the operator still sizes it.
+  ASSERT_TRUE(strip->Visible());
+  TPoint grip = strip->ClientToScreen({0, strip->Height() / 2});
+  H.Drag(grip, {grip.X - 40, grip.Y}, 1);
+  H.RunUntilIdle();
+  EXPECT_EQ(site->Width(), 200);
+  EXPECT_EQ(inspector->Width(), 200);
   inspector->ManualFloat(Bounds(400, 100, 240, 200));
   H.RunUntilIdle();
   EXPECT_EQ(site->Width(), 0);
+  EXPECT_FALSE(strip->Visible()) << "the last window has left";
 }
 
 // However a tool window comes into a site, by the designer's default layout, by its form's

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
@@ -215,6 +216,14 @@ TEST_F(DialogsTest, PageSettingsCancelOrABadNumberLeaveThePageAlone) {
   EXPECT_DOUBLE_EQ(page->LeftMargin(), 10);
   // An unknown paper number opens with the custom entry.
   page->SetPaperSize(70);
+  // A length that is no number: OK is refused with a notice naming the box, which takes the
+  // focus with its text selected; the page is left alone. The same when the orientation
+  // changes over a custom size typed wrong. Cancel then leaves everything as it was.
+  TScriptedDialogService dialogs;
+  dialogs.Answer(IDOK);
+  dialogs.Answer(IDOK);
+  bool stayed = false, focused = false, widthFocused = false;
+  String selected;
   H.Then([&] {
     TfrxPageSettingsForm* s = Shown<TfrxPageSettingsForm>();
     ASSERT_NE(s, nullptr);
@@ -222,7 +231,25 @@ TEST_F(DialogsTest, PageSettingsCancelOrABadNumberLeaveThePageAlone) {
     TypeInto(s->MarginTopE, "abc");
     ClickOn(s->OKB);
   });
-  EXPECT_THROW(d.ShowModal(), EConvertError);
+  H.Then([&] {
+    TfrxPageSettingsForm* s = Shown<TfrxPageSettingsForm>();
+    ASSERT_NE(s, nullptr);
+    stayed = s->Visible() && s->ModalResult() == 0;
+    focused = s->MarginTopE->Focused();
+    selected = s->MarginTopE->SelText();
+    TypeInto(s->WidthE, "x1");
+    ClickOn(s->LandscapeRB);
+    widthFocused = s->WidthE->Focused();
+    ClickOn(s->CancelB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrCancel);
+  ASSERT_EQ(dialogs.Calls().size(), 2u);
+  EXPECT_EQ(dialogs.Calls()[0].Text, "上边距必须是数字。");
+  EXPECT_EQ(dialogs.Calls()[1].Text, "宽度必须是数字。");
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(selected, "abc");
+  EXPECT_TRUE(widthFocused);
   EXPECT_DOUBLE_EQ(page->LeftMargin(), 10);
   EXPECT_DOUBLE_EQ(page->PaperWidth(), 210);
 }

@@ -151,19 +151,46 @@ TEST_F(PreviewWindowTest, NavigatesPageByPageWithButtonsKeysAndThePageBox) {
   EXPECT_EQ(W->HScrollPos(), std::min(8, W->HScrollMax() - W->HScrollPage()));
 }
 
-TEST_F(PreviewWindowTest, ANonNumberInThePageBoxIsReportedAndTheWindowStays) {
+// A text that is no number in the page box or the zoom box changes nothing: a notice names
+// the box, the focus goes back into it with the text selected, and the window stays.
+TEST_F(PreviewWindowTest, ANonNumberInThePageOrZoomBoxIsReportedAndTheBoxKeepsTheFocus) {
   Open();
-  TScriptedDialogService dialogs;
-  dialogs.Answer(mrOk);
+  ClickOn(F->NextB);
+  struct TCase {
+    const char* Typed;
+    bool ZoomBox;
+    const char* Notice;
+  };
+  const TCase cases[] = {{"x", false, "页数必须是整数。"},
+                         {"2.5", false, "页数必须是整数。"},
+                         {"abc", true, "缩放必须是数字。"},
+                         {"1e999", true, "缩放必须是数字。"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    TScriptedDialogService dialogs;
+    dialogs.Answer(IDOK);
+    TCustomEdit* box = c.ZoomBox ? F->ZoomCB->EditControl() : static_cast<TCustomEdit*>(F->PageE);
+    ClickOn(box);
+    box->SelectAll();
+    H.Type(c.Typed);
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].Text, c.Notice);
+    EXPECT_EQ(P->PageNo(), 2);
+    EXPECT_DOUBLE_EQ(P->Zoom(), 1);
+    EXPECT_TRUE(box->Focused());
+    EXPECT_EQ(box->SelText(), c.Typed);
+    EXPECT_TRUE(F->Visible());
+  }
+  // Typed again as a number, the box does its work.
   ClickOn(F->PageE);
   F->PageE->SelectAll();
-  H.Type("x");
+  H.Type(" 3 ");
   H.Key(VK_RETURN);
   H.RunUntilIdle();
-  ASSERT_EQ(dialogs.Calls().size(), 1u);
-  EXPECT_NE(dialogs.Calls()[0].Text.find("x"), String::npos);
-  EXPECT_EQ(P->PageNo(), 1);
-  EXPECT_TRUE(F->Visible());
+  EXPECT_EQ(P->PageNo(), 3);
+  EXPECT_TRUE(P->Focused());
 }
 
 TEST_F(PreviewWindowTest, ZoomButtonsAndTheZoomBox) {
@@ -463,6 +490,78 @@ TEST_F(PreviewWindowTest, EscapeCancelsThePreparationThenClosesTheWindow) {
   H.Key(VK_ESCAPE);
   H.RunUntilIdle();
   EXPECT_EQ(form.Get(), nullptr);
+}
+
+// A print or an export lets the window's messages through between pages. Until it ends the
+// window does not close and no second command on the pages starts; the close button (and
+// Escape) stops the run instead. (With the report's progress window the preview is
+// disabled meanwhile; without it the operator reaches the preview's buttons.)
+TEST_F(PreviewWindowTest, WhileAPrintOrAnExportRunsTheWindowStaysAndTakesNoOtherCommand) {
+  TNotingFilter picture("JPEG picture");
+  Report.SetShowProgress(false);
+  Open();
+  TObjectRef form(F);
+  TRecordingPrinter* printer = Printers[0];
+  struct TSeen {
+    bool Busy = false, CloseRefused = false, PrintEnabled = true;
+    String CancelCaption;
+    int PageCount = -1;
+  };
+  // What the operator tries while the first page is out.
+  auto tryEverything = [&](TSeen& Seen) {
+    Seen.Busy = P->Busy();
+    Seen.PrintEnabled = F->PrintB->Enabled();
+    Seen.CancelCaption = F->CancelB->Caption();
+    F->Close();
+    Seen.CloseRefused = F->Visible();
+    P->SetFocus();
+    H.Key('P', false, true);
+    P->Export(&picture);
+    P->DeletePage();
+    P->EditPage();
+    Seen.PageCount = P->PageCount();
+  };
+  for (TfrxProgressType kind : {ptPrinting, ptExporting}) {
+    SCOPED_TRACE(kind == ptPrinting ? "print" : "export");
+    printer->Pages.clear();
+    picture.Pages.clear();
+    TSeen seen;
+    Report.OnProgress = [&](TfrxReport*, TfrxProgressType Type, int Progress) {
+      if (Type == kind && Progress == 1) tryEverything(seen);
+    };
+    if (kind == ptPrinting) ClickOn(F->PrintB);
+    else P->Export(&picture);
+    H.RunUntilIdle();
+    Report.OnProgress = nullptr;
+    EXPECT_TRUE(seen.Busy);
+    EXPECT_TRUE(seen.CloseRefused);
+    EXPECT_FALSE(seen.PrintEnabled);
+    EXPECT_EQ(seen.CancelCaption, "取消");
+    EXPECT_EQ(seen.PageCount, 3);
+    // The one run, whole.
+    EXPECT_EQ(printer->Pages.size(), kind == ptPrinting ? 3u : 0u);
+    EXPECT_EQ(picture.Pages, kind == ptExporting ? (std::vector<int>{0, 1, 2}) : std::vector<int>{});
+    ASSERT_NE(form.Get(), nullptr);
+    EXPECT_TRUE(F->Visible());
+    EXPECT_FALSE(P->Busy());
+    EXPECT_FALSE(P->Locked());
+    EXPECT_TRUE(F->PrintB->Enabled());
+    EXPECT_EQ(F->CancelB->Caption(), "关闭(&X)");
+  }
+  // Escape during a print stops it after the page that is out; the window stays open.
+  printer->Pages.clear();
+  Report.OnProgress = [&](TfrxReport*, TfrxProgressType Type, int Progress) {
+    if (Type == ptPrinting && Progress == 1) H.Key(VK_ESCAPE);
+  };
+  ClickOn(F->PrintB);
+  Report.OnProgress = nullptr;
+  EXPECT_EQ(printer->Pages.size(), 1u);
+  EXPECT_EQ(printer->Log.back(), "Abort");
+  EXPECT_TRUE(F->Visible());
+  // Afterwards the button closes the window again.
+  ClickOn(F->CancelB);
+  EXPECT_EQ(form.Get(), nullptr);
+  F = nullptr;
 }
 
 TEST_F(PreviewWindowTest, TheButtonsSetDecidesWhatTheToolbarShows) {
@@ -823,10 +922,20 @@ TEST_F(PreviewWindowTest, TheTemplateIsShownInTheDesignerAndStaysWithThePages) {
   Open();
   int pagesSeen = -1;
   TfrxReportPage* source = Report.PreviewPages()->SourcePage(0);
+  const size_t sourceObjects = source->AllObjects().size();
   TfrxReportPage* shown = nullptr;
+  String shownName;
+  size_t shownObjects = 0;
+  // The designer shows a copy of the template: what it does to its report's pages (here it
+  // frees them, as Undo or a new report would) leaves the store's pages alone.
   TDesignerScope designer([&](TfrxReport* R) {
     pagesSeen = R->PagesCount();
     shown = dynamic_cast<TfrxReportPage*>(R->GetPage(0));
+    if (shown != nullptr) {
+      shownName = shown->Name();
+      shownObjects = shown->AllObjects().size();
+    }
+    R->Clear();
     return false;
   });
   H.Then([&] {
@@ -838,9 +947,12 @@ TEST_F(PreviewWindowTest, TheTemplateIsShownInTheDesignerAndStaysWithThePages) {
   H.Release(F->DesignerB->ClientToScreen({5, 5}), mbRight);
   H.RunUntilIdle();
   EXPECT_EQ(pagesSeen, 1);
-  EXPECT_EQ(shown, source);
-  // The source page is still the store's, and the pages still draw.
+  EXPECT_NE(shown, source);
+  EXPECT_EQ(shownName, source->Name());
+  EXPECT_EQ(shownObjects, sourceObjects);
+  // The source page is still the store's, whole, and the pages still draw.
   EXPECT_EQ(Report.PreviewPages()->SourcePage(0), source);
+  EXPECT_EQ(source->AllObjects().size(), sourceObjects);
   ClickOn(F->LastB);
   EXPECT_EQ(P->PageNo(), 3);
 }

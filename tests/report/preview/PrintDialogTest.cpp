@@ -187,15 +187,53 @@ TEST_F(PrintDialogTest, PrintToFileTakesThePrnExtensionAndItsCancelCancelsThePri
   EXPECT_EQ(dialogs.Pending(), 0u);
 }
 
-TEST_F(PrintDialogTest, PropertiesButtonAndCopiesThatAreNoNumber) {
-  TfrxPrintDialogValues v;
-  EXPECT_THROW(Run(v,
-                   [&](TfrxPrintDialog* d) {
-                     ClickOn(d->PropButton);
-                     d->CopiesE->SetText("two");
-                   }),
-               EConvertError);
-  EXPECT_EQ(Printers[0]->PropertiesShown, 1);
+// OK with copies or a page list that are no numbers keeps the dialog open: a notice names the
+// box, which takes the focus with its text selected; corrected, the dialog closes with them.
+TEST_F(PrintDialogTest, PropertiesButtonAndTypedValuesThatAreNoNumbers) {
+  struct TCase {
+    const char* Copies;
+    const char* Pages;
+    const char* Notice;
+  };
+  const TCase cases[] = {{"two", "", "份数必须是整数。"},
+                         {"2", "1,x", "页数必须是页码或页码范围，例如 1,3,5-12。"},
+                         {"2", "3-a", "页数必须是页码或页码范围，例如 1,3,5-12。"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Copies + String(" / ") + c.Pages);
+    TScriptedDialogService dialogs;
+    dialogs.Answer(IDOK);
+    TfrxPrintDialogValues v;
+    bool stayed = false, focused = false;
+    String selected;
+    H.Then([&] {
+      TfrxPrintDialog* d = Dialog();
+      ASSERT_NE(d, nullptr);
+      ClickOn(d->PropButton);
+      d->CopiesE->SetText(c.Copies);
+      if (*c.Pages != 0) {
+        ClickOn(d->PageNumbersE);
+        d->PageNumbersE->SetText(c.Pages);
+      }
+      ClickOn(d->OkB);
+    });
+    // Corrected, OK closes it.
+    EXPECT_TRUE(Run(v, [&](TfrxPrintDialog* d) {
+      stayed = d->Visible() && d->ModalResult() == 0;
+      TEdit* box = *c.Pages != 0 ? d->PageNumbersE : d->CopiesE;
+      focused = box->Focused();
+      selected = box->SelText();
+      d->CopiesE->SetText("2");
+      d->PageNumbersE->SetText("2-3");
+    }));
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].Text, c.Notice);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(selected, *c.Pages != 0 ? String(c.Pages) : String(c.Copies));
+    EXPECT_EQ(v.Copies, 2);
+    EXPECT_EQ(v.PageNumbers, *c.Pages != 0 ? "2-3" : "");
+  }
+  EXPECT_EQ(Printers[0]->PropertiesShown, 3);
 }
 
 TEST_F(PrintDialogTest, PrintRunsThroughTheDialog) {

@@ -210,6 +210,34 @@ TEST_P(DBDataTest, FilterIsPushedToTheDataSetWithQuotedNamesAndDoubledQuotes) {
   EXPECT_EQ(dc->GetRecordCount(), 5);
 }
 
+// Writing a data set's filter makes it test every row again. A change of the criteria that
+// leaves the filter text, its options and the switch as they are (here an option that only
+// shapes the caption) must not make the data set do that work once more.
+TEST_P(DBDataTest, AnUnchangedFilterLeavesTheDataSetAlone) {
+  Open({"Guest"});
+  TcxDBDataFilterCriteria* filter = dc->GetFilter();
+  filter->SetAutoDataSetFilter(true);
+  filter->AddItem(nullptr, dc->Columns[0].get(), fokEqual, Variant("Li"), "");
+  filter->SetActive(true);
+  ASSERT_EQ(query->Filter(), "(Guest = 'Li')");
+  ASSERT_TRUE(query->Filtered());
+
+  // The data set asks this handler about every row that passes its filter text while it
+  // filters its rows.
+  int rowsTested = 0;
+  query->OnFilterRecord = [&](TDataSet*, bool&) { ++rowsTested; };
+  filter->SetOptions({fcoShowOperatorDescription});
+  EXPECT_EQ(rowsTested, 0);
+  EXPECT_EQ(query->Filter(), "(Guest = 'Li')");
+  EXPECT_EQ(dc->GetRecordCount(), 1);
+
+  // A change that does rewrite the filter makes the data set test its rows again.
+  filter->SetOptions({fcoShowOperatorDescription, fcoCaseInsensitive});
+  EXPECT_GT(rowsTested, 0);
+  EXPECT_TRUE(query->FilterOptions().Contains(foCaseInsensitive));
+  EXPECT_EQ(dc->GetRecordCount(), 1);
+}
+
 TEST_P(DBDataTest, FilterUsesOriginUnlessIgnored) {
   Open({"Guest"});
   query->FieldByName("Guest")->SetOrigin("T.GUEST");

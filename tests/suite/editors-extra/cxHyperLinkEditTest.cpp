@@ -202,7 +202,7 @@ TEST(HyperLinkInPlace, ActivationByMouseWithSingleClickShowsTheHand) {
     TcxCustomEditData* Data = nullptr;
     E->ActivateByMouse({ssLeft}, 10 + 30, 10 + 5, Data);
     EXPECT_EQ(E->Cursor(), Single ? crHandPoint : crDefault);
-    EXPECT_EQ(E->InnerTextEdit()->InnerWindow()->Cursor(), Single ? crHandPoint : InnerBefore);
+    EXPECT_EQ(E->InnerTextEdit()->InnerWindow()->Cursor(), Single ? TCursor(crHandPoint) : InnerBefore);
     EXPECT_EQ(GetCursor(), Screen->Cursors(Single ? crHandPoint : crDefault));
     E->Perform(CM_MOUSELEAVE);
     EXPECT_EQ(E->Cursor(), crDefault);

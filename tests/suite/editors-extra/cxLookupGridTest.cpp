@@ -349,7 +349,9 @@ TEST_F(PlainLookupGrid, GridLinesGiveRowsAndCellsTheirBorders) {
       EXPECT_EQ(Row->Bounds.Height(), V->RowMinHeight() + (Row->Borders.Contains(bBottom) ? 1 : 0));
       EXPECT_EQ(Row->Cells[0]->Bounds.Height(), V->RowMinHeight());
       // Rows follow each other without a gap.
-      if (R > 0) EXPECT_EQ(Row->Bounds.Top, V->Rows(R - 1)->Bounds.Bottom);
+      if (R > 0) {
+        EXPECT_EQ(Row->Bounds.Top, V->Rows(R - 1)->Bounds.Bottom);
+      }
     }
   }
 }

@@ -419,6 +419,30 @@ TEST_F(CellDrawingTest, AHeaderGlyphStandsBesideTheCaptionTransparently) {
   EXPECT_GE(Narrow->CalculateBestFitWidth(), BestBefore + 10);
 }
 
+// A program that draws its glyph straight into the column's bitmap sees the header show the
+// new drawing, as when it assigns a new glyph.
+TEST_F(CellDrawingTest, DrawingIntoAHeaderGlyphShowsAtOnce) {
+  TcxGridColumn* Column = View->Columns(cName);
+  TBitmap* Glyph = Column->HeaderGlyph();
+  Glyph->SetSize(10, 10);
+  Glyph->Canvas()->Brush()->SetColor(clFuchsia);  // the corner colour: transparent
+  Glyph->Canvas()->FillRect(Rect(0, 0, 10, 10));
+  Glyph->Canvas()->Brush()->SetColor(clRed);
+  Glyph->Canvas()->FillRect(Rect(2, 2, 8, 8));
+  H.RunUntilIdle();
+  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(Column);
+  ASSERT_TRUE(Header && Header->HasGlyph());
+  TRect G = Header->GlyphBounds();
+  ASSERT_EQ(CountColour(G, Rgb(clRed)), 36);
+  Glyph->Canvas()->Brush()->SetColor(clBlue);
+  Glyph->Canvas()->FillRect(Rect(2, 2, 8, 8));
+  H.RunUntilIdle();
+  Header = Info()->HeaderViewInfo()->FindItem(Column);
+  G = Header->GlyphBounds();
+  EXPECT_EQ(CountColour(G, Rgb(clBlue)), 36);
+  EXPECT_EQ(CountColour(G, Rgb(clRed)), 0);
+}
+
 TEST_F(CellDrawingTest, AHintShowsTheWholeTextOfACellThatCutsItOff) {
   View->OptionsBehavior()->CellHints = true;
   View->Columns(cName)->SetWidth(60);

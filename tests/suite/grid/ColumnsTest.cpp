@@ -100,7 +100,9 @@ TEST_F(ColumnsTest, AColumnOutsideTheListIsTheListsIndexError) {
       C.Ask();
       ADD_FAILURE() << "no error";
     } catch (const EListError& E) {
-      if (C.Message) EXPECT_EQ(String(E.Message()), C.Message);
+      if (C.Message) {
+        EXPECT_EQ(String(E.Message()), C.Message);
+      }
     }
   }
 }

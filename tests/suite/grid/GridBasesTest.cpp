@@ -333,6 +333,18 @@ TEST_F(GridBasesTest, AnItemsCellsLookAsTheViewsRecordsUnlessItsOwnStylesSayOthe
   EXPECT_EQ(P.Font, Grid->Font());
   Looks->OnGetContentStyle = nullptr;
   Looks->SetContent(nullptr);
+  // Beneath them the view's handler picks the look of a record's cells: asked for this
+  // item's cells, it is told this item.
+  std::vector<TcxCustomGridTableItem*> Told;
+  View->Styles()->OnGetContentStyle = [&](TcxCustomGridTableView*, TcxCustomGridRecord*, TcxCustomGridTableItem* AItem,
+                                          TcxStyle*& AStyle) {
+    Told.push_back(AItem);
+    if (AItem == View->Columns(1)) AStyle = Aqua;
+  };
+  EXPECT_EQ(ColorOf(Even), clAqua);
+  ASSERT_FALSE(Told.empty());
+  for (TcxCustomGridTableItem* Item : Told) EXPECT_EQ(Item, View->Columns(1));
+  View->Styles()->OnGetContentStyle = nullptr;
   View->Styles()->SetStyle(vsContentEven, nullptr);
 }
 

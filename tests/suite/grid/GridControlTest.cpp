@@ -527,6 +527,39 @@ TEST_F(GridControlTest, InADesignerAPressThatStartsADragBelongsToTheView) {
     EXPECT_EQ(Site->GetDesignHitTest(C.At.X, C.At.Y, C.Shift), C.Hit) << C.At.X << "," << C.At.Y;
 }
 
+// A view's window keeps a colour of its own, whatever colour the grid takes, and is designed
+// together with its grid: a form designer does not show it as a control of its own, and a
+// click in it there does not take the keyboard focus.
+TEST_F(GridControlTest, AViewsWindowHasItsOwnColourAndIsDesignedWithItsGrid) {
+  Grid->SetBounds(10, 10, 300, 250);
+  TcxGridTableView* View = AddTopView();
+  View->CreateColumn()->SetCaption("Name");
+  View->DataController()->SetRecordCount(3);
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(320, 10, 60, 20);
+  Grid->SetColor(clRed);
+  Form->Show();
+  H.RunUntilIdle();
+  TcxGridSite* Site = View->GetSite();
+  ASSERT_EQ(Site->Parent(), Grid);
+  const TColor Own = Site->Color();
+  EXPECT_FALSE(Site->ParentColor());
+  EXPECT_NE(Own, clRed);
+  Grid->SetColor(clYellow);
+  EXPECT_EQ(Site->Color(), Own);
+  EXPECT_TRUE(Site->ControlStyle().Contains(csNoDesignVisible));
+  Other->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_FALSE(Grid->IsFocused());
+  for (bool Designing : {true, false}) {
+    SCOPED_TRACE(Designing ? "designed" : "running");
+    Grid->SetDesigning(Designing, false);
+    EXPECT_EQ(Site->IsDesigning(), Designing);
+    EXPECT_EQ(Site->CanFocusOnClickEx(), !Designing);
+  }
+}
+
 // Giving the focused view up while the active tab has a view does not leave the grid without
 // one: the first top level's view takes the focus, the one that was focused included.
 TEST_F(GridControlTest, GivingTheFocusedViewUpFocusesTheFirstTopView) {
@@ -955,4 +988,51 @@ TEST(GridKinds, AGridOfItsOwnKindHearsOfEachLayoutBeforeTheEvent) {
   EXPECT_EQ(Grid->LaidOut.front(), nullptr);  // the whole grid
 }
 
+// Levels of kinds of their own: the grid roots its tree in the class it names, a level adds
+// children of the class it names, and a level that names none adds plain levels, whatever
+// its own kind.
+class TTabLevel : public TcxGridLevel {
+  TRAVEL_CLASS(TTabLevel, TcxGridLevel)
+public:
+  using TcxGridLevel::TcxGridLevel;
+};
+
+class TRootOfTabsLevel : public TcxGridLevel {
+  TRAVEL_CLASS(TRootOfTabsLevel, TcxGridLevel)
+public:
+  using TcxGridLevel::TcxGridLevel;
+  TClass GetLevelClass() const override { return TTabLevel::StaticClass(); }
+};
+
+class TTabbedGrid : public TcxGrid {
+public:
+  using TcxGrid::TcxGrid;
+
+protected:
+  TClass GetLevelClass() const override { return TRootOfTabsLevel::StaticClass(); }
+};
+
+TEST(GridKinds, EachLevelMakesItsChildrenOfTheClassItNames) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
+  auto* Grid = new TTabbedGrid(Form.get());
+  Grid->AfterConstruction();
+  Grid->SetParent(Form.get());
+  EXPECT_EQ(Grid->RootLevel()->ClassType(), TRootOfTabsLevel::StaticClass());
+  EXPECT_EQ(Grid->RootLevel()->Options()->DetailFrameWidth(), 0);
+  TcxGridLevel* Top = Grid->RootLevel()->Add();
+  EXPECT_EQ(Top->ClassType(), TTabLevel::StaticClass());
+  EXPECT_EQ(Top->Owner(), Form.get());
+  EXPECT_EQ(Grid->ActiveTabLevel(), Top);
+  TcxGridLevel* Detail = Top->Add();
+  EXPECT_EQ(Detail->ClassType(), TcxGridLevel::StaticClass());
+  EXPECT_EQ(Detail->Parent(), Top);
+  delete Detail;
+  delete Top;
+  EXPECT_EQ(Grid->RootLevel()->Count(), 0);
+}
+
 }  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TTabLevel, TcxGridLevel)
+TRAVEL_IMPLEMENT_CLASS(TRootOfTabsLevel, TcxGridLevel)

@@ -219,3 +219,30 @@ TEST_F(GridModeTest, TheThumbFollowsTheFocusWithinTheRowsOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// In grid mode best fit measures the records the window holds now: moved on to longer names,
+// it gives a wider column; with a record count it measures from the top row on screen.
+TEST_F(GridModeTest, BestFitMeasuresTheRecordsTheWindowHoldsNow) {
+  View->DataController()->DataModeController()->SetGridModeBufferCount(10);
+  H.RunUntilIdle();
+  TcxGridColumn* Name = View->Columns(1);
+  auto ValuesFit = [&] { return Name->TcxCustomGridTableItem::CalculateBestFitWidth(); };
+  const int AtTheStart = ValuesFit();  // Tour 1 .. Tour 10
+  Key(VK_END, false, true);
+  ASSERT_EQ(FocusedName(), "Tour 200");
+  const int AtTheEnd = ValuesFit();  // Tour 191 .. Tour 200
+  EXPECT_GT(AtTheEnd, AtTheStart);
+  Key(VK_HOME, false, true);
+  ASSERT_EQ(FocusedName(), "Tour 1");
+  EXPECT_EQ(ValuesFit(), AtTheStart);
+  for (int I = 0; I < 98; ++I) Key(VK_DOWN);
+  ASSERT_EQ(FocusedName(), "Tour 99");
+  View->OptionsBehavior()->SetBestFitMaxRecordCount(1);
+  const int OneRecord = ValuesFit();
+  View->OptionsBehavior()->SetBestFitMaxRecordCount(0);
+  EXPECT_LT(OneRecord, AtTheEnd);  // a two-digit tour at the top
+}
+
+}  // namespace

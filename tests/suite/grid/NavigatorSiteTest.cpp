@@ -130,7 +130,9 @@ TEST_F(NavigatorSiteTest, TheMovingButtonsSelectTheRecordTheyFocusAlone) {
     View->DoAction(C.Button);
     H.RunUntilIdle();
     const int Now = Focused();
-    if (C.Focused >= 0) EXPECT_EQ(Now, C.Focused);
+    if (C.Focused >= 0) {
+      EXPECT_EQ(Now, C.Focused);
+    }
     EXPECT_NE(Now, C.Start);
     // The record now focused is the only one selected.
     EXPECT_EQ(DC->GetSelectedCount(), 1);

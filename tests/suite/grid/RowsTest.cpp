@@ -402,6 +402,69 @@ TEST_F(RowsTest, DownOnTheLastRecordAppendsOnlyWithAppending) {
   EXPECT_EQ(DataSetRows(), 8);
 }
 
+// Going on forward past the last record with Appending takes a new record, whichever way
+// the user goes: Down, Tab past the last cell, the navigator's Next. A mouse that pulls the
+// focus down below the rows only runs over the records there are.
+TEST_F(RowsTest, GoingOnPastTheLastRecordAppendsWithAppending) {
+  View->OptionsData()->Editing = true;
+  View->OptionsData()->Inserting = true;
+  View->OptionsData()->Appending = true;
+  View->OptionsBehavior()->FocusCellOnTab = true;
+  View->OptionsBehavior()->FocusCellOnCycle = true;
+  View->OptionsBehavior()->PullFocusing = true;
+  TcxGridTableController* C = View->Controller();
+  struct TWay {
+    const char* Name;
+    std::function<void()> Go;
+    bool Appends;
+  };
+  const TWay Ways[] = {
+      {"Down", [&] { Key(VK_DOWN); }, true},
+      {"Tab past the last cell",
+       [&] {
+         C->SetFocusedItem(View->VisibleItems(View->VisibleItemCount() - 1));
+         Key(VK_TAB);
+       },
+       true},
+      {"the navigator's Next",
+       [&] {
+         View->DoAction(NBDI_NEXT);
+         H.RunUntilIdle();
+       },
+       true},
+      {"the focus pulled below the rows",
+       [&] {
+         H.Advance(1000);
+         H.Press(Site()->ClientToScreen(Mid(RowOf(7)->Cells(1)->Bounds)));
+         H.RunUntilIdle();
+         H.MoveTo(Site()->ClientToScreen({Mid(RowOf(7)->Cells(1)->Bounds).X, Site()->ClientHeight() + 20}));
+         H.RunUntilIdle();
+         for (int I = 0; I < 5; ++I) {
+           H.Advance(10);
+           H.RunUntilIdle();
+         }
+         H.Release(Site()->ClientToScreen({Mid(RowOf(7)->Cells(1)->Bounds).X, Site()->ClientHeight() + 20}));
+         H.RunUntilIdle();
+       },
+       false},
+  };
+  for (const TWay& W : Ways) {
+    SCOPED_TRACE(W.Name);
+    ClickCell(RowOf(0), 1);
+    C->FocusLastRecord();
+    H.RunUntilIdle();
+    ASSERT_EQ(C->FocusedRecordIndex(), 7);
+    ASSERT_FALSE(View->DataController()->IsEditing());
+    W.Go();
+    EXPECT_EQ(bool(View->DataController()->GetEditState() & dceInsert), W.Appends);
+    EXPECT_EQ(Query->State() == dsInsert, W.Appends);
+    if (!W.Appends) EXPECT_EQ(C->FocusedRecordIndex(), 7);
+    View->DataController()->Cancel();
+    H.RunUntilIdle();
+    EXPECT_EQ(DataSetRows(), 8);
+  }
+}
+
 // The application reads the selection through the controller: its count, its records in
 // row order (none outside it), and clears or fills it there. The navigator's moves make the
 // record reached the anchor and the only selected one under multi-select.

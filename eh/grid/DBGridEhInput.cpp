@@ -871,10 +871,13 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
         FRowRangeAnchor = d->GetBookmark();
         FToggleSelection = ctrl || !FExtendedOptions.Contains(dgxClearSelection);
         FDragKind = 1;
+      } else if (Button == mbLeft && !FOptions.Contains(dgoRowSelect)) {
+        // No block and no rows to select here: a drag only moves the current cell.
+        FTracking = FCellTracking = true;
       }
     } else if (Button == mbLeft) {
+      // Without multi-select a drag moves the current cell and selects nothing.
       FTracking = FCellTracking = true;
-      FDragKind = 3;
     }
   }
   if (Button == mbLeft && dataCol >= 0 && dataCol < FColumns->Count()) {
@@ -940,7 +943,8 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     }
     return;
   }
-  if (FTracking && (FDragKind == 1 || FDragKind == 3) && FDataLink->Active()) {
+  // Rows, a block, or only the current cell following the mouse.
+  if (FTracking && (FDragKind == 1 || FDragKind == 3 || (FDragKind == 0 && FCellTracking)) && FDataLink->Active()) {
     // A repeated report of the same point (the window system's own) is no move: the
     // auto-scroll timer goes on at its pace.
     if (TPoint{X, Y} == FLastMouse) return;
@@ -954,7 +958,7 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     const TGridCoord cell = MouseCoord(MirrorX(cx), cy);
     const int dataBottom = di.Vert.FixedBoundary + (DefaultRowHeight() + LineOfRows()) * DataRowCount();
     if (Y > di.Vert.FixedBoundary && Y < dataBottom && cell.Y >= FHeaderRows && cell.Y != Row())
-      SelectMove(true, cell.Y - Row(), FDragKind == 1, false);
+      SelectMove(true, cell.Y - Row(), FDragKind != 3, false);
     if (FCellTracking && lx > di.Horz.FixedBoundary && lx < di.Horz.GridBoundary && cell.X >= FIndicatorCols &&
         cell.X != Col()) {
       SelectColumn(cell.X, cell.X > Col() ? 1 : -1, false);

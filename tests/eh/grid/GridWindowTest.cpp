@@ -2305,6 +2305,40 @@ TEST_F(GridRowSelectTest, DraggingARectanglePastTheRightEdgeTakesInTheColumnsScr
   EXPECT_EQ(Grid->Selection()->Rect()->GetRightCol(), last);
 }
 
+// Where a press can make no block of cells, dragging over the cells moves the current cell
+// with the mouse and selects nothing.
+TEST_F(GridWindowTest, ADragWhereNoBlockMaySelectMovesTheCellAndSelectsNothing) {
+  struct Case {
+    const char* Name;
+    bool Multi;
+    TDBGridEhAllowedSelections Allowed;
+  };
+  const Case cases[] = {
+      {"without multi-select", false, TDBGridEhAllowedSelections{SelectionRectangle, SelectionRows, SelectionColumns, SelectionAll}},
+      {"columns only", true, TDBGridEhAllowedSelections{SelectionColumns}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetOptions(c.Multi ? Grid->Options() + TDataGridOptions{dgoMultiSelect}
+                             : Grid->Options() - TDataGridOptions{dgoMultiSelect});
+    Grid->SetAllowedSelections(c.Allowed);
+    Click(DataCell(0, 1));
+    ASSERT_EQ(Id(), 2);
+    H.Press(DataCell(0, 1));
+    H.RunUntilIdle();
+    // Two moves: the second may not make a block from where the first went.
+    H.MoveTo(DataCell(1, 2));
+    H.RunUntilIdle();
+    H.MoveTo(DataCell(2, 3));
+    H.RunUntilIdle();
+    H.Release(DataCell(2, 3));
+    H.RunUntilIdle();
+    EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+    EXPECT_EQ(Id(), 4);
+    EXPECT_EQ(Grid->SelectedIndex(), 2);
+  }
+}
+
 // A drag that scrolls by the timer stops when the mouse is taken away: the rows stop moving,
 // the grid lets the mouse go, and a later release changes nothing.
 TEST_F(GridRowSelectTest, ACancelStopsADragThatScrolls) {

@@ -1134,6 +1134,10 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     return;
   }
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  // The press showed the editor under the mouse: the click is the editor's now.
+  if (TInplaceEdit* editor = InplaceEditor(); editor != nullptr && editor->Visible() &&
+                                              PtInRect(editor->BoundsRect(), TPoint{X, Y}))
+    return;
   if (Button != mbLeft || dataCol < 0 || dataCol >= FColumns->Count() || cell.Y < 0) return;
   if (cell.Y < FHeaderRows) {
     TitleClick(FColumns->ColumnAt(dataCol));

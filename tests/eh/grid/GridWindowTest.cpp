@@ -332,6 +332,22 @@ TEST_F(GridWindowTest, ClickOnARowMakesItsRecordAndColumnCurrent) {
   EXPECT_EQ(IdOnRow(0), top);  // the window did not move
 }
 
+// A press on the current cell shows its editor; the release then lies in the editor, which
+// takes the click over: the grid reports no cell click for it.
+TEST_F(GridWindowTest, AReleaseOverTheShownEditorIsNoCellClick) {
+  int clicks = 0;
+  Grid->OnCellClick = [&](TColumnEh*) { ++clicks; };
+  Click(DataCell(1, 2));
+  ASSERT_EQ(clicks, 1);
+  ASSERT_FALSE(Grid->EditorMode());
+  Click(DataCell(1, 2));
+  ASSERT_TRUE(Grid->EditorMode());
+  EXPECT_EQ(clicks, 1);
+  // A click on another cell is one again.
+  Click(DataCell(2, 3));
+  EXPECT_EQ(clicks, 2);
+}
+
 
 // A walk over the whole data set (an export, a fit, a search that finds nothing) leaves the
 // window showing the same records, with the current one on the same row.

@@ -2295,6 +2295,37 @@ TEST_F(GridRowSelectTest, DraggingBelowTheRowsScrollsAndSelects) {
   EXPECT_EQ(SelectedIds(), expected);
 }
 
+// How far below the rows the mouse is sets the records each tick moves, one per 6 pixels:
+// 30 pixels below, five a tick at the timer's quickest pace; 5 pixels below, none.
+TEST_F(GridRowSelectTest, TheDistanceBelowTheRowsSetsTheRecordsEachTickMoves) {
+  struct Case {
+    int Below;
+    int PerTick;
+  };
+  const Case cases[] = {{30, 5}, {5, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Below);
+    Trips->First();
+    H.RunUntilIdle();
+    const int fit = Grid->VisibleDataRowCount();
+    H.Press(Indicator(fit - 2));
+    H.RunUntilIdle();
+    const TRect last = Grid->CellRect(0, Grid->HeaderRows() + fit - 1);
+    const TPoint at = Grid->ClientToScreen({last.Left + 3, last.Bottom + c.Below});
+    H.MoveTo(at);
+    H.RunUntilIdle();
+    const int after = Id();
+    // The timer's quickest pace is 10 ms.
+    for (int tick = 1; tick <= 3; ++tick) {
+      H.Advance(10);
+      H.RunUntilIdle();
+      EXPECT_EQ(Id(), after + tick * c.PerTick) << "tick " << tick;
+    }
+    H.Release(at);
+    H.RunUntilIdle();
+  }
+}
+
 // A rectangle of cells dragged past the grid's right edge takes in each column the timer
 // scrolls to, also while the mouse stays where it is.
 TEST_F(GridRowSelectTest, DraggingARectanglePastTheRightEdgeTakesInTheColumnsScrolledTo) {

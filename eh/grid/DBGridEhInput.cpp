@@ -888,7 +888,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       FCheckClickCell = cell;
       FCheckClickDouble = Shift.Contains(ssDouble);
       if (FCheckClickDouble && column->DblClickNextVal()) column->StepValue(shift ? -1 : 1);
-    } else if (!ctrl && !shift) {
+    } else {
       // The cell's button area (the column's own button and its extra buttons): a press
       // there shows the editor and presses the button under the mouse.
       const TRect cellRect = CellRect(cell.X, cell.Y);

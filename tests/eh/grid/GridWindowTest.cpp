@@ -332,6 +332,19 @@ TEST_F(GridWindowTest, ClickOnARowMakesItsRecordAndColumnCurrent) {
   EXPECT_EQ(IdOnRow(0), top);  // the window did not move
 }
 
+// A second press on the current cell shows its editor with Ctrl or Shift held too.
+TEST_F(GridWindowTest, APressOnTheCurrentCellWithCtrlOrShiftShowsTheEditor) {
+  for (bool shift : {false, true}) {
+    SCOPED_TRACE(shift ? "Shift" : "Ctrl");
+    Click(DataCell(2, 3));
+    Click(DataCell(1, 2));
+    ASSERT_FALSE(Grid->EditorMode());
+    Click(DataCell(1, 2), shift, !shift);
+    EXPECT_TRUE(Grid->EditorMode());
+    Key(VK_ESCAPE);
+  }
+}
+
 // A press on the current cell shows its editor; the release then lies in the editor, which
 // takes the click over: the grid reports no cell click for it.
 TEST_F(GridWindowTest, AReleaseOverTheShownEditorIsNoCellClick) {

@@ -871,10 +871,13 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
         FRowRangeAnchor = d->GetBookmark();
         FToggleSelection = ctrl || !FExtendedOptions.Contains(dgxClearSelection);
         FDragKind = 1;
+      } else if (Button == mbLeft && !FOptions.Contains(dgoRowSelect)) {
+        // No block and no rows to select here: a drag only moves the current cell.
+        FTracking = FCellTracking = true;
       }
     } else if (Button == mbLeft) {
+      // Without multi-select a drag moves the current cell and selects nothing.
       FTracking = FCellTracking = true;
-      FDragKind = 3;
     }
   }
   if (Button == mbLeft && dataCol >= 0 && dataCol < FColumns->Count()) {
@@ -885,7 +888,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       FCheckClickCell = cell;
       FCheckClickDouble = Shift.Contains(ssDouble);
       if (FCheckClickDouble && column->DblClickNextVal()) column->StepValue(shift ? -1 : 1);
-    } else if (!ctrl && !shift) {
+    } else {
       // The cell's button area (the column's own button and its extra buttons): a press
       // there shows the editor and presses the button under the mouse.
       const TRect cellRect = CellRect(cell.X, cell.Y);
@@ -940,7 +943,8 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     }
     return;
   }
-  if (FTracking && (FDragKind == 1 || FDragKind == 3) && FDataLink->Active()) {
+  // Rows, a block, or only the current cell following the mouse.
+  if (FTracking && (FDragKind == 1 || FDragKind == 3 || (FDragKind == 0 && FCellTracking)) && FDataLink->Active()) {
     // A repeated report of the same point (the window system's own) is no move: the
     // auto-scroll timer goes on at its pace.
     if (TPoint{X, Y} == FLastMouse) return;
@@ -954,7 +958,7 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     const TGridCoord cell = MouseCoord(MirrorX(cx), cy);
     const int dataBottom = di.Vert.FixedBoundary + (DefaultRowHeight() + LineOfRows()) * DataRowCount();
     if (Y > di.Vert.FixedBoundary && Y < dataBottom && cell.Y >= FHeaderRows && cell.Y != Row())
-      SelectMove(true, cell.Y - Row(), FDragKind == 1, false);
+      SelectMove(true, cell.Y - Row(), FDragKind != 3, false);
     if (FCellTracking && lx > di.Horz.FixedBoundary && lx < di.Horz.GridBoundary && cell.X >= FIndicatorCols &&
         cell.X != Col()) {
       SelectColumn(cell.X, cell.X > Col() ? 1 : -1, false);
@@ -1130,6 +1134,10 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     return;
   }
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  // The press showed the editor under the mouse: the click is the editor's now.
+  if (TInplaceEdit* editor = InplaceEditor(); editor != nullptr && editor->Visible() &&
+                                              PtInRect(editor->BoundsRect(), TPoint{X, Y}))
+    return;
   if (Button != mbLeft || dataCol < 0 || dataCol >= FColumns->Count() || cell.Y < 0) return;
   if (cell.Y < FHeaderRows) {
     TitleClick(FColumns->ColumnAt(dataCol));

@@ -509,21 +509,25 @@ void TcxButtonGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds,
                                        TShiftState Shift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
   TcxGroupBoxViewData::Calculate(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);
   auto* V = static_cast<TcxButtonGroupViewInfo*>(AViewInfo);
-  auto* Props = static_cast<TcxCustomButtonGroupProperties*>(Properties());
-  V->Items.clear();
-  const int Rows = Props->GetRowCount();
-  for (int I = 0; I < Props->Items()->Count(); ++I)
-    V->Items.push_back({Props->Items()->Items(I)->Caption(), I / Rows, I % Rows, TRect{}});
-  GetButtonMetrics(V->Metrics);
+  CalculateButtons(ABounds, V);
   V->CaptionFlags = GetDrawTextFlags(MultiLine);
   V->ButtonsStyle = cxButtonGroupButtonStyle(Style(), IsInplace(), V->HotTrackState);
-  CalculateButtonsBounds(ABounds, V);
   for (TcxGroupBoxButtonInfo& B : V->Items) {
     if (!Enabled) B.State = cxbsDisabled;
     else if (IsDesigning || !PtInRect(B.Bounds, P)) B.State = cxbsNormal;
     else if (Shift.Empty()) B.State = cxbsHot;
     else B.State = Shift.Contains(ssLeft) ? cxbsPressed : cxbsNormal;
   }
+}
+
+void TcxButtonGroupViewData::CalculateButtons(const TRect& ABounds, TcxButtonGroupViewInfo* AViewInfo) {
+  auto* Props = static_cast<TcxCustomButtonGroupProperties*>(Properties());
+  AViewInfo->Items.clear();
+  const int Rows = Props->GetRowCount();
+  for (int I = 0; I < Props->Items()->Count(); ++I)
+    AViewInfo->Items.push_back({Props->Items()->Items(I)->Caption(), I / Rows, I % Rows, TRect{}});
+  GetButtonMetrics(AViewInfo->Metrics);
+  CalculateButtonsBounds(ABounds, AViewInfo);
 }
 
 void TcxButtonGroupViewData::CalculateButtonsBounds(const TRect& ABounds, TcxButtonGroupViewInfo* AViewInfo) {
@@ -718,24 +722,26 @@ int TcxCustomButtonGroup::GetRowCount() {
   return std::max(1, (ButtonCount() + Columns - 1) / Columns);
 }
 
+std::vector<TRect> TcxCustomButtonGroup::LayOutButtons() {
+  auto VD = CreateViewData();
+  InitializeViewData(VD.get());
+  TcxButtonGroupViewInfo V;
+  static_cast<TcxButtonGroupViewData*>(VD.get())->CalculateButtons(Rect(0, 0, Width(), Height()), &V);
+  std::vector<TRect> Result;
+  for (const TcxGroupBoxButtonInfo& B : V.Items) Result.push_back(B.Bounds);
+  return Result;
+}
+
 TRect TcxCustomButtonGroup::ButtonBounds(int Index) {
-  const TRect E = GetClientExtent();
-  const int Columns = std::max(1, ButtonGroupProperties()->GetColumnCount());
-  const int Rows = GetRowCount();
-  // As the view data lays the buttons out: in a cell the columns give up less width.
-  const int LeftIndent = IsInplace() ? 1 : 6;
-  const int WidthCorrection = IsInplace() ? -2 : -6;
-  const int ColWidth = (Width() + WidthCorrection - E.Left - E.Right) / Columns;
-  const int RowHeight = (Height() - E.Top - E.Bottom) / Rows;
-  int Top = E.Top;
-  if (!IsInplace() && !VisibleCaption().empty()) Top = ((Height() - E.Top - E.Bottom) % Rows) / 2 + E.Top - 2;
-  const int Col = Index / Rows, Row = Index % Rows;
-  return ::Bounds(ColWidth * Col + E.Left + LeftIndent, RowHeight * Row + Top, ColWidth, RowHeight);
+  const std::vector<TRect> Layout = LayOutButtons();
+  return Index >= 0 && Index < int(Layout.size()) ? Layout[size_t(Index)] : TRect{};
 }
 
 void TcxCustomButtonGroup::ArrangeButtons() {
+  const std::vector<TRect> Layout = LayOutButtons();
   for (int I = 0; I < ButtonCount(); ++I) {
-    FButtons[size_t(I)]->SetBoundsRect(ButtonBounds(I));
+    // A button the items do not count yet (while they change) waits for the next layout.
+    FButtons[size_t(I)]->SetBoundsRect(I < int(Layout.size()) ? Layout[size_t(I)] : TRect{});
     FButtons[size_t(I)]->SetCursor(Cursor());
     FButtons[size_t(I)]->SetVisible(true);
   }
@@ -747,8 +753,9 @@ int TcxCustomButtonGroup::IndexOfButton(TWinControl* AButton) const {
 }
 
 int TcxCustomButtonGroup::GetButtonIndexAt(TPoint P) {
-  for (int I = 0; I < ButtonCount(); ++I)
-    if (PtInRect(ButtonBounds(I), P)) return I;
+  const std::vector<TRect> Layout = LayOutButtons();
+  for (int I = 0; I < ButtonCount() && I < int(Layout.size()); ++I)
+    if (PtInRect(Layout[size_t(I)], P)) return I;
   return -1;
 }
 

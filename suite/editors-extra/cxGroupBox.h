@@ -206,6 +206,9 @@ public:
   void GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
                           const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) override;
   virtual void CalculateButtonsBounds(const TRect& ABounds, TcxButtonGroupViewInfo* AViewInfo);
+  // The buttons of the view info laid out in ABounds: one per item with its caption, column
+  // and row, the kind's metrics and the bounds. The control places its buttons by it too.
+  void CalculateButtons(const TRect& ABounds, TcxButtonGroupViewInfo* AViewInfo);
   // Canvas text flags: word-wrapped captions when multi-line text is allowed and WordWrap is set.
   virtual int GetDrawTextFlags(bool AMultiLine);
   virtual void GetButtonMetrics(TcxButtonGroupMetrics& AMetrics) = 0;
@@ -273,6 +276,8 @@ public:
   int IndexOfButton(TWinControl* AButton) const;
   // The bounds a button gets in the layout of columns (client coordinates).
   TRect ButtonBounds(int Index);
+  // Every button's bounds, as the group's view data lays them out.
+  std::vector<TRect> LayOutButtons();
   int GetButtonIndexAt(TPoint P);
   int GetFocusedButtonIndex() const;
   int GetRowCount();

@@ -332,6 +332,35 @@ TEST_F(GridWindowTest, ClickOnARowMakesItsRecordAndColumnCurrent) {
   EXPECT_EQ(IdOnRow(0), top);  // the window did not move
 }
 
+// A second press on the current cell shows its editor with Ctrl or Shift held too.
+TEST_F(GridWindowTest, APressOnTheCurrentCellWithCtrlOrShiftShowsTheEditor) {
+  for (bool shift : {false, true}) {
+    SCOPED_TRACE(shift ? "Shift" : "Ctrl");
+    Click(DataCell(2, 3));
+    Click(DataCell(1, 2));
+    ASSERT_FALSE(Grid->EditorMode());
+    Click(DataCell(1, 2), shift, !shift);
+    EXPECT_TRUE(Grid->EditorMode());
+    Key(VK_ESCAPE);
+  }
+}
+
+// A press on the current cell shows its editor; the release then lies in the editor, which
+// takes the click over: the grid reports no cell click for it.
+TEST_F(GridWindowTest, AReleaseOverTheShownEditorIsNoCellClick) {
+  int clicks = 0;
+  Grid->OnCellClick = [&](TColumnEh*) { ++clicks; };
+  Click(DataCell(1, 2));
+  ASSERT_EQ(clicks, 1);
+  ASSERT_FALSE(Grid->EditorMode());
+  Click(DataCell(1, 2));
+  ASSERT_TRUE(Grid->EditorMode());
+  EXPECT_EQ(clicks, 1);
+  // A click on another cell is one again.
+  Click(DataCell(2, 3));
+  EXPECT_EQ(clicks, 2);
+}
+
 
 // A walk over the whole data set (an export, a fit, a search that finds nothing) leaves the
 // window showing the same records, with the current one on the same row.
@@ -2279,6 +2308,37 @@ TEST_F(GridRowSelectTest, DraggingBelowTheRowsScrollsAndSelects) {
   EXPECT_EQ(SelectedIds(), expected);
 }
 
+// How far below the rows the mouse is sets the records each tick moves, one per 6 pixels:
+// 30 pixels below, five a tick at the timer's quickest pace; 5 pixels below, none.
+TEST_F(GridRowSelectTest, TheDistanceBelowTheRowsSetsTheRecordsEachTickMoves) {
+  struct Case {
+    int Below;
+    int PerTick;
+  };
+  const Case cases[] = {{30, 5}, {5, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Below);
+    Trips->First();
+    H.RunUntilIdle();
+    const int fit = Grid->VisibleDataRowCount();
+    H.Press(Indicator(fit - 2));
+    H.RunUntilIdle();
+    const TRect last = Grid->CellRect(0, Grid->HeaderRows() + fit - 1);
+    const TPoint at = Grid->ClientToScreen({last.Left + 3, last.Bottom + c.Below});
+    H.MoveTo(at);
+    H.RunUntilIdle();
+    const int after = Id();
+    // The timer's quickest pace is 10 ms.
+    for (int tick = 1; tick <= 3; ++tick) {
+      H.Advance(10);
+      H.RunUntilIdle();
+      EXPECT_EQ(Id(), after + tick * c.PerTick) << "tick " << tick;
+    }
+    H.Release(at);
+    H.RunUntilIdle();
+  }
+}
+
 // A rectangle of cells dragged past the grid's right edge takes in each column the timer
 // scrolls to, also while the mouse stays where it is.
 TEST_F(GridRowSelectTest, DraggingARectanglePastTheRightEdgeTakesInTheColumnsScrolledTo) {
@@ -2303,6 +2363,40 @@ TEST_F(GridRowSelectTest, DraggingARectanglePastTheRightEdgeTakesInTheColumnsScr
   H.Release(outside);
   H.RunUntilIdle();
   EXPECT_EQ(Grid->Selection()->Rect()->GetRightCol(), last);
+}
+
+// Where a press can make no block of cells, dragging over the cells moves the current cell
+// with the mouse and selects nothing.
+TEST_F(GridWindowTest, ADragWhereNoBlockMaySelectMovesTheCellAndSelectsNothing) {
+  struct Case {
+    const char* Name;
+    bool Multi;
+    TDBGridEhAllowedSelections Allowed;
+  };
+  const Case cases[] = {
+      {"without multi-select", false, TDBGridEhAllowedSelections{SelectionRectangle, SelectionRows, SelectionColumns, SelectionAll}},
+      {"columns only", true, TDBGridEhAllowedSelections{SelectionColumns}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetOptions(c.Multi ? Grid->Options() + TDataGridOptions{dgoMultiSelect}
+                             : Grid->Options() - TDataGridOptions{dgoMultiSelect});
+    Grid->SetAllowedSelections(c.Allowed);
+    Click(DataCell(0, 1));
+    ASSERT_EQ(Id(), 2);
+    H.Press(DataCell(0, 1));
+    H.RunUntilIdle();
+    // Two moves: the second may not make a block from where the first went.
+    H.MoveTo(DataCell(1, 2));
+    H.RunUntilIdle();
+    H.MoveTo(DataCell(2, 3));
+    H.RunUntilIdle();
+    H.Release(DataCell(2, 3));
+    H.RunUntilIdle();
+    EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+    EXPECT_EQ(Id(), 4);
+    EXPECT_EQ(Grid->SelectedIndex(), 2);
+  }
 }
 
 // A drag that scrolls by the timer stops when the mouse is taken away: the rows stop moving,

@@ -17,6 +17,40 @@
 
 namespace {
 
+// A button-group kind that leaves a gap between its columns: the control's buttons must stand
+// where its view data puts them, gap included.
+class TGappedRadioGroupViewData : public TcxCustomRadioGroupViewData {
+  TRAVEL_CLASS(TGappedRadioGroupViewData, TcxCustomRadioGroupViewData)
+public:
+  using TcxCustomRadioGroupViewData::TcxCustomRadioGroupViewData;
+  void GetButtonMetrics(TcxButtonGroupMetrics& AMetrics) override {
+    TcxCustomRadioGroupViewData::GetButtonMetrics(AMetrics);
+    AMetrics.ColumnSpacing = 10;
+  }
+};
+
+class TGappedRadioGroupProperties : public TcxRadioGroupProperties {
+  TRAVEL_CLASS(TGappedRadioGroupProperties, TcxRadioGroupProperties)
+public:
+  using TcxRadioGroupProperties::TcxRadioGroupProperties;
+  TClass GetViewDataClass() override { return TGappedRadioGroupViewData::StaticClass(); }
+};
+
+class TGappedRadioGroup : public TcxRadioGroup {
+  TRAVEL_CLASS(TGappedRadioGroup, TcxRadioGroup)
+public:
+  using TcxRadioGroup::TcxRadioGroup;
+  TClass GetPropertiesClass() override { return TGappedRadioGroupProperties::StaticClass(); }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TGappedRadioGroupViewData, TcxCustomRadioGroupViewData)
+TRAVEL_IMPLEMENT_CLASS(TGappedRadioGroupProperties, TcxRadioGroupProperties)
+TRAVEL_IMPLEMENT_CLASS(TGappedRadioGroup, TcxRadioGroup)
+
+namespace {
+
 class RadioGroupTest : public ::testing::Test, public TControlTest {
 public:
   TcxRadioGroup* Group = nullptr;
@@ -383,6 +417,28 @@ TEST_F(RadioGroupTest, ColumnsAndRowsOfTheLayout) {
   EXPECT_EQ(Group->GetButtonIndexAt(Center(Group->ButtonBounds(4))), 4);
   EXPECT_EQ(Group->GetButtonIndexAt({-5, -5}), -1);
   H.SaveScreen("radio_group.png");
+}
+
+TEST_F(RadioGroupTest, TheButtonsStandWhereTheViewDataLaysThemOut) {
+  auto* Gapped = new TGappedRadioGroup(Form.get());
+  Gapped->AfterConstruction();
+  Gapped->SetParent(Form.get());
+  Gapped->SetBounds(20, 150, 240, 80);
+  for (const char* C : {"A", "B", "C", "D"}) Gapped->Properties()->RadioItems()->Add()->SetCaption(C);
+  Gapped->Properties()->SetColumns(2);
+  H.RunUntilIdle();
+  ASSERT_EQ(Gapped->ButtonCount(), 4);
+  // Two columns share the width left after the frame, the layout correction and one gap.
+  const TRect E = Gapped->GetClientExtent();
+  const int ColumnWidth = (Gapped->Width() - 6 - E.Left - E.Right - 10) / 2;
+  const TRect B0 = Gapped->Buttons(0)->BoundsRect(), B2 = Gapped->Buttons(2)->BoundsRect();
+  EXPECT_EQ(B0.Left, E.Left + 6);
+  EXPECT_EQ(B0.Width(), ColumnWidth);
+  EXPECT_EQ(B2.Left - B0.Left, ColumnWidth + 10);
+  EXPECT_EQ(Gapped->ButtonBounds(2), B2);
+  // The gap belongs to no button; the second column is found where it stands.
+  EXPECT_EQ(Gapped->GetButtonIndexAt({B0.Right + 5, Center(B0).Y}), -1);
+  EXPECT_EQ(Gapped->GetButtonIndexAt(Center(B2)), 2);
 }
 
 TEST_F(RadioGroupTest, RemovingAnItemRemovesItsButton) {

@@ -959,8 +959,9 @@ String TcxGridBandHeaderViewInfo::GetText() { return Band()->Caption(); }
 void TcxGridBandHeaderViewInfo::GetViewParams(TcxViewParams& AParams) { Band()->Styles()->GetHeaderParams(AParams); }
 
 bool TcxGridBandHeaderViewInfo::GetMultiLine() {
-  TcxGridBandedTableOptionsView* Options = Band()->GridView()->OptionsView();
-  return Options->BandHeaderLineCount() > 1 || Options->BandHeaderHeight() != 0;
+  // Only a set height wraps the caption; more lines alone make the header taller and keep
+  // the caption on one line, placed by the vertical alignment.
+  return TcxGridTableCellViewInfo::GetMultiLine() || Band()->GridView()->OptionsView()->BandHeaderHeight() != 0;
 }
 
 bool TcxGridBandHeaderViewInfo::GetShowEndEllipsis() { return Band()->GridView()->OptionsView()->BandHeaderEndEllipsis(); }

@@ -590,7 +590,7 @@ public:
   TcxAlignmentVert GetAlignmentVert() override;
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
-  // Several lines, or a height set for the band headers.
+  // Wraps only when a height is set for the band headers.
   bool GetMultiLine() override;
   bool GetShowEndEllipsis() override;
   bool GetHotTrack() override;

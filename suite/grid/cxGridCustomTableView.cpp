@@ -3622,7 +3622,12 @@ int StoredNumber(const String& AText, size_t APos) {
 }
 }  // namespace
 
-String TcxCustomGridTableItem::GetStoredObjectName() { return std::to_string(FID); }
+String TcxCustomGridTableItem::GetStoredObjectName() {
+  // Two items without a name would be stored under one empty name and read back into one:
+  // an unnamed item is known by its ID even where the view stores by name.
+  if (FGridView && !FGridView->StoreItemsByID() && !FName.empty()) return FName;
+  return std::to_string(FID);
+}
 
 TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByStoredName(const String& AName) const {
   for (auto& Item : FItems)
@@ -3662,8 +3667,14 @@ TObject* TcxCustomGridTableView::CreateStoredChild(const String& AObjectName, co
     TcxCustomGridTableItem* Item = CreateItem();
     // The item takes the ID it was stored under, so that what names it by that ID (the
     // summaries' columns) finds it again; a taken or malformed one leaves the new ID.
+    // Stored by name, it takes its name, unless the name is an unnamed item's ID.
     int ID = StoredNumber(AObjectName, 0);
-    if (ID >= 0 && AObjectName.find('_') == String::npos && !FindItemByID(ID)) {
+    const bool IsID = ID >= 0 && AObjectName.find('_') == String::npos;
+    if (!StoreItemsByID() && !IsID) {
+      Item->SetName(AObjectName);
+      return Item;
+    }
+    if (IsID && !FindItemByID(ID)) {
       Item->SetID(ID);
       FNextID = std::max(FNextID, ID + 1);
     }

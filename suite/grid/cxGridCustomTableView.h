@@ -405,8 +405,9 @@ public:
   // Offered in the filter builder's list of items.
   virtual bool IsFilterableInDialog() { return CanFilter(); }
   // Layout storage of the item: "AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex".
-  // Other names read as Null and are ignored when written. Items have no component name:
-  // a layout knows an item by its ID, in decimal digits.
+  // Other names read as Null and are ignored when written. A layout knows an item by its
+  // ID, in decimal digits, or, where the view stores its items by name, by its Name (an
+  // item without a name still by its ID).
   String GetStoredObjectName() override;
   bool GetStoredProperties(std::vector<String>& AList) override;
   Variant GetStoredPropertyValue(const String& AName) override;
@@ -1581,9 +1582,10 @@ public:
   // "SummaryGroup<n>" with its items "SummaryGroup<n>_Item<m>" and its links
   // "SummaryGroup<n>_Link<m>".
   void GetStoredChildren(std::vector<TcxStoredChild>& AChildren) override;
-  // A new item for the view's item class (taking the stored ID when it is free), or a new
-  // summary object for a summary name; none for any other name, for an item or link of a
-  // summary group the view lacks and for a group name without a number.
+  // A new item for the view's item class (taking the stored ID when it is free, or the
+  // stored name where the view stores its items by name), or a new summary object for a
+  // summary name; none for any other name, for an item or link of a summary group the view
+  // lacks and for a group name without a number.
   TObject* CreateStoredChild(const String& AObjectName, const String& AClassName) override;
   // An item leaves the view before it is freed.
   void DeleteStoredChild(const String& AObjectName, TObject* AObject) override;
@@ -1591,6 +1593,10 @@ public:
   virtual TClass GetItemClass() const = 0;
   // The item whose stored name is AName; none when no item has it.
   TcxCustomGridTableItem* FindItemByStoredName(const String& AName) const;
+  // Whether a layout store knows the items by their IDs (the default: a layout stays good
+  // when items are renamed) or by their names.
+  bool StoreItemsByID() const { return FStoreItemsByID; }
+  void SetStoreItemsByID(bool Value) { FStoreItemsByID = Value; }
 
   void DataControllerChanged(TcxUpdateControlInfo* AInfo) override;
   virtual void DataChanged();
@@ -1696,6 +1702,7 @@ private:
   std::unique_ptr<TcxNavigatorControlNotifier> FNavigatorNotifier;
   std::unique_ptr<TcxNavigatorControlButtons> FNavigatorButtons;
   int FNextID = 0;
+  bool FStoreItemsByID = true;
   bool FPressInProgress = false;
   struct TItemReference {
     TObjectRef Owner;

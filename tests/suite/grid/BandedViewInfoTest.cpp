@@ -670,6 +670,26 @@ TEST_F(BandedViewInfoTest, TheHeaderShowsBandHeadersAndColumnHeadersAsTheOptions
   }
 }
 
+// A band header wraps its caption only when its height is set: more band header lines alone
+// make the header taller and keep the caption on one line, placed by the vertical alignment.
+TEST_F(BandedViewInfoTest, ABandHeaderWrapsOnlyAtASetHeight) {
+  Build("a1 | b1", 80);
+  View->Bands()->Items(0)->SetCaption("Departure city and hotel of the tour");
+  struct Case {
+    int Lines, Height;
+    bool MultiLine;
+  } Cases[] = {{1, 0, false}, {2, 0, false}, {3, 0, false}, {1, 40, true}, {2, 40, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Lines) + " " + std::to_string(C.Height));
+    View->OptionsView()->SetBandHeaderLineCount(C.Lines);
+    View->OptionsView()->SetBandHeaderHeight(C.Height);
+    H.RunUntilIdle();
+    TcxGridBandHeaderViewInfo* Header = Info()->Bands(0)->Header.get();
+    EXPECT_EQ(Header->GetMultiLine(), C.MultiLine);
+    EXPECT_EQ(Header->MultiLine, C.MultiLine);
+  }
+}
+
 // A band's columns go out of sight with it: the focus leaves them for a column still shown
 // and none of them can take it; shown again, the band gives a view without a focused column
 // its first column. A column leaving or joining a shown band does the same.

@@ -43,14 +43,17 @@ TEST_F(RowKindsTest, EachRowOfAGroupedViewAnswersForItsKindAndPlace) {
     int Level;
     bool IsData, HasCells, IsParent, Expandable, Expanded, IsFirst, IsLast, DestroyingOnExpanding;
     int Parent;  // row index, -1 for none
+    // Whether the row is the last child of its parent, and whether its parent is the last
+    // child of the grandparent (the level-indent lines and the group footers follow these).
+    bool LastAtLevel0, LastAtLevel1;
   };
   const Case Cases[] = {
-      {0, "TcxGridGroupRow", 0, false, false, true, true, true, true, false, true, -1},
-      {1, "TcxGridGroupRow", 1, false, false, true, true, true, false, false, true, 0},
-      {2, "TcxGridDataRow", 2, true, true, false, false, false, false, false, false, 1},
-      {3, "TcxGridGroupRow", 1, false, false, true, true, false, false, false, true, 0},
-      {4, "TcxGridGroupRow", 0, false, false, true, true, false, false, false, true, -1},
-      {6, "TcxGridGroupRow", 0, false, false, true, true, false, false, true, true, -1},
+      {0, "TcxGridGroupRow", 0, false, false, true, true, true, true, false, true, -1, false, false},
+      {1, "TcxGridGroupRow", 1, false, false, true, true, true, false, false, true, 0, false, false},
+      {2, "TcxGridDataRow", 2, true, true, false, false, false, false, false, false, 1, true, false},
+      {3, "TcxGridGroupRow", 1, false, false, true, true, false, false, false, true, 0, true, false},
+      {4, "TcxGridGroupRow", 0, false, false, true, true, false, false, false, true, -1, false, false},
+      {6, "TcxGridGroupRow", 0, false, false, true, true, false, false, true, true, -1, true, true},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Row);
@@ -69,6 +72,8 @@ TEST_F(RowKindsTest, EachRowOfAGroupedViewAnswersForItsKindAndPlace) {
     EXPECT_EQ(R->IsLast(), C.IsLast);
     EXPECT_EQ(R->GetDestroyingOnExpanding(), C.DestroyingOnExpanding);
     EXPECT_EQ(R->ParentRecord(), C.Parent < 0 ? nullptr : Rec(C.Parent));
+    EXPECT_EQ(R->IsLastAtLevel(0), C.LastAtLevel0);
+    EXPECT_EQ(R->IsLastAtLevel(1), C.LastAtLevel1);
   }
   EXPECT_EQ(Rec(2)->DisplayTexts(1), "Tour 4");
   EXPECT_EQ(Rec(1)->GetGroupRowCaption(), "Name : Tour 4");
@@ -272,6 +277,26 @@ TEST_F(RowKindsTest, ViewDataAnswersRangeEditingAndDropsOrKeepsItsRecordObjects)
   ASSERT_NE(VD->Records(3), nullptr);
   EXPECT_EQ(VD->Records(3)->Index(), 3);
   EXPECT_EQ(VD->Records(3)->DisplayTexts(1), "Tour 4");
+}
+
+// A record object kept across a deletion still names its old record index; it is valid only
+// while that index lies among the data controller's records.
+TEST_F(RowKindsTest, ARecordIsValidOnlyWhileItsRecordIndexLiesAmongTheRecords) {
+  MakeGrid(3);
+  const int Count = View->DataController()->GetRecordCount();
+  ASSERT_EQ(Count, 3);
+  struct Case {
+    int RecordIndex;
+    bool Valid;
+  };
+  for (const Case& C : {Case{-1, false}, Case{0, true}, Case{Count - 1, true}, Case{Count, false}}) {
+    SCOPED_TRACE(C.RecordIndex);
+    TcxRowInfo Info;
+    Info.RecordIndex = C.RecordIndex;
+    TcxGridDataRow Row(View->ViewData(), 0, Info);
+    EXPECT_EQ(Row.GetRecordIndex(), C.RecordIndex);
+    EXPECT_EQ(Row.GetIsValid(), C.Valid);
+  }
 }
 
 TEST_F(RowKindsTest, ARecordMadeVisibleIsOnScreenAndTheOneScrolledAwayIsNot) {

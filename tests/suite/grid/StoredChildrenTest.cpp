@@ -364,6 +364,49 @@ TEST_F(StoredChildrenTest, AnItemIsMadeForTheItemClassUnderItsStoredID) {
   }
 }
 
+// A view that stores its items by name knows each by its Name (an unnamed one by its ID),
+// makes a missing one under the stored name, and its summaries name their columns so; a
+// layout written so reads back into a view of no columns with the same names and links.
+TEST_F(StoredChildrenTest, AViewStoringItemsByNameKnowsThemByTheirNames) {
+  EXPECT_TRUE(View->StoreItemsByID());
+  View->SetStoreItemsByID(false);
+  View->Columns(0)->SetName("colId");
+  View->Columns(2)->SetName("colCity");
+  AddSummaries();
+  const std::vector<String> Items = {"colId", "1", "colCity", "3"};
+  std::vector<String> Names = ChildNames(View);
+  ASSERT_GE(Names.size(), Items.size());
+  EXPECT_EQ(std::vector<String>(Names.begin(), Names.begin() + 4), Items);
+  EXPECT_EQ(View->FindItemByStoredName("colCity"), View->Columns(2));
+  EXPECT_EQ(View->FindItemByStoredName("2"), nullptr);
+  EXPECT_EQ(View->FindItemByStoredName("3"), View->Columns(3));
+  auto* Link = dynamic_cast<IcxStoredObject*>(Summary(View)->SummaryGroups()->Items(0)->Links()->Items(0));
+  ASSERT_NE(Link, nullptr);
+  EXPECT_EQ(VarToStr(Link->GetStoredPropertyValue("Column")), "colCity");
+
+  String Bytes = SaveLayout(View);
+  MakeEmptyCopy();
+  Copy->SetStoreItemsByID(false);
+  RestoreLayout(Copy, Bytes);
+  ASSERT_EQ(Copy->ItemCount(), 4);
+  const std::vector<String> Restored = {"colId", "", "colCity", ""};
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(Copy->Columns(I)->Name(), Restored[size_t(I)]);
+    EXPECT_EQ(Copy->Columns(I)->DataBinding()->FieldName(), View->Columns(I)->DataBinding()->FieldName());
+  }
+  EXPECT_EQ(Copy->Columns(1)->ID(), 1);  // an unnamed one came back under its ID
+  ASSERT_EQ(Summary(Copy)->SummaryGroups()->Count(), 1);
+  EXPECT_EQ(LinkOf(Summary(Copy)->SummaryGroups()->Items(0)->Links()->Items(0)), Copy->Columns(2));
+
+  // Stored by ID again, the names are ignored: a name is no ID.
+  View->SetStoreItemsByID(true);
+  EXPECT_EQ(View->Columns(0)->GetStoredObjectName(), "0");
+  auto* Made = dynamic_cast<TcxCustomGridTableItem*>(View->CreateStoredChild("colPrice", "TcxGridDBColumn"));
+  ASSERT_NE(Made, nullptr);
+  EXPECT_EQ(Made->Name(), "");
+}
+
 // Deleting a child: an item leaves the view (the data controller and the summaries bound to
 // it with it) before it is freed; a summary leaves its collection.
 TEST_F(StoredChildrenTest, DeletingAStoredChildTakesItOutOfTheView) {

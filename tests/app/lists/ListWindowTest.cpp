@@ -529,7 +529,9 @@ TEST_F(ListWindowTest, DirectorySearchFieldsAreReachedByTheirNames) {
       EXPECT_EQ(control->Parent(), f->FindPanel1);
     }
     // The coach timetable has no number field.
-    if (String(c.Class) == "TQiCheListFrm") EXPECT_EQ(f->FindComponent("DBEdit1"), nullptr);
+    if (String(c.Class) == "TQiCheListFrm") {
+      EXPECT_EQ(f->FindComponent("DBEdit1"), nullptr);
+    }
     f->Close();
     H.RunUntilIdle();
   }
@@ -760,7 +762,9 @@ TEST_F(ListWindowTest, ListAndEditorToolBarsShowTheirCommandsPicturesFromOneImag
       ASSERT_LT(b->ImageIndex(), images->Count());
       auto [at, fresh] = seen.emplace(pixels(b->ImageIndex()), Trim(b->Caption()));
       // One picture per command: the same picture only for the same command.
-      if (!fresh) EXPECT_EQ(at->second, Trim(b->Caption()));
+      if (!fresh) {
+        EXPECT_EQ(at->second, Trim(b->Caption()));
+      }
     }
   EXPECT_EQ(seen.size(), 13u);
 }
@@ -1078,8 +1082,9 @@ TEST_F(ListWindowTest, DateRangesOfTheSearchPanelsReadFromToWithTheRangesCaption
         TControl* a = f->FindPanel1->Controls(i);
         TControl* b = f->FindPanel1->Controls(k);
         TRect overlap;
-        if (a->Visible() && b->Visible())
+        if (a->Visible() && b->Visible()) {
           EXPECT_FALSE(IntersectRect(overlap, a->BoundsRect(), b->BoundsRect())) << a->Name() << " / " << b->Name();
+        }
       }
     // A whole date fits the text area of either edit.
     for (TWinControl* date : {from, to}) {
@@ -1305,7 +1310,9 @@ TEST_F(ListWindowTest, EveryListPrintsThroughItsOwnReportGroup) {
     H.RunUntilIdle();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->FindPanel1->Height(), heights[i]);
-    if (auto* panel = dynamic_cast<TControl*>(f->FindComponent("EditPanel1"))) EXPECT_EQ(panel->Height(), 109);
+    if (auto* panel = dynamic_cast<TControl*>(f->FindComponent("EditPanel1"))) {
+      EXPECT_EQ(panel->Height(), 109);
+    }
     group = -1;
     Press(f, f->PrintAction1);
     EXPECT_EQ(group, expected);

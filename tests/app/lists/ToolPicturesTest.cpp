@@ -27,7 +27,7 @@ TEST(ToolPicturesTest, ADisabledCommandsPictureKeepsItsCharacter) {
     for (int y = 1; y < 15; ++y)
       for (int x = 1; x < 15; ++x) {
         bool stroke = ColorToRGB(enabled.Canvas()->Pixels(x, y)) == ColorToRGB(clWhite);
-        bool ink = ColorToRGB(disabled.Canvas()->Pixels(x, y)) == shadow;
+        bool ink = ColorToRGB(disabled.Canvas()->Pixels(x, y)) == ColorToRGB(shadow);
         strokes += stroke;
         inked += ink;
         shown += stroke && !ink;

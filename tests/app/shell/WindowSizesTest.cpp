@@ -46,7 +46,9 @@ TEST_F(WindowSizesTest, EachWindowHasItsCaptionAndClientArea) {
     std::unique_ptr<TCustomForm> form(c.Make());
     SCOPED_TRACE(form->ClassName());
     EXPECT_EQ(form->Caption(), c.Caption);
-    if (c.Width != 0) EXPECT_EQ(form->ClientWidth(), c.Width);
+    if (c.Width != 0) {
+      EXPECT_EQ(form->ClientWidth(), c.Width);
+    }
     EXPECT_EQ(form->ClientHeight(), c.Height);
     // No box, list or button of the window lies outside its client area (a label's text
     // may run on: the about box names folders of any length).

@@ -458,7 +458,9 @@ TEST_F(RowsTest, GoingOnPastTheLastRecordAppendsWithAppending) {
     W.Go();
     EXPECT_EQ(bool(View->DataController()->GetEditState() & dceInsert), W.Appends);
     EXPECT_EQ(Query->State() == dsInsert, W.Appends);
-    if (!W.Appends) EXPECT_EQ(C->FocusedRecordIndex(), 7);
+    if (!W.Appends) {
+      EXPECT_EQ(C->FocusedRecordIndex(), 7);
+    }
     View->DataController()->Cancel();
     H.RunUntilIdle();
     EXPECT_EQ(DataSetRows(), 8);

@@ -35,6 +35,21 @@ protected:
   }
   void TearDown() override { delete Form; }
 
+  // A dock site on the designer form, as the designer makes them.
+  TfrxDockSite* MakeSite(const char* Name, TWinControl* Parent = nullptr) {
+    auto* site = new TfrxDockSite(Form);
+    site->SetName(Name);
+    site->SetParent(Parent != nullptr ? Parent : Form);
+    return site;
+  }
+  // A tool window of the designer form, shown floating at Bounds.
+  TForm* MakeToolWindow(const char* Name, const TRect& Bounds) {
+    auto* f = new TForm(Form);
+    f->SetName(Name);
+    f->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+    f->Show();
+    return f;
+  }
   TfrxDock* MakeDock(const char* Name, TAlign Align) {
     auto* d = new TfrxDock(Form);
     d->SetName(Name);
@@ -304,9 +319,7 @@ TEST_F(DockTest, ThePlacementStoreKeepsToolbarsDockSitesAndForms) {
   EXPECT_THROW(RestoreToolBarState(&ini, b), EInvalidCast);
 
   // Dock sites: their tree as hexadecimal text; nothing stored leaves the tree alone.
-  auto* site = new TfrxDockSite(Form);
-  site->SetName("LeftSite");
-  site->SetParent(Form);
+  auto* site = MakeSite("LeftSite");
   SaveDockState(&ini, site);
   String data = ini.ReadString("Dock.LeftSite", "Data", "");
   EXPECT_EQ(data.find_first_not_of("0123456789ABCDEF"), String::npos);
@@ -329,9 +342,7 @@ TEST_F(DockTest, ThePlacementStoreKeepsToolbarsDockSitesAndForms) {
 }
 
 TEST_F(DockTest, ADockSiteTakesAToolWindowAndItsStripSizesIt) {
-  auto* site = new TfrxDockSite(Form);
-  site->SetName("ToolSite");
-  site->SetParent(Form);
+  auto* site = MakeSite("ToolSite");
   site->SetAlign(alLeft);
   auto* tool = new TPanel(Form);
   tool->SetName("Inspector");
@@ -388,9 +399,7 @@ TEST_F(DockTest, ADockSiteTakesAToolWindowAndItsStripSizesIt) {
 // An auto-sized site is as wide as its widest tool window as they dock, grows with one set
 // wider, and keeps the rest's width when one of two leaves.
 TEST_F(DockTest, ADockSiteFollowsTheWidthOfItsToolWindows) {
-  auto* site = new TfrxDockSite(Form);
-  site->SetName("ToolSite");
-  site->SetParent(Form);
+  auto* site = MakeSite("ToolSite");
   auto makeTool = [&](const char* Name, int Width) {
     auto* f = new TForm(Form);
     f->SetName(Name);
@@ -434,13 +443,8 @@ TEST_F(DockTest, ADockSiteFollowsTheWidthOfItsToolWindows) {
 // goes again when the last window leaves.
 TEST_F(DockTest, ASiteFilledWithoutADragShowsItsStrip) {
   TMemIniFile ini(testing::TempDir() + "dock-strip-never-written.ini");
-  auto* site = new TfrxDockSite(Form);
-  site->SetName("ToolSite");
-  site->SetParent(Form);
-  auto* inspector = new TForm(Form);
-  inspector->SetName("ObjectInspector");
-  inspector->SetBounds(300, 100, 160, 300);
-  inspector->Show();
+  auto* site = MakeSite("ToolSite");
+  auto* inspector = MakeToolWindow("ObjectInspector", Bounds(300, 100, 160, 300));
   TControl* strip = site->SizingStrip();
   ASSERT_FALSE(strip->Visible());
 
@@ -478,9 +482,7 @@ TEST_F(DockTest, TheStripStandsAtTheSitesInnerEdge) {
   tab->SetBorderWidth(4);
   tab->SetBevelOuter(bvNone);
   auto makeSite = [&](const char* Name, TAlign Align) {
-    auto* site = new TfrxDockSite(Form);
-    site->SetName(Name);
-    site->SetParent(tab);
+    auto* site = MakeSite(Name, tab);
     site->SetAlign(Align);
     return site;
   };
@@ -491,10 +493,7 @@ TEST_F(DockTest, TheStripStandsAtTheSitesInnerEdge) {
   pages->SetAlign(alClient);
   H.RunUntilIdle();
   auto makeTool = [&](const char* Name) {
-    auto* f = new TForm(Form);
-    f->SetName(Name);
-    f->SetBounds(300, 100, 150, 200);
-    f->Show();
+    auto* f = MakeToolWindow(Name, Bounds(300, 100, 150, 200));
     return f;
   };
   ASSERT_TRUE(makeTool("Inspector")->ManualDock(left));
@@ -515,9 +514,7 @@ TEST_F(DockTest, TheStripStandsAtTheSitesInnerEdge) {
 // narrower; the width seen while a window is dragged over it belongs to that drag only: a
 // window dragged on past the site, or one docked by the program later, does not bring it.
 TEST_F(DockTest, AWidthRememberedFromADragServesThatDropOnly) {
-  auto* site = new TfrxDockSite(Form);
-  site->SetName("ToolSite");
-  site->SetParent(Form);
+  auto* site = MakeSite("ToolSite");
   site->SetAlign(alLeft);
   site->SetAutoSize(false);
   site->SetWidth(100);
@@ -540,10 +537,7 @@ TEST_F(DockTest, AWidthRememberedFromADragServesThatDropOnly) {
   wide->ManualFloat(Bounds(300, 150, 220, 200));
   site->SetWidth(100);
   H.RunUntilIdle();
-  auto* narrow = new TForm(Form);
-  narrow->SetName("Narrow");
-  narrow->SetBounds(300, 100, 140, 300);
-  narrow->Show();
+  auto* narrow = MakeToolWindow("Narrow", Bounds(300, 100, 140, 300));
   ASSERT_TRUE(narrow->ManualDock(site));
   H.RunUntilIdle();
   EXPECT_EQ(site->Width(), 100) << "not the width of the window dropped before";
@@ -571,14 +565,9 @@ TEST_F(DockTest, AWidthRememberedFromADragServesThatDropOnly) {
 // The width the operator gave a site with its strip stays when a docked window is hidden
 // and shown again.
 TEST_F(DockTest, AToolWindowShownAgainKeepsTheWidthItsSiteWasGiven) {
-  auto* site = new TfrxDockSite(Form);
-  site->SetName("ToolSite");
-  site->SetParent(Form);
+  auto* site = MakeSite("ToolSite");
   site->SetAlign(alLeft);
-  auto* tool = new TForm(Form);
-  tool->SetName("Inspector");
-  tool->SetBounds(300, 100, 170, 300);
-  tool->Show();
+  auto* tool = MakeToolWindow("Inspector", Bounds(300, 100, 170, 300));
   ASSERT_TRUE(tool->ManualDock(site));
   H.RunUntilIdle();
   ASSERT_EQ(site->Width(), 170);
@@ -599,10 +588,7 @@ TEST_F(DockTest, AToolWindowShownAgainKeepsTheWidthItsSiteWasGiven) {
 
   // A second window, hidden while the operator narrows the site, comes back at the site's
   // width, not at the width it had when it was hidden.
-  auto* tree = new TForm(Form);
-  tree->SetName("ReportTree");
-  tree->SetBounds(300, 100, 130, 200);
-  tree->Show();
+  auto* tree = MakeToolWindow("ReportTree", Bounds(300, 100, 130, 200));
   ASSERT_TRUE(tree->ManualDock(site, tool, alBottom));
   H.RunUntilIdle();
   ASSERT_EQ(site->Width(), 130);
@@ -621,14 +607,9 @@ TEST_F(DockTest, AToolWindowShownAgainKeepsTheWidthItsSiteWasGiven) {
 
 TEST_F(DockTest, ADockSiteAndAToolWindowComeBackFromTheStore) {
   TMemIniFile ini(testing::TempDir() + "dock-site-never-written.ini");
-  auto* site = new TfrxDockSite(Form);
-  site->SetName("ToolSite");
-  site->SetParent(Form);
+  auto* site = MakeSite("ToolSite");
   // A tool window of the designer form, as the designer makes them.
-  auto* inspector = new TForm(Form);
-  inspector->SetName("ObjectInspector");
-  inspector->SetBounds(300, 100, 160, 300);
-  inspector->Show();
+  auto* inspector = MakeToolWindow("ObjectInspector", Bounds(300, 100, 160, 300));
   ASSERT_TRUE(inspector->ManualDock(site));
   H.RunUntilIdle();
   SaveDockState(&ini, site);

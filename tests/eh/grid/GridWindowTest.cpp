@@ -1826,6 +1826,19 @@ protected:
     H.RunUntilIdle();
   }
   TPoint Title(int DataCol) { return CellPoint(Grid->DataToRawColumn(DataCol), 0); }
+  // Ctrl-clicks the titles while Editor has the focus, which it keeps; nothing sorts until
+  // Ctrl is let go, then one sort.
+  template <class TEditor>
+  void CtrlClickTitlesAndLetGo(std::initializer_list<int> Columns, TEditor* Editor) {
+    H.KeyDown(VK_CONTROL);
+    for (int c : Columns) H.Click(Title(c));
+    H.RunUntilIdle();
+    ASSERT_TRUE(Editor->Focused());
+    EXPECT_EQ(Sorts, 0);
+    H.KeyUp(VK_CONTROL);
+    H.RunUntilIdle();
+    EXPECT_EQ(Sorts, 1);
+  }
   int Sorts = 0;
 };
 
@@ -1870,14 +1883,7 @@ TEST_F(GridSortTest, CtrlReleasedInTheCellEditorSortsOnce) {
   H.RunUntilIdle();
   ASSERT_TRUE(Grid->EditorMode());
   ASSERT_TRUE(Grid->InplaceEditor()->Focused());
-  H.KeyDown(VK_CONTROL);
-  for (int c : {2, 3}) H.Click(Title(c));
-  H.RunUntilIdle();
-  ASSERT_TRUE(Grid->InplaceEditor()->Focused());
-  EXPECT_EQ(Sorts, 0);
-  H.KeyUp(VK_CONTROL);
-  H.RunUntilIdle();
-  EXPECT_EQ(Sorts, 1);
+  CtrlClickTitlesAndLetGo({2, 3}, Grid->InplaceEditor());
   EXPECT_EQ(Trips->Sort(), "City ASC, Price ASC");
   // Ctrl pressed and let go again with nothing pending sorts nothing more.
   H.KeyDown(VK_CONTROL);
@@ -1895,14 +1901,7 @@ TEST_F(GridSortTest, CtrlReleasedInTheFilterEditorSortsOnce) {
   H.RunUntilIdle();
   ASSERT_TRUE(Grid->FilterEditing());
   ASSERT_TRUE(Grid->FilterEditor()->Focused());
-  H.KeyDown(VK_CONTROL);
-  for (int c : {3, 2}) H.Click(Title(c));
-  H.RunUntilIdle();
-  ASSERT_TRUE(Grid->FilterEditor()->Focused());
-  EXPECT_EQ(Sorts, 0);
-  H.KeyUp(VK_CONTROL);
-  H.RunUntilIdle();
-  EXPECT_EQ(Sorts, 1);
+  CtrlClickTitlesAndLetGo({3, 2}, Grid->FilterEditor());
   EXPECT_EQ(Trips->Sort(), "Price ASC, City ASC");
   EXPECT_TRUE(Grid->FilterEditing());
 }

@@ -732,22 +732,30 @@ TEST_F(DesignerFormTest, PreviewShowsThePreparedReportAndComesBack) {
   EXPECT_NE(D->CodeWindow()->Message(), "");
 }
 
+// A report of one memo over two rows, prepared and shown in a preview that is not modal.
+class DesignerPreviewTest : public DesignerFormTest {
+protected:
+  TfrxPreviewForm* ShowTwoRowsInAPreview() {
+    (void)TfrxPreviewForm::StaticClass();  // links the preview window in
+    AddMemo("Memo1", 10, 10, 200, 20)->SetText("杭州西湖");
+    Data->SetRowCount(2);
+    Report.PreviewOptions()->Modal = false;
+    Report.PreviewOptions()->Maximized = false;
+    if (!Report.PrepareReport()) return nullptr;
+    Report.ShowPages();
+    H.RunUntilIdle();
+    TfrxPreviewForm* preview = nullptr;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TfrxPreviewForm*>(Screen->Forms(i)); f != nullptr && f->Visible()) preview = f;
+    return preview;
+  }
+};
+
 // The preview's edit-page button opens this designer on the shown page alone: its objects
 // without their bands, the page made from its report page as template. What the operator
 // adds there comes back to the preview; the template is not touched.
-TEST_F(DesignerFormTest, APreviewPageIsEditedInTheDesignerAndComesBack) {
-  (void)TfrxPreviewForm::StaticClass();  // links the preview window in
-  auto* memo = AddMemo("Memo1", 10, 10, 200, 20);
-  memo->SetText("杭州西湖");
-  Data->SetRowCount(2);
-  Report.PreviewOptions()->Modal = false;
-  Report.PreviewOptions()->Maximized = false;
-  ASSERT_TRUE(Report.PrepareReport());
-  Report.ShowPages();
-  H.RunUntilIdle();
-  TfrxPreviewForm* preview = nullptr;
-  for (int i = 0; i < Screen->FormCount(); ++i)
-    if (auto* f = dynamic_cast<TfrxPreviewForm*>(Screen->Forms(i)); f != nullptr && f->Visible()) preview = f;
+TEST_F(DesignerPreviewTest, APreviewPageIsEditedInTheDesignerAndComesBack) {
+  TfrxPreviewForm* preview = ShowTwoRowsInAPreview();
   ASSERT_NE(preview, nullptr);
   TObjectRef previewRef(preview);
   const size_t templateObjects = Report.PreviewPages()->SourcePage(0)->AllObjects().size();
@@ -794,19 +802,8 @@ TEST_F(DesignerFormTest, APreviewPageIsEditedInTheDesignerAndComesBack) {
 // "Show template" of the preview opens this designer on the report pages the prepared pages
 // were made from. Whatever the operator does there (an edit taken back by Undo reloads the
 // whole report), the store's templates stay as they were, and the prepared pages still show.
-TEST_F(DesignerFormTest, ThePreviewsTemplateIsShownInTheDesignerAndStaysWithThePages) {
-  (void)TfrxPreviewForm::StaticClass();
-  auto* memo = AddMemo("Memo1", 10, 10, 200, 20);
-  memo->SetText("杭州西湖");
-  Data->SetRowCount(2);
-  Report.PreviewOptions()->Modal = false;
-  Report.PreviewOptions()->Maximized = false;
-  ASSERT_TRUE(Report.PrepareReport());
-  Report.ShowPages();
-  H.RunUntilIdle();
-  TfrxPreviewForm* preview = nullptr;
-  for (int i = 0; i < Screen->FormCount(); ++i)
-    if (auto* f = dynamic_cast<TfrxPreviewForm*>(Screen->Forms(i)); f != nullptr && f->Visible()) preview = f;
+TEST_F(DesignerPreviewTest, ThePreviewsTemplateIsShownInTheDesignerAndStaysWithThePages) {
+  TfrxPreviewForm* preview = ShowTwoRowsInAPreview();
   ASSERT_NE(preview, nullptr);
   TfrxReportPage* source = Report.PreviewPages()->SourcePage(0);
   const size_t sourceObjects = source->AllObjects().size();

@@ -148,6 +148,17 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     TCustomGrid::KeyDown(Key, Shift);
     return;
   }
+  // Up at the start of the records, and Ctrl+Up anywhere, are the filter row's keys while it
+  // shows, whatever else is held: no record moves, Shift selects nothing and the selection
+  // stays, also where the current column has no filter cell to edit. An untouched record
+  // being inserted at the start needs no rule of its own: starting filter editing brings
+  // the data set back to browsing first, which drops it (where no filter cell can be edited
+  // it stays, for Esc to take back).
+  if (Key == VK_UP && FSTFilter->Visible() && (Shift.Contains(ssCtrl) || FDataLink->Bof())) {
+    Key = 0;
+    StartOrStopFilterEdit(true);
+    return;
+  }
   TDataSet* d = FDataLink->DataSet();
   const TShortCut sc = ShortCut(Key, InputKeyShift(Shift));
   const bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
@@ -209,12 +220,6 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     switch (Key) {
       case VK_PRIOR:
       case VK_UP:
-        // Ctrl+Up is the filter row's key while it shows, also where the current column has
-        // no filter cell to edit.
-        if (Key == VK_UP && !shift && FSTFilter->Visible()) {
-          StartOrStopFilterEdit(true);
-          return;
-        }
         if (shift && multi) SelectMove(true, -FDataLink->ActiveRecord(), false, false);
         else FDataLink->MoveBy(-FDataLink->ActiveRecord());
         return;
@@ -334,12 +339,6 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
     case VK_UP:
-      // Up at the first record goes on into the filter row.
-      if (FSTFilter->Visible() && !shift && FDataLink->Bof() &&
-          !(d->State() == dsInsert && !d->Modified() && !FDataLink->Modified() && FDataLink->Eof())) {
-        StartOrStopFilterEdit(true);
-        return;
-      }
       StepUpRecord(shift);
       return;
     case VK_DOWN:

@@ -2330,6 +2330,72 @@ TEST_F(GridFilterRowTest, EditingStartsWhereTheRowSelectRuleSays) {
   EXPECT_EQ(Grid->FilterColumn(), Column("Seats")->Index());
 }
 
+// Up at the start of the records and Ctrl+Up anywhere enter the filter row whatever else is
+// held: no record moves, Shift selects nothing and a selection stays. An untouched new record
+// in an empty list is dropped on the way in; one appended after the last record is taken back
+// by Up as it is without a filter row, and Up further down moves as usual.
+TEST_F(GridFilterRowTest, TheUpKeysThatEnterTheFilterRow) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  Grid->SetEditActions(TEditActionsEh{eaSelectAllEh});
+  enum Start { First, Last, NewInEmpty, AppendedAfterLast };
+  struct Case {
+    const char* Name;
+    Start From;
+    bool Shift, Ctrl;
+    bool SelectAll;  // everything selected (Ctrl+A) before the key
+    bool Filtering;  // filter editing after the key
+    int Id;          // the current record after the key; 0: the list is empty
+  } cases[] = {
+      {"Up at the first record", First, false, false, false, true, 1},
+      {"Shift+Up at the first record", First, true, false, false, true, 1},
+      {"Shift+Up at the first record, everything selected", First, true, false, true, true, 1},
+      {"Ctrl+Up at the last record", Last, false, true, false, true, 3},
+      {"Ctrl+Shift+Up at the last record", Last, true, true, false, true, 3},
+      {"Ctrl+Up, everything selected", Last, false, true, true, true, 3},
+      {"Up at the last record", Last, false, false, false, false, 2},
+      {"Up on a new record in an empty list", NewInEmpty, false, false, false, true, 0},
+      {"Up on a record appended after the last", AppendedAfterLast, false, false, false, false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->StopFilterEdit();
+    Grid->Selection()->Clear();
+    if (Trips->State() != dsBrowse) Trips->Cancel();
+    Trips->SetFiltered(false);
+    Grid->SetFocus();
+    SelectField("Name");
+    H.RunUntilIdle();
+    switch (c.From) {
+      case First: Trips->First(); break;
+      case Last: Trips->Last(); break;
+      case NewInEmpty:
+        Trips->SetFilter("Id = 0");
+        Trips->SetFiltered(true);
+        Key(VK_INSERT);
+        ASSERT_EQ(Trips->State(), dsInsert);
+        ASSERT_TRUE(Trips->Bof());
+        break;
+      case AppendedAfterLast:
+        Trips->Last();
+        Key(VK_DOWN);
+        ASSERT_EQ(Trips->State(), dsInsert);
+        break;
+    }
+    H.RunUntilIdle();
+    if (c.SelectAll) {
+      Key('A', false, true);
+      ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+    }
+    Key(VK_UP, c.Shift, c.Ctrl);
+    EXPECT_EQ(Grid->FilterEditing(), c.Filtering);
+    if (c.Filtering) EXPECT_EQ(Grid->FilterColumn(), Column("Name")->Index());
+    EXPECT_EQ(Trips->State(), dsBrowse);
+    if (c.Id == 0) EXPECT_TRUE(Trips->IsEmpty());
+    else EXPECT_EQ(F("Id")->AsInteger(), c.Id);
+    EXPECT_EQ(Grid->Selection()->SelectionType(), c.SelectAll ? SelectionAll : SelectionNone);
+  }
+}
+
 // While a filter cell is edited, the focus that comes to the grid goes on to the cell's
 // editor, and a character the grid gets goes there too, never into a cell's editor.
 TEST_F(GridFilterRowTest, TheFocusAndTypedCharactersGoToTheFilterEditor) {

@@ -1272,10 +1272,17 @@ void TCustomDBGridEh::AutoScrollTick() {
       if (FDragKind != 1) SelectColumn(Col() + hdir, hdir, false);
     }
     // A rectangle follows the scrolling either way: the rows moved to and the column
-    // scrolled to.
+    // scrolled to. Left of a view scrolled fully left every column is already in sight, so
+    // the rectangle takes in the first one at once rather than a column a tick.
     if (FDragKind == 3) {
       if (vdir != 0 && steps > 0) FDataLink->MoveBy(vdir * steps);
-      FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), true);
+      int col = SelectedIndex();
+      if (hdir < 0 && LeftCol() <= FixedCols()) {
+        int raw = FIndicatorCols;
+        while (raw < ColCount() - 1 && ColWidths(raw) < 1) ++raw;
+        col = RawToDataColumn(raw);
+      }
+      FSelection->Rect()->SelectCell(col, FDataLink->DataSet()->GetBookmark(), true);
     }
   }
   if (HandleAllocated()) {

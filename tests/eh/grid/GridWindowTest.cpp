@@ -2364,6 +2364,54 @@ TEST_F(GridRowSelectTest, DraggingARectanglePastTheRightEdgeTakesInTheColumnsScr
   EXPECT_EQ(Grid->Selection()->Rect()->GetRightCol(), last);
 }
 
+// A rectangle of cells dragged out past the left of the cells: where the view is scrolled
+// fully left every column is in sight, so the rectangle takes in the first column at once;
+// where columns lie out of sight to the left, the timer scrolls back to them one a tick and
+// the rectangle follows them.
+TEST_F(GridRowSelectTest, DraggingARectangleOutLeftTakesInTheColumnsToTheFirst) {
+  struct Case {
+    const char* Name;
+    int Width;         // of every column, in a grid 300 pixels wide
+    int LeftDataCol;   // the first column in view before the press
+    int PressDataCol;  // the column pressed (the rectangle's right edge)
+    int LeftAtOnce;    // the rectangle's left column as the mouse leaves the cells
+  } cases[] = {
+      {"scrolled fully left", 60, 0, 3, 0},
+      {"scrolled right", 150, 2, 2, 1},
+  };
+  Grid->SetBounds(0, 0, 300, 400);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->Selection()->Clear();
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->SetWidth(c.Width);
+    Grid->SetLeftCol(Grid->DataToRawColumn(c.LeftDataCol));
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->LeftCol(), Grid->DataToRawColumn(c.LeftDataCol));
+    H.Press(DataCell(c.PressDataCol, 1));
+    H.RunUntilIdle();
+    // Over the indicator, in the row pressed: left of the cells only.
+    const int y = Grid->CellRect(1, Grid->HeaderRows() + 1).Top + 3;
+    const TPoint outside = Grid->ClientToScreen({2, y});
+    H.MoveTo(outside);
+    H.RunUntilIdle();
+    TDBGridEhSelectionRect* r = Grid->Selection()->Rect();
+    ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+    EXPECT_EQ(r->GetLeftCol(), c.LeftAtOnce);
+    EXPECT_EQ(r->GetRightCol(), c.PressDataCol);
+    for (int tick = 0; tick < 4; ++tick) {
+      H.Advance(200);
+      H.RunUntilIdle();
+    }
+    EXPECT_EQ(Grid->LeftCol(), Grid->FixedCols());
+    EXPECT_EQ(r->GetLeftCol(), 0);
+    H.Release(outside);
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+    EXPECT_EQ(r->GetLeftCol(), 0);
+    EXPECT_EQ(r->GetRightCol(), c.PressDataCol);
+  }
+}
+
 // Where a press can make no block of cells, dragging over the cells moves the current cell
 // with the mouse and selects nothing.
 TEST_F(GridWindowTest, ADragWhereNoBlockMaySelectMovesTheCellAndSelectsNothing) {

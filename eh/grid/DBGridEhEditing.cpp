@@ -999,17 +999,21 @@ TPopupCalculatorEh* TDBGridInplaceEdit::PopupCalculator() { return new TPopupCal
 
 void TDBGridInplaceEdit::StepByButton(bool BottomButton) {
   if (TColumnEh* c = FDBGrid->CurrentColumn()) {
-    // What was typed and not yet written is written first, so the step starts from it.
-    if (c->IsModifiable(true) && FDBGrid->EditText() != Text()) {
-      FDBGrid->SetEditText(FDBGrid->Col(), FDBGrid->Row(), Text());
-      FDBGrid->UpdateData();
-    }
     // A number goes up with the upper half; a list reads top to bottom, so the upper half
     // moves to the entry above.
     const bool up = c->CellKind() == cckCommon ? !BottomButton : BottomButton;
-    c->StepValue(up ? c->Increment() : -c->Increment());
-    SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
+    StepCellValue(c, up ? c->Increment() : -c->Increment());
   }
+}
+
+void TDBGridInplaceEdit::StepCellValue(TColumnEh* Column, double Step) {
+  // What was typed and not yet written is written first, so the step starts from it.
+  if (Column->IsModifiable(true) && FDBGrid->EditText() != Text()) {
+    FDBGrid->SetEditText(FDBGrid->Col(), FDBGrid->Row(), Text());
+    FDBGrid->UpdateData();
+  }
+  Column->StepValue(Step);
+  SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
 }
 
 int TDBGridInplaceEdit::FindListEntry(TStrings* List, const String& Text, bool Partial) {
@@ -1647,7 +1651,16 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
       if (MouseCapture()) break;
       const TPoint p = Message.Pos();
       const TRect text = TextArea();
-      if (p.X >= text.Left && p.X < text.Right) break;
+      if (p.X >= text.Left && p.X < text.Right) {
+        // A column that steps on a double click does so in its editor too, backwards with
+        // Shift; the click then selects no word.
+        TColumnEh* c = FDBGrid->CurrentColumn();
+        if (Message.Msg == WM_LBUTTONDBLCLK && c != nullptr && c->DblClickNextVal()) {
+          StepCellValue(c, (Message.WParam & MK_SHIFT) != 0 ? -1 : 1);
+          return;
+        }
+        break;
+      }
       const int indent = FDBGrid->CurrentTreeIndent(FDBGrid->CurrentColumn());
       const int x = UseRightToLeftAlignment() ? Width() - 1 - p.X : p.X;
       if (Message.Msg == WM_LBUTTONDOWN && indent > 0 && x < indent && x >= indent - 18)

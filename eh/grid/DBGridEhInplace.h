@@ -167,6 +167,8 @@ private:
   void TakeUnlistedText(TColumnEh* Column, const std::u32string& Typed, int Caret);
   // Delete and Backspace in a list cell that takes unlisted texts.
   void EraseUnlisted(TColumnEh* Column, bool Backspace);
+  // Steps the cell's value (StepValue) from the text typed so far and shows the result.
+  void StepCellValue(TColumnEh* Column, double Step);
   // The grid's edit text (and a lookup cell's key) after the editor's text.
   void SyncKeyFromText();
   // The drop-down keys; true when the key was taken.

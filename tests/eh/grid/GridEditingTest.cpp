@@ -808,6 +808,49 @@ TEST_F(GridEditingTest, ShiftStepsAnImageCellBackwards) {
   EXPECT_EQ(F("Id")->AsInteger(), 1);
 }
 
+// A double click in the open cell editor of a DblClickNextVal column steps the value, as
+// the up-down buttons do: a pick list to its next entry (wrapping), a number by one, and
+// backwards with Shift. Without DblClickNextVal the double click only selects.
+TEST_F(GridEditingTest, ADoubleClickInTheEditorStepsTheValueOfADblClickNextValColumn) {
+  Column("Name")->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  struct TCase {
+    const char* Field;
+    bool NextVal;
+    bool Shift;
+    const char* Text;
+  } cases[] = {
+      {"Name", true, false, "Guilin"},
+      {"Name", true, true, "Shanghai"},
+      {"Seats", true, false, "31"},
+      {"Seats", true, true, "29"},
+      {"Seats", false, false, "30"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + (c.NextVal ? "" : " plain") + (c.Shift ? " Shift" : ""));
+    Column(c.Field)->SetDblClickNextVal(c.NextVal);
+    SelectField(c.Field);
+    Key(VK_F2);
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(EditorShown());
+    const TRect text = editor->TextArea();
+    H.Advance(1000);
+    if (c.Shift) H.KeyDown(VK_SHIFT);
+    H.DoubleClick(editor->ClientToScreen({(text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2}));
+    if (c.Shift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+    EXPECT_EQ(editor->Text(), c.Text);
+    Key(VK_RETURN);
+    EXPECT_EQ(F(c.Field)->AsString(), c.Text);
+    // The trip as it was, for the next case.
+    Trips->Cancel();
+    Trips->Edit();
+    F(c.Field)->SetAsString(std::string(c.Field) == "Name" ? "Beijing" : "30");
+    Trips->Post();
+    H.RunUntilIdle();
+  }
+}
+
 // The cell parameters the column's event leaves decide the check box drawn: here a paid
 // trip is shown grey (undecided), the others as their field says.
 TEST_F(GridEditingTest, TheCellParametersDecideTheCheckBoxDrawn) {

@@ -999,17 +999,21 @@ TPopupCalculatorEh* TDBGridInplaceEdit::PopupCalculator() { return new TPopupCal
 
 void TDBGridInplaceEdit::StepByButton(bool BottomButton) {
   if (TColumnEh* c = FDBGrid->CurrentColumn()) {
-    // What was typed and not yet written is written first, so the step starts from it.
-    if (c->IsModifiable(true) && FDBGrid->EditText() != Text()) {
-      FDBGrid->SetEditText(FDBGrid->Col(), FDBGrid->Row(), Text());
-      FDBGrid->UpdateData();
-    }
     // A number goes up with the upper half; a list reads top to bottom, so the upper half
     // moves to the entry above.
     const bool up = c->CellKind() == cckCommon ? !BottomButton : BottomButton;
-    c->StepValue(up ? c->Increment() : -c->Increment());
-    SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
+    StepCellValue(c, up ? c->Increment() : -c->Increment());
   }
+}
+
+void TDBGridInplaceEdit::StepCellValue(TColumnEh* Column, double Step) {
+  // What was typed and not yet written is written first, so the step starts from it.
+  if (Column->IsModifiable(true) && FDBGrid->EditText() != Text()) {
+    FDBGrid->SetEditText(FDBGrid->Col(), FDBGrid->Row(), Text());
+    FDBGrid->UpdateData();
+  }
+  Column->StepValue(Step);
+  SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
 }
 
 int TDBGridInplaceEdit::FindListEntry(TStrings* List, const String& Text, bool Partial) {
@@ -1178,6 +1182,9 @@ void TDBGridInplaceEdit::OpenDropDown() {
     FCalculator->SetFlat(FDBGrid->Flat());
     FCalculator->HandleNeeded();
     FCalculator->SetValue(Variant(value));
+    // Typing goes to the calculator while it is open: the cell shows neither a caret nor a
+    // selection that would say otherwise.
+    if (HandleAllocated()) HideCaret(Handle());
     SetSel(SelStart(), SelStart());
     list = FCalculator.get();
   } else {
@@ -1224,6 +1231,9 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
     if (GetFocus() == list->Handle() || IsChild(list->Handle(), GetFocus())) SetFocus();
     SetWindowPos(list->Handle(), 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  // The keys are the cell's again: a caret the calculator hid shows once more.
+  Invalidate();
+  if (HandleAllocated()) ShowCaret(Handle());
   TColumnEh* column = FDBGrid->CurrentColumn();
   if (column == nullptr) return;
   if (FListStyle == iesPickList) {
@@ -1439,16 +1449,21 @@ void TDBGridInplaceEdit::TypeLookupText(TColumnEh* Column, char32_t Key) {
     TakeUnlistedText(Column, typed, static_cast<int>(typed.size()));
 }
 
+void TDBGridInplaceEdit::SetTextAsTyped(const String& Value) {
+  const bool outer = FUserTyping;
+  FUserTyping = true;
+  auto done = ScopeExit([this, outer] { FUserTyping = outer; });
+  SetText(Value);
+}
+
 void TDBGridInplaceEdit::TakeUnlistedText(TColumnEh* Column, const std::u32string& Typed, int Caret) {
   if (!Column->IsModifiable(true)) return;
   const String text = Utf32ToUtf8(Typed);
-  FUserTyping = true;
-  auto done = ScopeExit([this] { FUserTyping = false; });
-  SetText(text);
+  SetTextAsTyped(text);
   SetModified(true);
   SyncKeyFromText();
   // Writing the key may have refreshed the editor from the record.
-  if (Text() != text) SetText(text);
+  if (Text() != text) SetTextAsTyped(text);
   SetSel(Caret, Caret);
   if (FListVisible && FPickList && FListStyle == iesPickList) FPickList->SetItemIndex(IndexOfText(FPickList->Items(), text));
 }
@@ -1510,9 +1525,7 @@ void TDBGridInplaceEdit::PastePickText(TColumnEh* Column) {
   if (found >= 0) {
     if (!Column->IsModifiable(true)) return;
     const String entry = Column->PickList()->Strings(found);
-    FUserTyping = true;
-    auto done = ScopeExit([this] { FUserTyping = false; });
-    SetText(entry);
+    SetTextAsTyped(entry);
     SetModified(true);
     const int len = static_cast<int>(Utf8ToUtf32(entry).size());
     SetSel(len, len);
@@ -1556,7 +1569,7 @@ bool TDBGridInplaceEdit::TakeLookupText(TColumnEh* Column, const std::u32string&
   const String entry = name->DisplayText();
   // The grid keeps the key until the cell's edit is written.
   FDBGrid->SetLookupEdit(entry, key->Value());
-  SetText(entry);
+  SetTextAsTyped(entry);
   const int len = static_cast<int>(Utf8ToUtf32(entry).size());
   if (SelectRest) SetSel(static_cast<int>(Typed.size()), len);
   else SetSel(len, len);
@@ -1579,7 +1592,7 @@ void TDBGridInplaceEdit::TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick
       return;
     }
     const String entry = picks->Strings(found);
-    SetText(entry);
+    SetTextAsTyped(entry);
     SetSel(static_cast<int>(typed.size()), static_cast<int>(Utf8ToUtf32(entry).size()));
     SetModified(true);
     if (FListVisible && FPickList) FPickList->SetItemIndex(found);
@@ -1638,7 +1651,16 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
       if (MouseCapture()) break;
       const TPoint p = Message.Pos();
       const TRect text = TextArea();
-      if (p.X >= text.Left && p.X < text.Right) break;
+      if (p.X >= text.Left && p.X < text.Right) {
+        // A column that steps on a double click does so in its editor too, backwards with
+        // Shift; the click then selects no word.
+        TColumnEh* c = FDBGrid->CurrentColumn();
+        if (Message.Msg == WM_LBUTTONDBLCLK && c != nullptr && c->DblClickNextVal()) {
+          StepCellValue(c, (Message.WParam & MK_SHIFT) != 0 ? -1 : 1);
+          return;
+        }
+        break;
+      }
       const int indent = FDBGrid->CurrentTreeIndent(FDBGrid->CurrentColumn());
       const int x = UseRightToLeftAlignment() ? Width() - 1 - p.X : p.X;
       if (Message.Msg == WM_LBUTTONDOWN && indent > 0 && x < indent && x >= indent - 18)
@@ -1797,7 +1819,7 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       const int len = static_cast<int>(Utf8ToUtf32(Text()).size());
       if (SelStart() == 0 && SelLength() == len && len > 0 && c->IsModifiable(true)) {
         g->SetLookupEdit(String(), Null());
-        SetText(String());
+        SetTextAsTyped(String());
         if (FListVisible && FDataList) FDataList->SetKeyValue(Null());
       } else if (c->OnNotInList) {
         EraseUnlisted(c, false);
@@ -1809,7 +1831,7 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     if (c != nullptr && c->CellKind() == cckKeyPickList && c->IsModifiable(false)) {
       const int len = static_cast<int>(Utf8ToUtf32(Text()).size());
       if (SelStart() == 0 && SelLength() == len && len > 0 && c->IsModifiable(true)) {
-        SetText(String());
+        SetTextAsTyped(String());
         SetModified(true);
       } else if (c->OnNotInList) {
         EraseUnlisted(c, false);

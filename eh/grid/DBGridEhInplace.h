@@ -159,10 +159,16 @@ private:
   // through its list: whether it did.
   bool PasteThroughList();
   bool TakeLookupText(TColumnEh* Column, const std::u32string& Typed, bool SelectRest);
+  // Sets the text as the user's own change, as when it was typed letter by letter: a text
+  // that typing or pasting completes from a list, or that Delete clears, moves the recent
+  // texts as much as a typed letter does.
+  void SetTextAsTyped(const String& Value);
   // The text typed into a list cell that the list does not hold, kept for OnNotInList.
   void TakeUnlistedText(TColumnEh* Column, const std::u32string& Typed, int Caret);
   // Delete and Backspace in a list cell that takes unlisted texts.
   void EraseUnlisted(TColumnEh* Column, bool Backspace);
+  // Steps the cell's value (StepValue) from the text typed so far and shows the result.
+  void StepCellValue(TColumnEh* Column, double Step);
   // The grid's edit text (and a lookup cell's key) after the editor's text.
   void SyncKeyFromText();
   // The drop-down keys; true when the key was taken.

@@ -808,6 +808,49 @@ TEST_F(GridEditingTest, ShiftStepsAnImageCellBackwards) {
   EXPECT_EQ(F("Id")->AsInteger(), 1);
 }
 
+// A double click in the open cell editor of a DblClickNextVal column steps the value, as
+// the up-down buttons do: a pick list to its next entry (wrapping), a number by one, and
+// backwards with Shift. Without DblClickNextVal the double click only selects.
+TEST_F(GridEditingTest, ADoubleClickInTheEditorStepsTheValueOfADblClickNextValColumn) {
+  Column("Name")->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  struct TCase {
+    const char* Field;
+    bool NextVal;
+    bool Shift;
+    const char* Text;
+  } cases[] = {
+      {"Name", true, false, "Guilin"},
+      {"Name", true, true, "Shanghai"},
+      {"Seats", true, false, "31"},
+      {"Seats", true, true, "29"},
+      {"Seats", false, false, "30"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + (c.NextVal ? "" : " plain") + (c.Shift ? " Shift" : ""));
+    Column(c.Field)->SetDblClickNextVal(c.NextVal);
+    SelectField(c.Field);
+    Key(VK_F2);
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(EditorShown());
+    const TRect text = editor->TextArea();
+    H.Advance(1000);
+    if (c.Shift) H.KeyDown(VK_SHIFT);
+    H.DoubleClick(editor->ClientToScreen({(text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2}));
+    if (c.Shift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+    EXPECT_EQ(editor->Text(), c.Text);
+    Key(VK_RETURN);
+    EXPECT_EQ(F(c.Field)->AsString(), c.Text);
+    // The trip as it was, for the next case.
+    Trips->Cancel();
+    Trips->Edit();
+    F(c.Field)->SetAsString(std::string(c.Field) == "Name" ? "Beijing" : "30");
+    Trips->Post();
+    H.RunUntilIdle();
+  }
+}
+
 // The cell parameters the column's event leaves decide the check box drawn: here a paid
 // trip is shown grey (undecided), the others as their field says.
 TEST_F(GridEditingTest, TheCellParametersDecideTheCheckBoxDrawn) {
@@ -1679,6 +1722,42 @@ TEST_F(GridEditingTest, ANumberCellDropsACalculatorWhoseResultIsTyped) {
   EXPECT_FALSE(editor->ListVisible());
 }
 
+// While the calculator is open the keys are its own: the cell hides its caret and clears
+// its selection, and shows the caret again however the calculator closes. A pick list
+// leaves the caret in place, since typing there still goes into the cell.
+TEST_F(GridEditingTest, TheCellHidesItsCaretOnlyWhileTheCalculatorIsOpen) {
+  Column("Seats")->SetButtonStyle(cbsDropDown);
+  Column("Name")->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  struct TCase {
+    const char* Field;
+    Word CloseKey;
+    bool Alt;
+    bool CaretWhileOpen;
+  } cases[] = {
+      {"Seats", VK_ESCAPE, false, false},
+      {"Seats", VK_UP, true, false},
+      {"Name", VK_ESCAPE, false, true},
+      {"Name", VK_DOWN, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + (c.Alt ? " Alt+" : " ") + std::to_string(c.CloseKey));
+    TDBGridInplaceEdit* editor = DropDownCell(c.Field);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->ListVisible());
+    EXPECT_EQ(IsCaretVisible(), c.CaretWhileOpen);
+    if (!c.CaretWhileOpen) {
+      EXPECT_EQ(editor->SelLength(), 0);
+    }
+    H.Key(c.CloseKey, false, false, c.Alt);
+    H.RunUntilIdle();
+    ASSERT_FALSE(editor->ListVisible());
+    ASSERT_EQ(GetFocus(), editor->Handle());
+    EXPECT_TRUE(IsCaretVisible());
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+}
+
 // A column showing image and text shows the cell's image in the editor too, before the
 // text, and the image follows what is typed: the entry's place in the pick list, or the
 // number; a text the list lacks shows the column's image for unlisted values.
@@ -1886,6 +1965,56 @@ TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
   EXPECT_TRUE(EditorShown());
   EXPECT_EQ(editor->Text(), "K");
   Key(VK_ESCAPE);
+}
+
+// A text that typing or pasting completes from the column's list is the user's own change:
+// the recent texts follow it as they follow letters typed one by one, and deleting the
+// whole completed text closes them again.
+TEST_F(GridEditingTest, ATextCompletedFromTheListMovesTheRecentTexts) {
+  Column("Name")->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  Column("Status")->KeyList()->SetText("Y\nN");
+  Column("Status")->PickList()->SetText("Yes\nNo");
+  for (const char* field : {"Name", "Status"}) {
+    TMRUListEh* recent = Column(field)->MRUList();
+    recent->SetActive(true);
+    recent->Items()->SetText("Guilin by train\nNo show\nYes, paid\nBeijing");
+  }
+  struct TCase {
+    const char* Field;
+    const char* Typed;  // else pasted
+    const char* Clip;
+    const char* Completed;
+    const char* Recent;
+  } cases[] = {
+      {"Name", "g", nullptr, "Guilin", "Guilin by train"},
+      {"Status", "n", nullptr, "No", "No show"},
+      {"Status", nullptr, "n", "No", "No show"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " " + (c.Typed != nullptr ? c.Typed : c.Clip));
+    SelectField(c.Field);
+    Key(VK_F2);
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->SelectAll();
+    if (c.Typed != nullptr) {
+      Type(c.Typed);
+    } else {
+      Clipboard()->SetAsText(c.Clip);
+      Key('V', false, true);
+    }
+    ASSERT_EQ(editor->Text(), c.Completed);
+    ASSERT_TRUE(editor->MRUListVisible());
+    TMRUListboxEh* list = editor->MRUListControl();
+    ASSERT_EQ(list->Items()->Count(), 1);
+    EXPECT_EQ(list->Items()->Strings(0), c.Recent);
+    editor->SelectAll();
+    Key(VK_DELETE);
+    EXPECT_EQ(editor->Text(), "");
+    EXPECT_FALSE(editor->MRUListVisible());
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
 }
 
 // Emptying a cell under a mask closes the recent texts also when the mask leaves its

@@ -14,6 +14,7 @@
 #include "eh/editors/SizeGripEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "eh/grid/DBGridEhInplace.h"
+#include "eh/editors/PopupListboxEh.h"
 #include "eh/grid/DBLookupGridEh.h"
 #include "platform/ui/Clipbrd.h"
 #include "eh/editors/DBCtrlsEh.h"
@@ -1565,6 +1566,37 @@ TEST_F(LookupCellTest, TypingCompletesToAListedName) {
   Key(VK_RETURN);
   EXPECT_TRUE(CountryId().IsNull());
   EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "");
+}
+
+// A name that typing completes from the list is the user's own text: the column's recent
+// texts follow each completion, and deleting the whole name closes them.
+TEST_F(LookupCellTest, ACompletedNameMovesTheRecentTexts) {
+  TColumnEh* country = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  ASSERT_EQ(country->FieldName(), "Country");
+  country->MRUList()->SetActive(true);
+  country->MRUList()->Items()->SetText("China by rail\nChile Andes\nJapan Alps");
+  Key(VK_DOWN);  // the tour without a country
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Editor()->SelectAll();
+  struct TStep {
+    const char* Typed;
+    const char* Completed;
+    const char* Recent;
+  } steps[] = {{"c", "China", "China by rail"}, {"hil", "Chile", "Chile Andes"}};
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Typed);
+    H.Type(s.Typed);
+    H.RunUntilIdle();
+    ASSERT_EQ(Editor()->Text(), s.Completed);
+    ASSERT_TRUE(Editor()->MRUListVisible());
+    ASSERT_EQ(Editor()->MRUListControl()->Items()->Count(), 1);
+    EXPECT_EQ(Editor()->MRUListControl()->Items()->Strings(0), s.Recent);
+  }
+  Editor()->SelectAll();
+  Key(VK_DELETE);
+  EXPECT_EQ(Editor()->Text(), "");
+  EXPECT_FALSE(Editor()->MRUListVisible());
 }
 
 // Opening a lookup cell's editor edits nothing; every way of changing the cell starts the

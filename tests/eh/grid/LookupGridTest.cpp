@@ -1146,6 +1146,25 @@ TEST_F(TwoKeyLookupCellTest, EveryWayOfNamingARoomFindsBothKeys) {
   if (Stays->State() != dsBrowse) Stays->Cancel();
 }
 
+// Text pasted from the clipboard into the column is looked up by name and takes both keys
+// of the room it names; a name no room has changes nothing.
+TEST_F(TwoKeyLookupCellTest, PastedTextTakesBothKeysOfTheRoomItNames) {
+  ASSERT_NE(Column, nullptr);
+  struct Case {
+    const char* Text;
+    const char* Keys;
+  };
+  const Case cases[] = {{"Tower", "2/101"}, {"garden", "1/101"}, {"Attic", "1/102"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    ResetStay();
+    Clipboard()->SetAsText(c.Text);
+    GridPasteFromClipboard(Grid, false);
+    EXPECT_EQ(StayKeys(), c.Keys);
+  }
+  if (Stays->State() != dsBrowse) Stays->Cancel();
+}
+
 // The column may be written while both key fields may; clearing the selected column then
 // empties both keys, and a read-only key keeps the pair as it was.
 TEST_F(TwoKeyLookupCellTest, ClearingTheColumnEmptiesBothKeys) {

@@ -930,19 +930,8 @@ namespace {
 // set to look up in, or when one of its key fields is missing or read-only.
 bool LookupKeysReadOnly(TField* Field) {
   if (Field->LookupDataSet() == nullptr || Field->DataSet() == nullptr) return true;
-  const String& names = Field->KeyFields();
-  std::size_t start = 0;
-  while (start <= names.size()) {
-    const std::size_t end = names.find(';', start);
-    const String name = Trim(std::string_view(names).substr(start, end == String::npos ? String::npos : end - start));
-    if (!name.empty()) {
-      TField* key = Field->DataSet()->FindField(name);
-      if (key == nullptr || key->ReadOnly()) return true;
-    }
-    if (end == String::npos) break;
-    start = end + 1;
-  }
-  return false;
+  const TLookupKeyEh keys = TLookupKeyEh::OfRecord(Field);
+  return std::any_of(keys.Fields().begin(), keys.Fields().end(), [](TField* k) { return k == nullptr || k->ReadOnly(); });
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhImpExp.h"
+#include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/GridResStrings.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -82,13 +83,11 @@ void ClearCells(TDataSet* d, const std::vector<TColumnEh*>& Columns) {
     if (!c->CanModify(false)) continue;
     TField* f = c->BoundField();
     if (f == nullptr) continue;
-    if (f->FieldKind() == fkLookup) {
-      f = d->FindField(f->KeyFields());
-      if (f == nullptr) continue;
-    }
-    if (!d->CanModify()) continue;
+    // A lookup cell is cleared through all of its key fields.
+    const TLookupKeyEh target = TLookupKeyEh::OfCell(f);
+    if (!target.Complete() || !d->CanModify()) continue;
     if (d->State() != dsEdit && d->State() != dsInsert) d->Edit();
-    if (d->State() == dsEdit || d->State() == dsInsert) f->Clear();
+    if (d->State() == dsEdit || d->State() == dsInsert) target.Clear();
   }
 }
 }  // namespace

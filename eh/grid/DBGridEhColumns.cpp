@@ -1279,8 +1279,7 @@ bool TColumnEh::CanModify(bool TryEdit) {
   TDataSet* d = g->DataSource()->DataSet();
   if (!d->CanModify()) return false;
   if (f->FieldKind() == fkLookup) {
-    TField* key = d->FindField(f->KeyFields());
-    if (key == nullptr || !key->CanModify()) return false;
+    if (!TLookupKeyEh::OfRecord(f).Modifiable()) return false;
   } else if (!f->CanModify()) {
     return false;
   }

@@ -92,6 +92,52 @@ int IndexOfText(TStrings* List, const String& Text) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+// Lookup keys
+
+TLookupKeyEh::TLookupKeyEh(TDataSet* DataSet, const String& Names) {
+  if (DataSet != nullptr) FFields = FieldsOf(DataSet, Names);
+}
+
+TLookupKeyEh TLookupKeyEh::OfRecord(TField* LookupField) {
+  return TLookupKeyEh(LookupField->DataSet(), LookupField->KeyFields());
+}
+
+TLookupKeyEh TLookupKeyEh::OfList(TField* LookupField, TDataSet* List) {
+  return TLookupKeyEh(List, LookupField->LookupKeyFields());
+}
+
+TLookupKeyEh TLookupKeyEh::OfCell(TField* Field) {
+  return Field->FieldKind() == fkLookup ? OfRecord(Field) : TLookupKeyEh(std::vector<TField*>{Field});
+}
+
+bool TLookupKeyEh::Complete() const {
+  return !FFields.empty() && std::find(FFields.begin(), FFields.end(), nullptr) == FFields.end();
+}
+
+bool TLookupKeyEh::Modifiable() const { return !FFields.empty() && TColumnEh::AllFieldsModifiable(FFields); }
+
+Variant TLookupKeyEh::Value() const {
+  if (FFields.empty()) return Null();
+  if (FFields.size() == 1) return FFields.front() != nullptr ? FFields.front()->Value() : Null();
+  std::vector<Variant> values;
+  for (TField* k : FFields) values.push_back(k != nullptr ? k->Value() : Null());
+  return VarArrayOf(values);
+}
+
+void TLookupKeyEh::SetValue(const Variant& Value) const {
+  for (std::size_t i = 0; i < FFields.size(); ++i) {
+    if (FFields[i] == nullptr) continue;
+    if (FFields.size() == 1) FFields[i]->SetValue(Value);
+    else FFields[i]->SetValue(VarIsArray(Value) ? Value[static_cast<int>(i)] : Null());
+  }
+}
+
+void TLookupKeyEh::Clear() const {
+  for (TField* k : FFields)
+    if (k != nullptr) k->Clear();
+}
+
+// ---------------------------------------------------------------------------------------
 // Column cell values
 
 bool TColumnEh::AllFieldsModifiable(const std::vector<TField*>& Fields) {
@@ -120,13 +166,7 @@ String TColumnEh::CellDisplayText() {
   if (CellKind() == cckLookup && FDropDownSpecRow->Visible()) {
     // The special row of the lookup list stands for its own key, and, when it says so, for
     // a key the list does not hold.
-    Variant key = Null();
-    if (f->DataSet() != nullptr) {
-      std::vector<Variant> values;
-      for (TField* k : FieldsOf(f->DataSet(), f->KeyFields())) values.push_back(k != nullptr ? k->Value() : Null());
-      if (values.size() == 1) key = values.front();
-      else if (values.size() > 1) key = VarArrayOf(values);
-    }
+    const Variant key = TLookupKeyEh::OfRecord(f).Value();
     if (VariantsEqual(key, FDropDownSpecRow->Value())) return FDropDownSpecRow->CellTextAt(0);
     if (FDropDownSpecRow->ShowIfNotInKeyList() && !LookupHasValue(f)) return FDropDownSpecRow->CellTextAt(0);
   }
@@ -224,9 +264,9 @@ bool TColumnEh::IsModifiable(bool TryEdit) {
   TField* tested = f;
   if (f->FieldKind() == fkLookup) {
     if (f->DataSet() == nullptr) return false;
-    const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
-    if (keys.empty() || !AllFieldsModifiable(keys)) return false;
-    tested = keys.front();
+    const TLookupKeyEh keys = TLookupKeyEh::OfRecord(f);
+    if (!keys.Modifiable()) return false;
+    tested = keys.Fields().front();
   }
   if (!tested->CanModify()) return false;
   const bool memoText = g != nullptr && g->MemoAsText() && tested->DataType() == ftMemo;
@@ -285,13 +325,7 @@ void TColumnEh::StoreCellValue(const String& Text, const Variant& Value, bool Us
     if (g->MemoAsText() && f->DataType() == ftMemo) f->SetAsString(text);
     else f->SetText(text);
   } else if (f->FieldKind() == fkLookup && !f->KeyFields().empty()) {
-    if (f->DataSet() == nullptr) return;
-    const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (keys[i] == nullptr) continue;
-      if (keys.size() == 1) keys[i]->SetValue(value);
-      else keys[i]->SetValue(VarIsArray(value) ? value[static_cast<int>(i)] : Null());
-    }
+    TLookupKeyEh::OfRecord(f).SetValue(value);
   } else {
     f->SetValue(value);
   }
@@ -337,21 +371,11 @@ void TColumnEh::StepValue(double Step) {
       TDataSet* list = LookupListDataSet();
       TDataSet* d = f->DataSet();
       if (list == nullptr || !list->Active() || d == nullptr) return;
-      const std::vector<TField*> keys = FieldsOf(d, f->KeyFields());
-      const std::vector<TField*> listKeys = FieldsOf(list, f->LookupKeyFields());
-      if (keys.empty() || listKeys.size() != keys.size() ||
-          std::find(keys.begin(), keys.end(), nullptr) != keys.end() ||
-          std::find(listKeys.begin(), listKeys.end(), nullptr) != listKeys.end())
-        return;
-      // One key travels as a value, several as an array of values.
-      auto valueOf = [](const std::vector<TField*>& Fields) {
-        if (Fields.size() == 1) return Fields.front()->Value();
-        std::vector<Variant> values;
-        for (TField* k : Fields) values.push_back(k->Value());
-        return VarArrayOf(values);
-      };
-      const bool none = std::all_of(keys.begin(), keys.end(), [](TField* k) { return k->IsNull(); });
-      if (none || !list->Locate(f->LookupKeyFields(), valueOf(keys), TLocateOptions{})) {
+      const TLookupKeyEh keys = TLookupKeyEh::OfRecord(f);
+      const TLookupKeyEh listKeys = TLookupKeyEh::OfList(f, list);
+      if (!keys.Complete() || !listKeys.Complete() || listKeys.Fields().size() != keys.Fields().size()) return;
+      const bool none = std::all_of(keys.Fields().begin(), keys.Fields().end(), [](TField* k) { return k->IsNull(); });
+      if (none || !list->Locate(f->LookupKeyFields(), keys.Value(), TLocateOptions{})) {
         list->First();
       } else if (Step <= 0) {
         if (list->RecNo() <= 1) list->Last();
@@ -361,7 +385,7 @@ void TColumnEh::StepValue(double Step) {
         if (list->Eof()) list->First();
       }
       if (list->IsEmpty()) return;
-      StoreCellValue(text, valueOf(listKeys), false);
+      StoreCellValue(text, listKeys.Value(), false);
       return;
     }
     default:
@@ -389,13 +413,12 @@ TInplaceEditStyleEh TColumnEh::EditStyle() {
   if (f == nullptr) return iesSimple;
   TCustomDBGridEh* g = OwnerGrid();
   if (f->FieldKind() == fkLookup) {
-    if (f->DataSet() == nullptr) return iesSimple;
-    const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
+    const TLookupKeyEh keys = TLookupKeyEh::OfRecord(f);
     const bool gridOk = g == nullptr || (!g->ReadOnly() && g->DataLink()->Active() && !g->DataLink()->ReadOnly());
     // The list writes the key fields: a lookup field that is read-only itself keeps it; only
     // a column set read-only does not.
     const bool columnReadOnly = FExplicit.Contains(cvReadOnly) && FReadOnly;
-    return !keys.empty() && AllFieldsModifiable(keys) && !columnReadOnly && gridOk ? iesDataList : iesSimple;
+    return keys.Modifiable() && !columnReadOnly && gridOk ? iesDataList : iesSimple;
   }
   if (FPickList != nullptr && FPickList->Count() > 0 && !ReadOnly()) return iesPickList;
   const TFieldType t = f->DataType();
@@ -526,9 +549,7 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
       // The key the cell edits: the record's, or the special row's where the cell shows
       // the special row.
       if (f->DataSet() != nullptr && !f->KeyFields().empty()) {
-        std::vector<Variant> values;
-        for (TField* k : FieldsOf(f->DataSet(), f->KeyFields())) values.push_back(k != nullptr ? k->Value() : Null());
-        FEditValue = values.size() == 1 ? values.front() : VarArrayOf(values);
+        FEditValue = TLookupKeyEh::OfRecord(f).Value();
         TSpecRowEh* spec = c->DropDownSpecRow();
         if (spec->Visible() && (VariantsEqual(FEditValue, spec->Value()) ||
                                 (spec->ShowIfNotInKeyList() && !TColumnEh::LookupHasValue(f))))
@@ -612,7 +633,7 @@ void TCustomDBGridEh::UpdateData() {
         bool recheck = false;
         c->OnNotInList(c, text, recheck);
         if (recheck && locate())
-          if (TField* key = list->FindField(f->LookupKeyFields())) value = key->Value();
+          if (const TLookupKeyEh key = TLookupKeyEh::OfList(f, list); key.Complete()) value = key.Value();
       }
     }
     if (VarIsEmpty(value)) value = Null();
@@ -641,15 +662,13 @@ void TCustomDBGridEh::Ditto() {
   const int active = FDataLink->ActiveRecord();
   TField* f = c->BoundField();
   // A lookup cell copies the record's key, from which its shown value follows.
-  const std::vector<TField*> targets = f->FieldKind() == fkLookup ? FieldsOf(f->DataSet(), f->KeyFields())
-                                                                  : std::vector<TField*>{f};
-  if (targets.empty() || std::find(targets.begin(), targets.end(), nullptr) != targets.end()) return;
-  std::vector<Variant> above;
+  const TLookupKeyEh target = TLookupKeyEh::OfCell(f);
+  if (!target.Complete()) return;
   BeginRecordPeek(active - 1);
-  for (TField* t : targets) above.push_back(t->Value());
+  const Variant above = target.Value();
   EndRecordPeek();
   FSelection->Clear();
-  for (std::size_t i = 0; i < targets.size(); ++i) targets[i]->SetValue(above[i]);
+  target.SetValue(above);
   ShowEditor();
   if (InplaceEditor() != nullptr) {
     InplaceEditor()->UpdateContents();
@@ -1493,7 +1512,7 @@ void TDBGridInplaceEdit::SyncKeyFromText() {
   try {
     if (list != nullptr && list->Active() && !Text().empty() &&
         list->Locate(f->LookupResultField(), Variant(Text()), {loCaseInsensitive}))
-      if (TField* k = list->FindField(f->LookupKeyFields())) key = k->Value();
+      if (const TLookupKeyEh k = TLookupKeyEh::OfList(f, list); k.Complete()) key = k.Value();
   } catch (const Exception&) {
     key = Null();
   }
@@ -1564,16 +1583,17 @@ bool TDBGridInplaceEdit::TakeLookupText(TColumnEh* Column, const std::u32string&
   }
   if (!found || !Column->IsModifiable(true)) return false;
   TField* name = list->FindField(f->LookupResultField());
-  TField* key = list->FindField(f->LookupKeyFields());
-  if (name == nullptr || key == nullptr) return false;
+  const TLookupKeyEh keys = TLookupKeyEh::OfList(f, list);
+  if (name == nullptr || !keys.Complete()) return false;
   const String entry = name->DisplayText();
+  const Variant key = keys.Value();
   // The grid keeps the key until the cell's edit is written.
-  FDBGrid->SetLookupEdit(entry, key->Value());
+  FDBGrid->SetLookupEdit(entry, key);
   SetTextAsTyped(entry);
   const int len = static_cast<int>(Utf8ToUtf32(entry).size());
   if (SelectRest) SetSel(static_cast<int>(Typed.size()), len);
   else SetSel(len, len);
-  if (FListVisible && FDataList) FDataList->SetKeyValue(key->Value());
+  if (FListVisible && FDataList) FDataList->SetKeyValue(key);
   return true;
 }
 

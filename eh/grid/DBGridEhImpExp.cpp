@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/GridResStrings.h"
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/DialogService.h"
@@ -749,8 +750,12 @@ void TDBGridEhImport::ImportFromStream(TStream* AStream, bool ImportAll) {
 void TDBGridEhImport::AssignValue(TColumnEh* Column, const Variant& Value, bool AsText) {
   if (Column == nullptr || !Column->CanModify(false)) return;
   TDataSet* d = FGrid->DataSource()->DataSet();
-  TField* f = ValueField(d, Column);
-  if (f == nullptr || !d->CanModify()) return;
+  TField* shown = Column->BoundField();
+  // A lookup cell's value goes into its key fields. A copied value is one field's, so a key of
+  // several fields is taken only from a pasted name.
+  const TLookupKeyEh target = TLookupKeyEh::OfCell(shown);
+  if (!target.Complete() || (!AsText && target.Fields().size() != 1) || !d->CanModify()) return;
+  TField* f = target.Fields().front();
   try {
     if (d->State() == dsBrowse) d->Edit();
     if (d->State() != dsEdit && d->State() != dsInsert) return;
@@ -759,12 +764,12 @@ void TDBGridEhImport::AssignValue(TColumnEh* Column, const Variant& Value, bool 
       return;
     }
     const String text = VarToStr(Value);
-    TField* shown = Column->BoundField();
     if (shown->FieldKind() == fkLookup) {
       TDataSet* lookup = shown->LookupDataSet();
       if (lookup != nullptr &&
           lookup->Locate(shown->LookupResultField(), Variant(text), TLocateOptions{loCaseInsensitive, loPartialKey}))
-        f->SetAsVariant(lookup->FieldByName(shown->LookupKeyFields())->AsVariant());
+        if (const TLookupKeyEh found = TLookupKeyEh::OfList(shown, lookup); found.Complete())
+          target.SetValue(found.Value());
     } else if (Column->HasPickList() && Column->KeyList()->Count() > 0) {
       const int i = Column->PickList()->IndexOf(text);
       if (i < 0) f->Clear();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 #include <cstdlib>
 
@@ -13,6 +14,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "eh/editors/SizeGripEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
+#include "eh/grid/DBGridEhImpExp.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/editors/PopupListboxEh.h"
 #include "eh/grid/DBLookupGridEh.h"
@@ -999,52 +1001,198 @@ TEST_F(LookupCellTest, SteppingALookupCellWalksTheListItDropsDown) {
   country->DropDownBox()->SetListSource(nullptr);
 }
 
-// A lookup by two keys steps through the list's records and writes both keys.
-TEST(LookupCellKeys, SteppingALookupByTwoKeysWritesBothKeys) {
+// Stays whose room is looked up by two keys, the hotel and the room number: the cell's key
+// is the pair, and every way of changing the cell reads and writes both.
+class TwoKeyLookupCellTest : public ::testing::Test {
+protected:
+  TwoKeyLookupCellTest() {
+    Db = OpenFreshDatabase();
+    Exec(*Db, "create table rooms (Hotel integer, No integer, Name varchar(20))");
+    Exec(*Db, "insert into rooms values (1, 101, 'Garden'), (1, 102, 'Lake'), (2, 101, 'Tower')");
+    Exec(*Db, "create table stays (Id integer primary key, Hotel integer, RoomNo integer)");
+    Exec(*Db, "insert into stays values (1, 1, 102)");
+    Rooms = OpenQuery(*Db, "select * from rooms order by Hotel, No");
+    Stays = std::make_unique<TADOQuery>();
+    Stays->SetConnection(Db.get());
+    Stays->SQL()->SetText("select Id, Hotel, RoomNo from stays order by Id");
+    Stays->CreateField(TIntegerField::StaticClass(), "Id");
+    Stays->CreateField(TIntegerField::StaticClass(), "Hotel");
+    Stays->CreateField(TIntegerField::StaticClass(), "RoomNo");
+    Room = Stays->CreateField(TStringField::StaticClass(), "Room", 20);
+    Room->SetFieldKind(fkLookup);
+    Room->SetLookupDataSet(Rooms.get());
+    Room->SetKeyFields("Hotel;RoomNo");
+    Room->SetLookupKeyFields("Hotel;No");
+    Room->SetLookupResultField("Name");
+    Stays->Open();
+    Source.SetDataSet(Stays.get());
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetPosition(poDesigned);
+    Form->SetBoundsRect(TRect{0, 0, 320, 170});
+    Grid = new TDBGridEh(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 300, 150);
+    Grid->SetDataSource(&Source);
+    Form->Show();
+    H.RunUntilIdle();
+    Grid->SetFocus();
+    for (int i = 0; i < Grid->Columns()->Count(); ++i)
+      if (Grid->Columns()->ColumnAt(i)->FieldName() == "Room") {
+        Column = Grid->Columns()->ColumnAt(i);
+        Grid->SetSelectedIndex(i);
+      }
+    H.RunUntilIdle();
+  }
+  ~TwoKeyLookupCellTest() override {
+    Form.reset();
+    Source.SetDataSet(nullptr);
+  }
+  TDBGridInplaceEdit* Editor() { return dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor()); }
+  void Key(Word K, bool Shift = false, bool Ctrl = false) {
+    H.Key(K, Shift, Ctrl);
+    H.RunUntilIdle();
+  }
+  // The stay's keys as "hotel/room", "-" for an empty one.
+  String StayKeys() {
+    auto text = [](TField* f) { return f->IsNull() ? String("-") : f->AsString(); };
+    return text(Stays->FieldByName("Hotel")) + "/" + text(Stays->FieldByName("RoomNo"));
+  }
+  // Puts the stay back into the lake room, in browse mode.
+  void ResetStay() {
+    if (Stays->State() != dsBrowse) Stays->Cancel();
+    Stays->Edit();
+    Stays->FieldByName("Hotel")->SetAsInteger(1);
+    Stays->FieldByName("RoomNo")->SetAsInteger(102);
+    Stays->Post();
+  }
+
   THarness H;
-  auto db = OpenFreshDatabase();
-  Exec(*db, "create table rooms (Hotel integer, No integer, Name varchar(20))");
-  Exec(*db, "insert into rooms values (1, 101, 'Garden'), (1, 102, 'Lake'), (2, 101, 'Tower')");
-  Exec(*db, "create table stays (Id integer primary key, Hotel integer, RoomNo integer)");
-  Exec(*db, "insert into stays values (1, 1, 102)");
-  auto rooms = OpenQuery(*db, "select * from rooms order by Hotel, No");
-  TADOQuery stays;
-  stays.SetConnection(db.get());
-  stays.SQL()->SetText("select Id, Hotel, RoomNo from stays order by Id");
-  stays.CreateField(TIntegerField::StaticClass(), "Id");
-  stays.CreateField(TIntegerField::StaticClass(), "Hotel");
-  stays.CreateField(TIntegerField::StaticClass(), "RoomNo");
-  TField* room = stays.CreateField(TStringField::StaticClass(), "Room", 20);
-  room->SetFieldKind(fkLookup);
-  room->SetLookupDataSet(rooms.get());
-  room->SetKeyFields("Hotel;RoomNo");
-  room->SetLookupKeyFields("Hotel;No");
-  room->SetLookupResultField("Name");
-  stays.Open();
-  ASSERT_EQ(room->AsString(), "Lake");
-  TDataSource source;
-  source.SetDataSet(&stays);
-  auto form = std::make_unique<TForm>(nullptr);
-  auto* grid = new TDBGridEh(form.get());
-  grid->SetParent(form.get());
-  grid->SetBounds(0, 0, 300, 150);
-  grid->SetDataSource(&source);
-  form->Show();
-  H.RunUntilIdle();
-  TColumnEh* column = nullptr;
-  for (int i = 0; i < grid->Columns()->Count(); ++i)
-    if (grid->Columns()->ColumnAt(i)->FieldName() == "Room") column = grid->Columns()->ColumnAt(i);
-  ASSERT_NE(column, nullptr);
-  column->StepValue(1);
-  EXPECT_EQ(stays.FieldByName("Hotel")->AsInteger(), 2);
-  EXPECT_EQ(stays.FieldByName("RoomNo")->AsInteger(), 101);
-  EXPECT_EQ(room->AsString(), "Tower");
-  column->StepValue(1);  // past the end: the first room
-  EXPECT_EQ(stays.FieldByName("Hotel")->AsInteger(), 1);
-  EXPECT_EQ(stays.FieldByName("RoomNo")->AsInteger(), 101);
-  stays.Cancel();
-  form.reset();
-  source.SetDataSet(nullptr);
+  std::unique_ptr<TADOConnection> Db;
+  std::unique_ptr<TADOQuery> Rooms, Stays;
+  TField* Room = nullptr;
+  TDataSource Source;
+  std::unique_ptr<TForm> Form;
+  TDBGridEh* Grid = nullptr;
+  TColumnEh* Column = nullptr;
+};
+
+// Stepping goes through the list's records and writes both keys.
+TEST_F(TwoKeyLookupCellTest, SteppingWritesBothKeys) {
+  ASSERT_NE(Column, nullptr);
+  ASSERT_EQ(Room->AsString(), "Lake");
+  Column->StepValue(1);
+  EXPECT_EQ(StayKeys(), "2/101");
+  EXPECT_EQ(Room->AsString(), "Tower");
+  Column->StepValue(1);  // past the end: the first room
+  EXPECT_EQ(StayKeys(), "1/101");
+  Stays->Cancel();
+}
+
+// Typing a name, pasting one, erasing an unlisted text back to a name, and a name the
+// handler adds to the list each find both keys of the room; Enter writes them.
+TEST_F(TwoKeyLookupCellTest, EveryWayOfNamingARoomFindsBothKeys) {
+  ASSERT_NE(Column, nullptr);
+  std::vector<String> asked;
+  auto addRoof = [&](TObject*, const String& Text, bool& Recheck) {
+    asked.push_back(Text);
+    if (Text != "Roof") return;
+    Rooms->Append();
+    Rooms->FieldByName("Hotel")->SetAsInteger(3);
+    Rooms->FieldByName("No")->SetAsInteger(301);
+    Rooms->FieldByName("Name")->SetAsString("Roof");
+    Rooms->Post();
+    Recheck = true;
+  };
+  struct Case {
+    const char* Name;
+    bool NotInList;
+    std::function<void()> Change;
+    const char* Text;
+    const char* Keys;
+    std::vector<String> Asked;
+  };
+  const Case cases[] = {
+      {"typing a name's first letter", false, [&] { H.Type("t"); H.RunUntilIdle(); }, "Tower", "2/101", {}},
+      {"pasting a name", false, [&] {
+         Clipboard()->SetAsText("garden");
+         Key('V', false, true);
+       }, "Garden", "1/101", {}},
+      {"erasing an unlisted tail back to a name", true, [&] {
+         H.Type("Towerx");
+         H.RunUntilIdle();
+         Key(VK_BACK);
+       }, "Tower", "2/101", {}},
+      {"a name the handler adds to the list", true, [&] { H.Type("Roof"); H.RunUntilIdle(); }, "Roof", "3/301",
+       {"Roof"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetStay();
+    asked.clear();
+    Column->OnNotInList = c.NotInList ? std::function<void(TObject*, const String&, bool&)>(addRoof) : nullptr;
+    Key(VK_F2);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(Editor()->Visible());
+    Editor()->SelectAll();
+    c.Change();
+    EXPECT_EQ(Editor()->Text(), c.Text);
+    Key(VK_RETURN);
+    EXPECT_EQ(StayKeys(), c.Keys);
+    EXPECT_EQ(Room->AsString(), c.Text);
+    EXPECT_EQ(asked, c.Asked);
+    Key(VK_ESCAPE);
+  }
+  Column->OnNotInList = nullptr;
+  if (Stays->State() != dsBrowse) Stays->Cancel();
+}
+
+// Text pasted from the clipboard into the column is looked up by name and takes both keys
+// of the room it names; a name no room has changes nothing.
+TEST_F(TwoKeyLookupCellTest, PastedTextTakesBothKeysOfTheRoomItNames) {
+  ASSERT_NE(Column, nullptr);
+  struct Case {
+    const char* Text;
+    const char* Keys;
+  };
+  const Case cases[] = {{"Tower", "2/101"}, {"garden", "1/101"}, {"Attic", "1/102"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    ResetStay();
+    Clipboard()->SetAsText(c.Text);
+    GridPasteFromClipboard(Grid, false);
+    EXPECT_EQ(StayKeys(), c.Keys);
+  }
+  if (Stays->State() != dsBrowse) Stays->Cancel();
+}
+
+// The column may be written while both key fields may; clearing the selected column then
+// empties both keys, and a read-only key keeps the pair as it was.
+TEST_F(TwoKeyLookupCellTest, ClearingTheColumnEmptiesBothKeys) {
+  ASSERT_NE(Column, nullptr);
+  struct Case {
+    const char* Name;
+    const char* ReadOnlyKey;
+    bool Modifiable;
+    const char* Keys;
+  };
+  const Case cases[] = {
+      {"both keys writable", nullptr, true, "-/-"},
+      {"the room number read-only", "RoomNo", false, "1/102"},
+      {"the hotel read-only", "Hotel", false, "1/102"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetStay();
+    if (c.ReadOnlyKey != nullptr) Stays->FieldByName(c.ReadOnlyKey)->SetReadOnly(true);
+    EXPECT_EQ(Column->CanModify(false), c.Modifiable);
+    Grid->Selection()->Columns()->SelectColumn(Column, false);
+    ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionColumns);
+    GridDeleteSelection(Grid, false);
+    EXPECT_EQ(StayKeys(), c.Keys);
+    if (c.ReadOnlyKey != nullptr) Stays->FieldByName(c.ReadOnlyKey)->SetReadOnly(false);
+    Grid->Selection()->Clear();
+  }
 }
 
 TEST_F(LookupCellTest, CtrlQuoteCopiesTheCellAbove) {

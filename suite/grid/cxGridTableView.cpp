@@ -391,10 +391,11 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
   TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
   switch (Index) {
     case vsHeader:
-    case vsIndicator:
       AParams.Color = P->DefaultHeaderColor();
       AParams.TextColor = P->DefaultHeaderTextColor();
       break;
+    // The indicator lies on the header colour but keeps the content's text colour.
+    case vsIndicator: AParams.Color = P->DefaultHeaderColor(); break;
     case vsFooter:
       AParams.Color = P->DefaultFooterColor();
       AParams.TextColor = P->DefaultFooterTextColor();

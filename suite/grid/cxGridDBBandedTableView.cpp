@@ -23,8 +23,13 @@ TRAVEL_PUBLISHED(TcxGridDBBandedColumn) {
 }
 
 namespace {
+// The view is offered among the grid's kinds; its column is made by its class name when a
+// stored form is read.
 struct TDBBandedViewRegistration {
-  TDBBandedViewRegistration() { cxGridRegisteredViews().Register(TcxGridDBBandedTableView::StaticClass(), "DB Banded Table"); }
+  TDBBandedViewRegistration() {
+    cxGridRegisteredViews().Register(TcxGridDBBandedTableView::StaticClass(), "DB Banded Table");
+    RegisterClass(TcxGridDBBandedColumn::StaticClass());
+  }
   ~TDBBandedViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridDBBandedTableView::StaticClass()); }
 } DBBandedViewRegistration;
 }  // namespace

@@ -14,8 +14,13 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridDBTableView, TcxGridTableView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBDefaultValuesProvider, TcxCustomDBEditDefaultValuesProvider)
 
 namespace {
+// The view is offered among the grid's kinds; its column and the column's field binding are
+// made by their class names when a stored form is read.
 struct TDBViewRegistration {
-  TDBViewRegistration() { cxGridRegisteredViews().Register(TcxGridDBTableView::StaticClass(), "DB Table"); }
+  TDBViewRegistration() {
+    cxGridRegisteredViews().Register(TcxGridDBTableView::StaticClass(), "DB Table");
+    RegisterClasses({TcxGridDBColumn::StaticClass(), TcxGridItemDBDataBinding::StaticClass()});
+  }
   ~TDBViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridDBTableView::StaticClass()); }
 } DBViewRegistration;
 }  // namespace

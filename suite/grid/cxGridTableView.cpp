@@ -391,10 +391,11 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
   TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
   switch (Index) {
     case vsHeader:
-    case vsIndicator:
       AParams.Color = P->DefaultHeaderColor();
       AParams.TextColor = P->DefaultHeaderTextColor();
       break;
+    // The indicator lies on the header colour but keeps the content's text colour.
+    case vsIndicator: AParams.Color = P->DefaultHeaderColor(); break;
     case vsFooter:
       AParams.Color = P->DefaultFooterColor();
       AParams.TextColor = P->DefaultFooterTextColor();
@@ -821,8 +822,6 @@ TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
 }
 
 bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  // The second press of two quick clicks presses the header as well: every click on a
-  // header is a click, so each one sorts.
   if (AButton != mbLeft) return false;
   TcxGridTableView* View = GridView();
   if (dynamic_cast<TcxGridColumnHeaderHorzSizingEdgeHitTest*>(AHitTest)) {
@@ -834,6 +833,9 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
     View->Controller()->FilterPopup()->PopupFor(FColumn, ContainerKind());
     return true;
   }
+  // The second press of a double click is not another click: the first press already
+  // clicked the header, and a second would sort the column back the other way.
+  if (AShift.Contains(ssDouble)) return true;
   View->Controller()->SetPressedColumn(FColumn);
   FColumn->DoHeaderClick();  // this cell may be gone afterwards: nothing of it is used
   return true;

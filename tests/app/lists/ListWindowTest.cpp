@@ -287,9 +287,10 @@ TEST_F(ListWindowTest, DoubleClickOnARowOpensItsEditor) {
   EXPECT_EQ(e->Edit1->Text(), "三峡五日游");
 }
 
-// Two quick clicks on a column header, the mouse kept still, are two clicks: the routes
-// sort by name, then the other way round; the pair opens no editor.
-TEST_F(ListWindowTest, EachClickOnAHeaderSortsAlsoTheSecondOfAQuickPair) {
+// Two quick clicks on a column header, the mouse kept still, are a double click: the first
+// press sorts the routes by name, the second neither turns the order round nor opens an
+// editor.
+TEST_F(ListWindowTest, ADoubleClickOnAHeaderSortsOnceAndOpensNoEditor) {
   TXianluListFrm* f = Open();
   ASSERT_NE(f, nullptr);
   TcxGridDBTableView* view = f->Grid()->View();
@@ -301,13 +302,14 @@ TEST_F(ListWindowTest, EachClickOnAHeaderSortsAlsoTheSecondOfAQuickPair) {
   H.Click(at);
   H.RunUntilIdle();
   EXPECT_EQ(column->SortOrder(), soAscending);
-  std::vector<String> names = Shown(f);
+  const std::vector<String> names = Shown(f);
   ASSERT_EQ(names.size(), 4u);
+  // Turned round, the list would read otherwise.
+  ASSERT_NE(std::vector<String>(names.rbegin(), names.rend()), names);
   H.Advance(100);  // well inside the double-click time
   H.Click(at);
   H.RunUntilIdle();
-  EXPECT_EQ(column->SortOrder(), soDescending);
-  std::reverse(names.begin(), names.end());
+  EXPECT_EQ(column->SortOrder(), soAscending);
   EXPECT_EQ(Shown(f), names);
   EXPECT_EQ(Main->ActiveMDIChild(), f);  // no editor came up
 }

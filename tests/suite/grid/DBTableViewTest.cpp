@@ -510,6 +510,32 @@ TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
   EXPECT_EQ(View->Columns(0)->SortOrder(), soNone);
 }
 
+// The second press of a double click on a header is not another click of it: the pair
+// sorts once, ascending, clicks the header once and leaves no header pressed.
+TEST_F(DBTableViewInputTest, ADoubleClickOnAHeaderSortsOnce) {
+  TcxGridDBColumn* Price = View->Columns(3);
+  int ColumnClicks = 0, ViewClicks = 0;
+  Price->OnHeaderClick = [&](TObject*) { ++ColumnClicks; };
+  View->OnColumnHeaderClick = [&](TcxGridTableView*, TcxGridColumn* AColumn) {
+    EXPECT_EQ(AColumn, Price);
+    ++ViewClicks;
+  };
+  H.Advance(1000);
+  H.DoubleClick(CenterOf(Info()->HeaderViewInfo()->Items(3)->Bounds));
+  H.RunUntilIdle();
+  Price->OnHeaderClick = nullptr;
+  View->OnColumnHeaderClick = nullptr;
+  EXPECT_EQ(ColumnClicks, 1);
+  EXPECT_EQ(ViewClicks, 1);
+  EXPECT_EQ(Price->SortOrder(), soAscending);
+  EXPECT_EQ(CellText(0, 1), "Tour 1");
+  EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
+  // A click after the double-click time is a click again: it turns the order round.
+  ClickHeader(3);
+  EXPECT_EQ(Price->SortOrder(), soDescending);
+  EXPECT_EQ(CellText(0, 1), "Tour 40");
+}
+
 // The rows are sorted under the hourglass; the cursor before comes back afterwards.
 TEST_F(DBTableViewInputTest, AHeaderClickSortsUnderTheHourglass) {
   std::vector<TCursor> Seen;

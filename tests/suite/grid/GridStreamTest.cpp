@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "platform/rtl/Filer.h"
@@ -17,6 +18,7 @@
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridBandedTableView.h"
 #include "suite/grid/cxGridDBBandedTableView.h"
+#include "suite/grid/cxGridDBTableView.h"
 #include "suite/grid/cxGridTableView.h"
 #include "tests/platform/ui/TestForms.h"
 #include "tests/suite/grid/GridBitmaps.h"
@@ -929,6 +931,58 @@ TEST_F(GridStreamTest, ANavigatorComesBackBoundToTheCopyOfItsGrid) {
   ASSERT_NE(Grid, nullptr);
   EXPECT_EQ(Read->Control(), Grid);
   EXPECT_EQ(Grid->GetNotifier()->Count(), 1);
+}
+
+// The database views' columns and their field bindings are found by their class names, so
+// that a form holding a database grid reads back with its columns bound to the same fields.
+TEST_F(GridStreamTest, DatabaseColumnsAreFoundByNameAndAFormHoldingThemReadsBack) {
+  EXPECT_EQ(GetClass("TcxGridItemDBDataBinding"), TcxGridItemDBDataBinding::StaticClass());
+  struct Case {
+    const char* Kind;
+    std::function<TcxGridTableView*(TComponent*)> Create;
+    TClass Column;
+  };
+  const Case Cases[] = {
+      {"DB Table", [](TComponent* AOwner) -> TcxGridTableView* { return TcxCustomGridView::Create<TcxGridDBTableView>(AOwner); },
+       TcxGridDBColumn::StaticClass()},
+      {"DB Banded Table",
+       [](TComponent* AOwner) -> TcxGridTableView* { return TcxCustomGridView::Create<TcxGridDBBandedTableView>(AOwner); },
+       TcxGridDBBandedColumn::StaticClass()},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Kind);
+    EXPECT_EQ(GetClass(C.Column->Name), C.Column);
+    auto Original = MakeTestForm(Rect(0, 0, 300, 200));
+    Original->SetName("ToursForm");
+    auto* Grid = new TcxGrid(Original.get());
+    Grid->AfterConstruction();
+    Grid->SetName("Grid");
+    Grid->SetParent(Original.get());
+    TcxGridTableView* View = C.Create(Original.get());
+    View->SetName("ToursView");
+    TcxGridLevel* Level = Grid->RootLevel()->Add();
+    Level->SetName("ToursLevel");
+    Level->SetGridView(View);
+    for (const char* Field : {"Name", "Price"}) {
+      TcxGridColumn* Column = View->CreateColumn();
+      Column->SetName(String("Column") + Field);
+      static_cast<TcxGridItemDBDataBinding*>(Column->DataBinding())->SetFieldName(Field);
+    }
+    auto Copy = MakeTestForm(Rect(0, 0, 300, 200));
+    ASSERT_NO_THROW(ReadRoot(WriteRoot(Original.get()), Copy.get()));
+    auto* Read = dynamic_cast<TcxGridTableView*>(Copy->FindComponent("ToursView"));
+    ASSERT_NE(Read, nullptr);
+    EXPECT_EQ(Read->ClassType(), View->ClassType());
+    ASSERT_EQ(Read->ColumnCount(), 2);
+    const char* Fields[] = {"Name", "Price"};
+    for (int I = 0; I < 2; ++I) {
+      TcxGridColumn* Column = Read->Columns(I);
+      EXPECT_EQ(Column->ClassType(), C.Column) << I;
+      auto* Binding = dynamic_cast<TcxGridItemDBDataBinding*>(Column->DataBinding());
+      ASSERT_NE(Binding, nullptr) << I;
+      EXPECT_EQ(Binding->FieldName(), Fields[I]) << I;
+    }
+  }
 }
 
 // What a designer never touched is not written: a grid with one empty level and view

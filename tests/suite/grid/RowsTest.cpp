@@ -806,6 +806,42 @@ TEST_F(RowsTest, TheNewItemRowAndThePreviewTakeTheContentColourOfTheirRecord) {
   EXPECT_EQ(RowOf(2)->PreviewCell()->Params.Color, Content.Color());
 }
 
+// With no style assigned, each part of the table takes the look-and-feel painter's colours
+// for it. The indicator is the odd one: it lies on the header colour but writes in the
+// content's text colour, so its cells and the header beside them differ in their text.
+TEST_F(RowsTest, EveryPartWithoutAStyleTakesThePaintersColoursForIt) {
+  TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
+  struct Case {
+    const char* Name;
+    int Slot;
+    TColor Color, TextColor;
+  };
+  const Case Cases[] = {
+      {"filter box", vsFilterBox, P->DefaultFilterBoxColor(), P->DefaultFilterBoxTextColor()},
+      {"footer", vsFooter, P->DefaultFooterColor(), P->DefaultFooterTextColor()},
+      {"group-by box", vsGroupByBox, P->DefaultGroupByBoxColor(), P->DefaultGroupByBoxTextColor()},
+      {"header", vsHeader, P->DefaultHeaderColor(), P->DefaultHeaderTextColor()},
+      {"indicator", vsIndicator, P->DefaultHeaderColor(), P->DefaultContentTextColor()},
+  };
+  for (const Case& C : Cases) {
+    TcxViewParams Params;
+    View->Styles()->GetViewParams(C.Slot, nullptr, nullptr, Params);
+    EXPECT_EQ(Params.Color, C.Color) << C.Name;
+    EXPECT_EQ(Params.TextColor, C.TextColor) << C.Name;
+  }
+  // The standard painter's header text is not its content text: the indicator case above
+  // tells the two apart.
+  ASSERT_NE(P->DefaultHeaderTextColor(), P->DefaultContentTextColor());
+  // The drawn indicator cells read the same look.
+  TcxGridIndicatorViewInfo* Indicator = Info()->IndicatorViewInfo();
+  ASSERT_NE(Indicator, nullptr);
+  ASSERT_GT(Indicator->Count(), 2);
+  TcxViewParams Drawn;
+  Indicator->GetViewParams(Drawn);
+  EXPECT_EQ(Drawn.TextColor, P->DefaultContentTextColor());
+  EXPECT_EQ(Drawn.Color, P->DefaultHeaderColor());
+}
+
 // The preview is a cell of its record that is never the focused cell: it is drawn selected
 // with its record under InvertSelect, without it only under multi-select, in the selection
 // colours while the grid has the focus and the inactive ones after; otherwise it keeps the

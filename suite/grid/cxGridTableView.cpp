@@ -1735,7 +1735,7 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* 
   if (Look.TextColor == clDefault) Look.TextColor = clWindowText;
   FItem->InitStyle(Style, Look, GridRecord()->Focused());
   TcxCustomEditViewData* Data = FItem->GetEditViewData(P);
-  Data->ContentOffset = Rect(1, 1, 1, 1);
+  Data->ContentOffset = GetContentOffsets();
   Data->HostPaintOptions = 0;
   Data->HostInteger = 0;
   if (GetMultiLine()) {
@@ -1779,7 +1779,10 @@ int TcxGridTableDataCellViewInfo::CalculateHeight() {
   Data->HostInteger = GetMaxLineCount();
   TcxEditSizeProperties Size;
   Size.MaxLineCount = GetMaxLineCount();
-  Size.Width = TextAreaBounds().Width() + 2;
+  // The width between the content offsets: the editor takes its text margins off it as it
+  // does when it draws, so the value wraps into the same lines in both.
+  const TRect Offsets = GetContentOffsets();
+  Size.Width = ContentBounds().Width() - Offsets.Left - Offsets.Right;
   TSize Result{0, 0};
   Data->GetEditSize(Canvas, GetDisplayValue(), Size, Result);
   return Result.cy != 0 ? int(Result.cy) + 2 : 0;
@@ -2003,24 +2006,14 @@ int TcxGridPreviewCellViewInfo::CalculateHeight() {
 int TcxGridPreviewCellViewInfo::MeasureHeight() {
   TcxGridPreview* Preview = GridView()->Preview();
   CalculateParams();
-  TcxCanvas* Canvas = GetCanvas();
-  if (Params.Font) Canvas->SetFont(Params.Font);
-  int LineHeight = Canvas->TextHeight("Qq");
   int H;
-  if (Preview->AutoHeight()) {
-    TRect R = TextAreaBounds();
-    R.Bottom = R.Top + 1;
-    if (Text.empty())
-      H = 0;
-    else {
-      Canvas->CalcTextRect(Text, R, cxtfWordBreak);
-      // At most MaxLineCount lines (none: no limit).
-      int Lines = Preview->MaxLineCount();
-      H = Lines > 0 ? std::min(R.Height(), LineHeight * Lines) : R.Height();
-      H += 4;
-    }
-  } else {
-    H = LineHeight * Preview->MaxLineCount() + 4;
+  if (Preview->AutoHeight())
+    // The editor that draws the text measures it, in the lines it draws.
+    H = TcxGridTableDataCellViewInfo::CalculateHeight();
+  else {
+    TcxCanvas* Canvas = GetCanvas();
+    if (Params.Font) Canvas->SetFont(Params.Font);
+    H = Canvas->TextHeight("Qq") * Preview->MaxLineCount() + 4;
   }
   if (H == 0) return 0;
   TcxGridLines Lines = GridView()->OptionsView()->GridLines();
@@ -2031,10 +2024,15 @@ TRect TcxGridPreviewCellViewInfo::TextAreaBounds() {
   TRect R = ContentBounds();
   R.Left += GridView()->Preview()->LeftIndent();
   R.Right -= GridView()->Preview()->RightIndent();
-  R.Top += 1;
-  R.Bottom -= 1;
   return R;
 }
+
+TRect TcxGridPreviewCellViewInfo::GetContentOffsets() {
+  TcxGridPreview* Preview = GridView()->Preview();
+  return Rect(Preview->LeftIndent(), 1, Preview->RightIndent(), 1);
+}
+
+int TcxGridPreviewCellViewInfo::GetMaxLineCount() { return GridView()->Preview()->MaxLineCount(); }
 
 TcxBorders TcxGridPreviewCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(true, true); }
 

@@ -4973,14 +4973,19 @@ TClass TcxGridTableController::GetColumnHeaderMovingObjectClass() {
   return TcxGridColumnHeaderMovingObject::StaticClass();
 }
 
-void TcxGridTableController::CheckHorzDragScroll(TPoint P) {
-  TRect Area = ViewInfo()->ClientBounds();
-  int Direction = 0;
-  if (PtInRect(Area, P)) {
-    if (P.X < Area.Left + 15) Direction = 1;
-    else if (P.X >= Area.Right - 15) Direction = 2;
-  }
-  SetDragScrollDirection(Direction);
+void TcxGridTableController::CheckHorzDragScroll(TPoint P) { SetDragScrollDirection(GetHorzDragScrollDirection(P)); }
+
+int TcxGridTableController::GetHorzDragScrollDirection(TPoint P) {
+  const TRect Area = ViewInfo()->ClientBounds();
+  if (!PtInRect(Area, P)) return 0;
+  if (P.X < Area.Left + 15) return 1;
+  if (P.X >= Area.Right - 15) return 2;
+  return 0;
+}
+
+int TcxGridTableController::GetDragScrollDirection(int X, int Y) {
+  const int Vertical = TcxCustomGridTableController::GetDragScrollDirection(X, Y);
+  return Vertical != 0 ? Vertical : GetHorzDragScrollDirection({X, Y});
 }
 
 void TcxGridTableController::SetDragScrollDirection(int Value) {
@@ -4994,10 +4999,16 @@ void TcxGridTableController::SetDragScrollDirection(int Value) {
   FDragScrollTimer->SetEnabled(true);
 }
 
-void TcxGridTableController::DragScrollTimer(TObject*) {
+void TcxGridTableController::DragScrollTimer(TObject*) { DragScrollStep(FDragScrollDirection); }
+
+void TcxGridTableController::DragScrollStep(int ADirection) {
+  if (ADirection != 1 && ADirection != 2) {
+    TcxCustomGridTableController::DragScrollStep(ADirection);
+    return;
+  }
   TcxGridSite* S = Site();
-  int Step = FDragScrollDirection == 1 ? -10 : FDragScrollDirection == 2 ? 10 : 0;
-  if (!S || Step == 0) return;
+  const int Step = ADirection == 1 ? -10 : 10;
+  if (!S) return;
   int Before = FLeftPos;
   auto* Object = S->DragAndDropState() == idsDragging ? dynamic_cast<TcxGridDragAndDropObject*>(S->DragAndDropObject()) : nullptr;
   if (Object) Object->BeforeScrolling();

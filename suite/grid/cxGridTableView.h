@@ -2263,6 +2263,14 @@ public:
   virtual TClass GetColumnHeaderMovingObjectClass();
   // Near the left or right edge of the rows a drag scrolls the columns every 35 ms.
   void CheckHorzDragScroll(TPoint P);
+  // 1 (left) within 15 pixels of the content area's left edge, 2 (right) within 15 of its
+  // right edge, else 0.
+  int GetHorzDragScrollDirection(TPoint P);
+  // A drag from elsewhere scrolls the rows at the first and last row, else the columns at
+  // the content area's left and right edges.
+  int GetDragScrollDirection(int X, int Y) override;
+  // Left and right: LeftPos moves by 10, the drag object's marks hidden meanwhile.
+  void DragScrollStep(int ADirection) override;
   void SetDragScrollDirection(int Value);
   int DragScrollDirection() const { return FDragScrollDirection; }
   // Drag scrolling stops and no header stays pressed.

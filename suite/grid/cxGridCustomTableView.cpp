@@ -1177,20 +1177,25 @@ void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDrag
   TcxCustomGridTableOptionsBehavior* Options = GridView()->OptionsBehavior();
   const bool Leaving = State == dsDragLeave;
   TcxCustomGridRecord* Over = Leaving ? nullptr : DragRecordAt(X, Y);
-  // Scrolling while the drag waits at the first or the last record on the screen.
-  int Direction = 0;
-  if (Options->DragScrolling && Over && Over->Index() >= 0) {
-    const int Visible = std::max(1, VisibleRecordCount());
-    if (Over->Index() == FTopRecordIndex && FTopRecordIndex > 0)
-      Direction = -1;
-    else if (Over->Index() == FTopRecordIndex + Visible - 1 && Over->Index() < ViewData()->RecordCount() - 1)
-      Direction = 1;
-  }
-  SetDragRecordScrollDirection(Direction);
+  SetDragRecordScrollDirection(Options->DragScrolling && !Leaving ? GetDragScrollDirection(X, Y) : 0);
   if (TcxCustomGrid* Grid = GridView()->Grid(); Grid && Options->DragOpening)
     Grid->Controller()->StartDragOpen(Leaving ? nullptr : GetDragOpenInfo(ViewInfo()->GetHitTest(X, Y)));
   if (Options->DragHighlighting) SetDragHighlightedRecord(Over);
   if (Options->DragFocusing == dfDragOver && Over && !Over->Focused()) Over->SetFocused(true);
+}
+
+int TcxCustomGridTableController::GetDragScrollDirection(int X, int Y) {
+  // Scrolling while the drag waits at the first or the last record on the screen.
+  TcxCustomGridRecord* Over = DragRecordAt(X, Y);
+  if (!Over || Over->Index() < 0) return 0;
+  const int Visible = std::max(1, VisibleRecordCount());
+  if (Over->Index() == FTopRecordIndex && FTopRecordIndex > 0) return 3;
+  if (Over->Index() == FTopRecordIndex + Visible - 1 && Over->Index() < ViewData()->RecordCount() - 1) return 4;
+  return 0;
+}
+
+void TcxCustomGridTableController::DragScrollStep(int ADirection) {
+  if (ADirection == 3 || ADirection == 4) ScrollRecords(ADirection == 4, 1);
 }
 
 std::unique_ptr<TcxCustomGridDragOpenInfo> TcxCustomGridTableController::GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) {
@@ -1259,7 +1264,7 @@ void TcxCustomGridTableController::SetDragRecordScrollDirection(int ADirection) 
     FDragRecordScrollTimer = std::make_unique<TTimer>(nullptr);
     FDragRecordScrollTimer->SetInterval(20);
     FDragRecordScrollTimer->SetOnTimer([this](TObject*) {
-      if (FDragRecordScrollDirection != 0) ScrollRecords(FDragRecordScrollDirection > 0, 1);
+      if (FDragRecordScrollDirection != 0) DragScrollStep(FDragRecordScrollDirection);
     });
   }
   FDragRecordScrollTimer->SetEnabled(true);

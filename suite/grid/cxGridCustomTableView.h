@@ -1074,6 +1074,11 @@ public:
   // What a drag waiting over the hit test opens: an expand button opens its record; none
   // for other parts.
   virtual std::unique_ptr<TcxCustomGridDragOpenInfo> GetDragOpenInfo(TcxCustomGridHitTest* AHitTest);
+  // Where a drag waiting at (X, Y) scrolls the view: 0 nowhere, 3 up over the top visible
+  // record, 4 down over the last one (1 left and 2 right are the table's).
+  virtual int GetDragScrollDirection(int X, int Y);
+  // One step of drag scrolling in a direction of GetDragScrollDirection.
+  virtual void DragScrollStep(int ADirection);
   // A drag inside the view closes the editor, its value taken; after it the focused cell
   // gets its editor back with AlwaysShowEditor.
   void BeginDragAndDrop() override;
@@ -1138,7 +1143,7 @@ private:
 
   std::unique_ptr<TTimer> FGridModeBufferTimer;
   // The drag's highlighted record (by record index) and the drag scrolling: its direction
-  // (+1 down, -1 up) and its 20 ms timer.
+  // (as GetDragScrollDirection answers) and its 20 ms timer.
   TcxGridRecordLink FDragHighlighted;
   int FDragRecordScrollDirection = 0;
   std::unique_ptr<TTimer> FDragRecordScrollTimer;

@@ -1737,7 +1737,7 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* 
   if (Look.TextColor == clDefault) Look.TextColor = clWindowText;
   FItem->InitStyle(Style, Look, GridRecord()->Focused());
   TcxCustomEditViewData* Data = FItem->GetEditViewData(P);
-  Data->ContentOffset = Rect(1, 1, 1, 1);
+  Data->ContentOffset = GetContentOffsets();
   Data->HostPaintOptions = 0;
   Data->HostInteger = 0;
   if (GetMultiLine()) {
@@ -1781,7 +1781,10 @@ int TcxGridTableDataCellViewInfo::CalculateHeight() {
   Data->HostInteger = GetMaxLineCount();
   TcxEditSizeProperties Size;
   Size.MaxLineCount = GetMaxLineCount();
-  Size.Width = TextAreaBounds().Width() + 2;
+  // The width between the content offsets: the editor takes its text margins off it as it
+  // does when it draws, so the value wraps into the same lines in both.
+  const TRect Offsets = GetContentOffsets();
+  Size.Width = ContentBounds().Width() - Offsets.Left - Offsets.Right;
   TSize Result{0, 0};
   Data->GetEditSize(Canvas, GetDisplayValue(), Size, Result);
   return Result.cy != 0 ? int(Result.cy) + 2 : 0;
@@ -2005,24 +2008,14 @@ int TcxGridPreviewCellViewInfo::CalculateHeight() {
 int TcxGridPreviewCellViewInfo::MeasureHeight() {
   TcxGridPreview* Preview = GridView()->Preview();
   CalculateParams();
-  TcxCanvas* Canvas = GetCanvas();
-  if (Params.Font) Canvas->SetFont(Params.Font);
-  int LineHeight = Canvas->TextHeight("Qq");
   int H;
-  if (Preview->AutoHeight()) {
-    TRect R = TextAreaBounds();
-    R.Bottom = R.Top + 1;
-    if (Text.empty())
-      H = 0;
-    else {
-      Canvas->CalcTextRect(Text, R, cxtfWordBreak);
-      // At most MaxLineCount lines (none: no limit).
-      int Lines = Preview->MaxLineCount();
-      H = Lines > 0 ? std::min(R.Height(), LineHeight * Lines) : R.Height();
-      H += 4;
-    }
-  } else {
-    H = LineHeight * Preview->MaxLineCount() + 4;
+  if (Preview->AutoHeight())
+    // The editor that draws the text measures it, in the lines it draws.
+    H = TcxGridTableDataCellViewInfo::CalculateHeight();
+  else {
+    TcxCanvas* Canvas = GetCanvas();
+    if (Params.Font) Canvas->SetFont(Params.Font);
+    H = Canvas->TextHeight("Qq") * Preview->MaxLineCount() + 4;
   }
   if (H == 0) return 0;
   TcxGridLines Lines = GridView()->OptionsView()->GridLines();
@@ -2033,10 +2026,15 @@ TRect TcxGridPreviewCellViewInfo::TextAreaBounds() {
   TRect R = ContentBounds();
   R.Left += GridView()->Preview()->LeftIndent();
   R.Right -= GridView()->Preview()->RightIndent();
-  R.Top += 1;
-  R.Bottom -= 1;
   return R;
 }
+
+TRect TcxGridPreviewCellViewInfo::GetContentOffsets() {
+  TcxGridPreview* Preview = GridView()->Preview();
+  return Rect(Preview->LeftIndent(), 1, Preview->RightIndent(), 1);
+}
+
+int TcxGridPreviewCellViewInfo::GetMaxLineCount() { return GridView()->Preview()->MaxLineCount(); }
 
 TcxBorders TcxGridPreviewCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(true, true); }
 
@@ -4977,14 +4975,19 @@ TClass TcxGridTableController::GetColumnHeaderMovingObjectClass() {
   return TcxGridColumnHeaderMovingObject::StaticClass();
 }
 
-void TcxGridTableController::CheckHorzDragScroll(TPoint P) {
-  TRect Area = ViewInfo()->ClientBounds();
-  int Direction = 0;
-  if (PtInRect(Area, P)) {
-    if (P.X < Area.Left + 15) Direction = 1;
-    else if (P.X >= Area.Right - 15) Direction = 2;
-  }
-  SetDragScrollDirection(Direction);
+void TcxGridTableController::CheckHorzDragScroll(TPoint P) { SetDragScrollDirection(GetHorzDragScrollDirection(P)); }
+
+int TcxGridTableController::GetHorzDragScrollDirection(TPoint P) {
+  const TRect Area = ViewInfo()->ClientBounds();
+  if (!PtInRect(Area, P)) return 0;
+  if (P.X < Area.Left + 15) return 1;
+  if (P.X >= Area.Right - 15) return 2;
+  return 0;
+}
+
+int TcxGridTableController::GetDragScrollDirection(int X, int Y) {
+  const int Vertical = TcxCustomGridTableController::GetDragScrollDirection(X, Y);
+  return Vertical != 0 ? Vertical : GetHorzDragScrollDirection({X, Y});
 }
 
 void TcxGridTableController::SetDragScrollDirection(int Value) {
@@ -4998,10 +5001,16 @@ void TcxGridTableController::SetDragScrollDirection(int Value) {
   FDragScrollTimer->SetEnabled(true);
 }
 
-void TcxGridTableController::DragScrollTimer(TObject*) {
+void TcxGridTableController::DragScrollTimer(TObject*) { DragScrollStep(FDragScrollDirection); }
+
+void TcxGridTableController::DragScrollStep(int ADirection) {
+  if (ADirection != 1 && ADirection != 2) {
+    TcxCustomGridTableController::DragScrollStep(ADirection);
+    return;
+  }
   TcxGridSite* S = Site();
-  int Step = FDragScrollDirection == 1 ? -10 : FDragScrollDirection == 2 ? 10 : 0;
-  if (!S || Step == 0) return;
+  const int Step = ADirection == 1 ? -10 : 10;
+  if (!S) return;
   int Before = FLeftPos;
   auto* Object = S->DragAndDropState() == idsDragging ? dynamic_cast<TcxGridDragAndDropObject*>(S->DragAndDropObject()) : nullptr;
   if (Object) Object->BeforeScrolling();

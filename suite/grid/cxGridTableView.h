@@ -1037,7 +1037,11 @@ public:
   // Buttons that light up under the mouse: shown buttons, or an editor that hot-tracks
   // while editors open at once or the cell is focused.
   bool GetHotTrack() override;
-  int GetMaxLineCount();
+  // Where the editor lays its text out inside the cell's content bounds: a pixel from each
+  // side of an ordinary cell.
+  virtual TRect GetContentOffsets() { return Rect(1, 1, 1, 1); }
+  // The most lines a multi-line value is drawn and measured in (0: no limit).
+  virtual int GetMaxLineCount();
   // The height the cell wants for automatic row heights: the editor's height for the value
   // wrapped at the cell's text width (+ 2, 0 for an empty value); an editor that cannot size
   // itself to its content answers the column's one-line height.
@@ -1134,12 +1138,16 @@ public:
 class TcxGridPreviewCellViewInfo : public TcxGridDataCellViewInfo {
 public:
   using TcxGridDataCellViewInfo::TcxGridDataCellViewInfo;
-  // As high as the text needs (AutoHeight) or MaxLineCount lines of the font, with the
-  // row's grid line; 0 for an empty text with AutoHeight. Measured once while the row's
+  // As high as the editor measures the text in at most MaxLineCount lines (AutoHeight), or
+  // MaxLineCount lines of the font, with the row's grid line. Measured once while the row's
   // cache item keeps it.
   int CalculateHeight() override;
   int MeasureHeight();
+  // The content bounds less the preview's left and right indents.
   TRect TextAreaBounds() override;
+  // The editor lays the text out between the preview's indents, in at most its line count.
+  TRect GetContentOffsets() override;
+  int GetMaxLineCount() override;
   TcxBorders GetBorders() override;
   TAlignment GetAlignmentHorz() override { return taLeftJustify; }
   bool GetMultiLine() override { return true; }
@@ -2255,6 +2263,14 @@ public:
   virtual TClass GetColumnHeaderMovingObjectClass();
   // Near the left or right edge of the rows a drag scrolls the columns every 35 ms.
   void CheckHorzDragScroll(TPoint P);
+  // 1 (left) within 15 pixels of the content area's left edge, 2 (right) within 15 of its
+  // right edge, else 0.
+  int GetHorzDragScrollDirection(TPoint P);
+  // A drag from elsewhere scrolls the rows at the first and last row, else the columns at
+  // the content area's left and right edges.
+  int GetDragScrollDirection(int X, int Y) override;
+  // Left and right: LeftPos moves by 10, the drag object's marks hidden meanwhile.
+  void DragScrollStep(int ADirection) override;
   void SetDragScrollDirection(int Value);
   int DragScrollDirection() const { return FDragScrollDirection; }
   // Drag scrolling stops and no header stays pressed.

@@ -398,6 +398,66 @@ TEST_F(DBTableViewInputTest, ADragOverTheRowsHighlightsFocusesAndScrollsThem) {
   EXPECT_EQ(C->DragHighlightedRecord(), nullptr);
 }
 
+// Columns wider than the view: a drag from beside the grid that waits near the left or
+// right edge of the rows scrolls the columns that way; between the edges they stand still.
+TEST_F(DBTableViewInputTest, ADragWaitingAtTheSidesOfTheRowsScrollsTheColumns) {
+  View->Columns(1)->SetWidth(300);
+  View->Columns(2)->SetWidth(300);
+  auto* Source = new TPanel(Form.get());
+  Source->SetBounds(10, 292, 60, 6);
+  Source->SetParent(Form.get());
+  Source->SetDragMode(dmAutomatic);
+  Site()->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  ASSERT_EQ(C->LeftPos(), 0);
+  const TRect Area = Info()->ClientBounds();
+  // A middle row: at the first and last rows the drag scrolls the rows instead.
+  const TRect Row = RowOf(3)->Bounds;
+  const int Y = (Row.Top + Row.Bottom) / 2;
+  auto WaitAt = [&](int X) {
+    H.MoveTo(ScreenOf({X, Y}));
+    H.RunUntilIdle();
+    for (int I = 0; I < 5; ++I) {
+      H.Advance(40);
+      H.RunUntilIdle();
+    }
+  };
+  H.Press(Source->ClientToScreen({30, 3}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Source->Dragging());
+  const struct {
+    const char* Name;
+    int X;
+    int Move;  // -1 left, 0 none, +1 right
+  } Cases[] = {
+      {"in the middle", (Area.Left + Area.Right) / 2, 0},
+      {"at the right edge", Area.Right - 5, +1},
+      {"just inside the right zone", Area.Right - 15, +1},
+      {"just outside the right zone", Area.Right - 17, 0},
+      {"at the left edge", Area.Left + 5, -1},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const int Before = C->LeftPos();
+    WaitAt(Case.X);
+    const int Moved = C->LeftPos() - Before;
+    EXPECT_EQ((Moved > 0) - (Moved < 0), Case.Move) << "moved by " << Moved;
+    // The rows stay where they were.
+    EXPECT_EQ(C->TopRecordIndex(), 0);
+  }
+  // Leaving the grid stops the scrolling.
+  WaitAt(Area.Right - 5);
+  H.MoveTo(Source->ClientToScreen({30, 3}));
+  H.RunUntilIdle();
+  const int Left = C->LeftPos();
+  H.Advance(200);
+  H.RunUntilIdle();
+  EXPECT_EQ(C->LeftPos(), Left);
+  H.Release(Source->ClientToScreen({30, 3}));
+  H.RunUntilIdle();
+}
+
 TEST_F(DBTableViewInputTest, PullFocusingFollowsTheMouseAndRunsOnAboveTheRows) {
   TcxGridTableController* C = View->Controller();
   C->SetTopRecordIndex(10);

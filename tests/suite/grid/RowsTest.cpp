@@ -3,8 +3,11 @@
 // editor that stays open; the preview text under each row; group footers with the groups'
 // summaries and the summaries in the group rows; opening and closing all groups at once.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "GridFixture.h"
 #include "suite/data/cxDataSummary.h"
@@ -738,7 +741,6 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   EXPECT_EQ(Preview->Bounds.Top, Row->Cells(0)->Bounds.Bottom);
   EXPECT_EQ(Preview->Bounds.Bottom, Row->Bounds.Bottom);
   EXPECT_EQ(Row->Height(), RowHeight + Preview->Height());
-  EXPECT_EQ(Preview->TextAreaBounds().Left, Preview->ContentBounds().Left + 20);
   EXPECT_EQ(Preview->Params.TextColor, clBlue);
   EXPECT_EQ(HitCode(Mid(Preview->Bounds)), 231);
   // Asked for the preview column's cell, the row answers with its preview.
@@ -766,6 +768,69 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   EXPECT_EQ(View->VisibleColumnCount(), 4);
   EXPECT_NE(Info()->HeaderViewInfo()->FindItem(Name), nullptr);
   EXPECT_EQ(RowOf(1)->PreviewCell(), nullptr);
+}
+
+// The preview's text is drawn between its indents, wrapped there, in at most its line
+// count: the pixels that differ from the preview's background lie in its text area.
+TEST_F(RowsTest, ThePreviewDrawsItsTextBetweenItsIndents) {
+  View->Preview()->SetColumn(View->Columns(1));
+  View->Preview()->SetVisible(true);
+  H.RunUntilIdle();
+  const int Room = DataRowOf(1)->PreviewCell()->ContentBounds().Width();
+  const int Tour = Info()->Canvas()->TextWidth("Tour");
+  const struct {
+    const char* Name;
+    int LeftIndent, RightIndent, MaxLineCount;
+    int Lines;  // of ink drawn
+  } Cases[] = {
+      {"defaults", 20, 5, 3, 1},
+      // Room for "Tour" and the editor's text margins only: "2" goes to a second line.
+      {"narrow", 8, Room - 8 - Tour - 3, 2, 2},
+      {"wide indent", 120, 5, 1, 1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->Preview()->SetLeftIndent(C.LeftIndent);
+    View->Preview()->SetRightIndent(C.RightIndent);
+    View->Preview()->SetMaxLineCount(C.MaxLineCount);
+    H.RunUntilIdle();
+    TcxGridPreviewCellViewInfo* Preview = DataRowOf(1)->PreviewCell();
+    ASSERT_NE(Preview, nullptr);
+    ASSERT_FALSE(Preview->GetSelected());
+    auto* Edit = dynamic_cast<TcxCustomTextEditViewInfo*>(Preview->EditViewInfo());
+    ASSERT_NE(Edit, nullptr);
+    EXPECT_EQ(Edit->MaxLineCount, C.MaxLineCount);
+    const TRect Content = Preview->ContentBounds();
+    const std::vector<std::uint32_t> Pixels = PixelsOf(Content);
+    // The background: the colour most of the preview shows.
+    std::map<std::uint32_t, int> Counts;
+    for (std::uint32_t P : Pixels) ++Counts[P];
+    const std::uint32_t Background =
+        std::max_element(Counts.begin(), Counts.end(), [](auto& A, auto& B) { return A.second < B.second; })->first;
+    int Left = Content.Right, Right = Content.Left - 1, Bands = 0;
+    bool InkAbove = false;
+    for (int Y = 0; Y < Content.Height(); ++Y) {
+      bool Ink = false;
+      for (int X = 0; X < Content.Width(); ++X)
+        if (Pixels[Y * Content.Width() + X] != Background) {
+          Ink = true;
+          Left = std::min(Left, Content.Left + X);
+          Right = std::max(Right, Content.Left + X);
+        }
+      Bands += Ink && !InkAbove;
+      InkAbove = Ink;
+    }
+    ASSERT_LE(Left, Right) << "no text drawn";
+    const TRect Text = Preview->TextAreaBounds();
+    EXPECT_EQ(Text.Left, Content.Left + C.LeftIndent);
+    EXPECT_EQ(Text.Right, Content.Right - C.RightIndent);
+    // The text starts at the indent, past the editor's one-pixel margin only.
+    EXPECT_GE(Left, Text.Left);
+    EXPECT_LE(Left, Text.Left + 4);
+    EXPECT_LT(Right, Text.Right);
+    EXPECT_EQ(Bands, C.Lines);
+  }
+  SavePng("preview-indents");
 }
 
 // The preview's indents, line count, place and auto height change nothing while the

@@ -2514,8 +2514,19 @@ void TcxCustomGridTableController::AfterLayoutCalculated() {
     CheckTopRecordIndexAgain();
     Info->CanCheckCoordinates = true;
   }
-  TcxCustomGridController::AfterLayoutCalculated();
   FEditingController->UpdateEditPosition();
+  FEditingController->HideEditIfClipped();
+  TcxCustomGridController::AfterLayoutCalculated();
+}
+
+void TcxCustomGridTableController::BeforeLayoutCalculated() {
+  TcxCustomGridController::BeforeLayoutCalculated();
+  FEditingController->BeforeLayout();
+}
+
+void TcxCustomGridTableController::BeforePaint() {
+  TcxCustomGridController::BeforePaint();
+  FEditingController->PlaceEditIfNeeded();
 }
 
 void TcxCustomGridTableController::CheckTopRecordIndexAgain() { SetTopRecordIndex(FTopRecordIndex); }
@@ -2815,11 +2826,28 @@ void TcxGridEditingController::UpdateValue() {
   FEdit->SetEditModified(false);
 }
 
+namespace {
+// Left edge of an editor kept open while its cell is not on screen.
+constexpr int kEditOutOfSight = 30000;
+}  // namespace
+
 void TcxGridEditingController::UpdateEditPosition() {
   if (!FEdit || !FEditingItem) return;
   if (IsRectEmpty(FEditingItem->GetFocusedCellEditBounds())) return;
-  if (!FInitiating) PlaceEdit();
+  if (!FInitiating) {
+    if (FPreparing)
+      PlaceEdit();
+    else
+      FUpdateNeeded = true;
+  }
   FPlaced = true;
+}
+
+void TcxGridEditingController::HideEditIfClipped() {
+  if (!FEdit || !FEditingItem) return;
+  if (FPlaced && !FEditingItem->IsFocusedCellClipped()) return;
+  FUpdateNeeded = false;
+  if (!FPreparing) FEdit->SetBounds(kEditOutOfSight, FEdit->Top(), FEdit->Width(), FEdit->Height());
 }
 
 void TcxGridEditingController::PlaceEdit() {
@@ -2829,7 +2857,7 @@ void TcxGridEditingController::PlaceEdit() {
   if (IsRectEmpty(R)) return;
   // A cell clipped by a later layout (a scroll) keeps its editor, out of sight; an editor
   // being shown goes where its cell is.
-  if (!FPreparing && FEditingItem->IsFocusedCellClipped()) OffsetRect(R, 30000 - R.Left, 0);
+  if (!FPreparing && FEditingItem->IsFocusedCellClipped()) OffsetRect(R, kEditOutOfSight - R.Left, 0);
   FEdit->SetBounds(R.Left, R.Top, R.Width(), R.Height());
 }
 
@@ -4461,6 +4489,7 @@ void TcxCustomGridTableViewInfo::DoOffset(int ARecordDelta, int DX, int DY) {
     Controller->AfterLayoutCalculated();
     return;
   }
+  Controller->BeforeLayoutCalculated();
   Controller->BeforeOffset();
   BeforeOffset();
   if (ARecordDelta != 0)

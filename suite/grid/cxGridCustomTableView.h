@@ -1032,8 +1032,12 @@ public:
   // Tab and Enter moving along the cells of the focused record; past its last cell on to the
   // next record only with FocusCellOnCycle.
   bool FocusNextCell(bool AGoForward);
-  // Also lets the editor follow its cell.
+  // The editor counts as not placed until the new layout shows its cell.
+  void BeforeLayoutCalculated() override;
+  // Also lets the editor follow its cell, or puts it out of sight when the cell is gone.
   void AfterLayoutCalculated() override;
+  // A move of the editor left for the paint is made before it.
+  void BeforePaint() override;
   // After a layout of the site: the top row applied again within its limits.
   virtual void CheckTopRecordIndexAgain();
   // Around a scroll that moves the layout instead of making it anew; afterwards the editor
@@ -1192,9 +1196,16 @@ public:
   bool IsErrorOnExit() const { return FErrorOnExit; }
   void UpdateEditValue();
   void UpdateValue();
+  // The editor goes over its cell: at once while it is being shown, else at the next paint.
   void UpdateEditPosition();
   void PlaceEdit();
   void PlaceEditIfNeeded();
+  // A layout starts: the editor is not placed until it finds its cell in it.
+  virtual void BeforeLayout() { FPlaced = false; }
+  // After a layout: an editor whose cell the layout did not place (its row scrolled out of
+  // view or gone) or placed cut off is moved out of sight, so that it never stands over
+  // another row; it keeps its text and comes back when its cell does.
+  virtual void HideEditIfClipped();
   void EditPropertiesRemoved(TcxCustomEditProperties* AProperties);
 
   virtual bool CanViewTakeFocus();

@@ -953,6 +953,17 @@ public:
   virtual int GetMaxTopRecordIndex();
   // The range of the vertical scroll bar in rows.
   virtual int GetScrollBarRecordCount();
+  // In grid mode the bar has a step before the loaded records while the data set has
+  // records before them, and one after them while it has records after them: there the
+  // bar still scrolls, moving the data set's window.
+  virtual int GetScrollBarOffsetBegin();
+  virtual int GetScrollBarOffsetEnd();
+  // The thumb's position and its track's length, and the top row a thumb position gives.
+  virtual int GetScrollBarPosition();
+  virtual int GetScrollBarTotal();
+  virtual void SetScrollBarPosition(int Value);
+  // Keeps a top row within the records and the last page; in grid mode a top row beyond
+  // the loaded records first moves the data set's window over the distance.
   void CheckTopRecordIndex(int& Value);
   void MakeFocusedRecordVisible();
   void MakeRecordVisible(TcxCustomGridRecord* ARecord);
@@ -1154,6 +1165,8 @@ private:
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   int FTopRecordIndex = 0;
   bool FCheckingTop = false;
+  // The top row is checked again after a layout: that alone never moves the data set's window.
+  bool FRecheckingTop = false;
   // A detail took the focus: its master row is focused where it stands.
   bool FDetailFocusing = false;
   bool FEatKeyPress = false;

@@ -1664,11 +1664,62 @@ int TcxCustomGridTableController::GetMaxTopRecordIndex() {
 
 int TcxCustomGridTableController::GetScrollBarRecordCount() { return ViewData()->RecordCount(); }
 
+int TcxCustomGridTableController::GetScrollBarOffsetBegin() {
+  TcxCustomDataController* DC = DataController();
+  return DC->IsGridMode() && !DC->IsBOF() ? 1 : 0;
+}
+
+int TcxCustomGridTableController::GetScrollBarOffsetEnd() {
+  TcxCustomDataController* DC = DataController();
+  return DC->IsGridMode() && !DC->IsEOF() ? 1 : 0;
+}
+
+int TcxCustomGridTableController::GetScrollBarPosition() {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0)
+    return Hooks->GetScrollBarPos();
+  return GetScrollBarOffsetBegin() + FTopRecordIndex;
+}
+
+int TcxCustomGridTableController::GetScrollBarTotal() {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0)
+    return Hooks->GetScrollBarRecordCount();
+  return GetScrollBarOffsetBegin() + GetScrollBarRecordCount() + GetScrollBarOffsetEnd();
+}
+
+void TcxCustomGridTableController::SetScrollBarPosition(int Value) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->SetScrollBarPos(Value))
+    return;
+  if (DataController()->IsGridMode())
+    SetTopRecordIndex(Value - GetScrollBarOffsetBegin());
+  // The thumb at the end of its track shows the last rows, however many fit there.
+  else if (Value >= GetScrollBarRecordCount() - std::max(1, VisibleRecordCount()))
+    SetTopRecordIndex(GetMaxTopRecordIndex());
+  else
+    SetTopRecordIndex(Value);
+}
+
 void TcxCustomGridTableController::CheckTopRecordIndex(int& Value) {
+  // In grid mode a top row before or past the loaded records moves the data set's window
+  // over the distance first (as far as the data set goes); the top row then stays within
+  // the loaded records.
+  TcxCustomDataController* DC = DataController();
+  const bool GridMode = DC->IsGridMode();
+  if (Value < 0) {
+    if (GridMode && !DC->IsBOF()) DC->Scroll(Value);
+    Value = 0;
+  }
+  const int Last = std::max(0, ViewData()->RecordCount() - 1);
+  if (Value > Last) {
+    if (GridMode && !DC->IsEOF()) DC->Scroll(Value - Last);
+    Value = std::max(0, ViewData()->RecordCount() - 1);
+  }
   // Measured once: with rows of different heights the maximum lays rows out.
-  const int Max = GetMaxTopRecordIndex();
+  int Max = GetMaxTopRecordIndex();
+  if (Value > Max && GridMode && !FRecheckingTop && !DC->IsEOF() && !(DC->GetEditState() & dceInsert)) {
+    DC->Scroll(Value - Max);
+    Max = GetMaxTopRecordIndex();
+  }
   if (Value > Max) Value = Max;
-  if (Value < 0) Value = 0;
 }
 
 void TcxCustomGridTableController::SetTopRecordIndex(int Value) {
@@ -2519,23 +2570,32 @@ void TcxCustomGridTableController::AfterLayoutCalculated() {
     CheckTopRecordIndexAgain();
     Info->CanCheckCoordinates = true;
   }
-  TcxCustomGridController::AfterLayoutCalculated();
   FEditingController->UpdateEditPosition();
+  FEditingController->HideEditIfClipped();
+  TcxCustomGridController::AfterLayoutCalculated();
 }
 
-void TcxCustomGridTableController::CheckTopRecordIndexAgain() { SetTopRecordIndex(FTopRecordIndex); }
+void TcxCustomGridTableController::BeforeLayoutCalculated() {
+  TcxCustomGridController::BeforeLayoutCalculated();
+  FEditingController->BeforeLayout();
+}
+
+void TcxCustomGridTableController::BeforePaint() {
+  TcxCustomGridController::BeforePaint();
+  FEditingController->PlaceEditIfNeeded();
+}
+
+void TcxCustomGridTableController::CheckTopRecordIndexAgain() {
+  FRecheckingTop = true;
+  SetTopRecordIndex(FTopRecordIndex);
+  FRecheckingTop = false;
+}
 
 void TcxCustomGridTableController::CalcScrollBarsParameters() {
   TcxGridSite* S = Site();
   if (!S) return;
-  int Count = GetScrollBarRecordCount();
-  int Page = std::max(1, VisibleRecordCount());
-  int Position = FTopRecordIndex;
-  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
-    Position = Hooks->GetScrollBarPos();
-    Count = Hooks->GetScrollBarRecordCount();
-  }
-  S->SetScrollBarInfo(sbVertical, 0, Count - 1, 1, Page, Position, true, true);
+  S->SetScrollBarInfo(sbVertical, 0, GetScrollBarTotal() - 1, 1, std::max(1, VisibleRecordCount()),
+                      GetScrollBarPosition(), true, true);
 }
 
 void TcxCustomGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
@@ -2560,16 +2620,10 @@ void TcxCustomGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScroll
     case scPageUp: ScrollPage(false); break;
     case scPageDown: ScrollPage(true); break;
     case scTrack:
-    case scPosition:
-      // The thumb at the end of its track shows the last rows, however many fit there.
-      if (AScrollPos >= GetScrollBarRecordCount() - std::max(1, VisibleRecordCount()))
-        SetTopRecordIndex(GetMaxTopRecordIndex());
-      else
-        SetTopRecordIndex(AScrollPos);
-      break;
+    case scPosition: SetScrollBarPosition(AScrollPos); break;
     default: break;
   }
-  AScrollPos = FTopRecordIndex;
+  AScrollPos = GetScrollBarPosition();
 }
 
 void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex) {
@@ -2820,11 +2874,28 @@ void TcxGridEditingController::UpdateValue() {
   FEdit->SetEditModified(false);
 }
 
+namespace {
+// Left edge of an editor kept open while its cell is not on screen.
+constexpr int kEditOutOfSight = 30000;
+}  // namespace
+
 void TcxGridEditingController::UpdateEditPosition() {
   if (!FEdit || !FEditingItem) return;
   if (IsRectEmpty(FEditingItem->GetFocusedCellEditBounds())) return;
-  if (!FInitiating) PlaceEdit();
+  if (!FInitiating) {
+    if (FPreparing)
+      PlaceEdit();
+    else
+      FUpdateNeeded = true;
+  }
   FPlaced = true;
+}
+
+void TcxGridEditingController::HideEditIfClipped() {
+  if (!FEdit || !FEditingItem) return;
+  if (FPlaced && !FEditingItem->IsFocusedCellClipped()) return;
+  FUpdateNeeded = false;
+  if (!FPreparing) FEdit->SetBounds(kEditOutOfSight, FEdit->Top(), FEdit->Width(), FEdit->Height());
 }
 
 void TcxGridEditingController::PlaceEdit() {
@@ -2834,7 +2905,7 @@ void TcxGridEditingController::PlaceEdit() {
   if (IsRectEmpty(R)) return;
   // A cell clipped by a later layout (a scroll) keeps its editor, out of sight; an editor
   // being shown goes where its cell is.
-  if (!FPreparing && FEditingItem->IsFocusedCellClipped()) OffsetRect(R, 30000 - R.Left, 0);
+  if (!FPreparing && FEditingItem->IsFocusedCellClipped()) OffsetRect(R, kEditOutOfSight - R.Left, 0);
   FEdit->SetBounds(R.Left, R.Top, R.Width(), R.Height());
 }
 
@@ -4466,6 +4537,7 @@ void TcxCustomGridTableViewInfo::DoOffset(int ARecordDelta, int DX, int DY) {
     Controller->AfterLayoutCalculated();
     return;
   }
+  Controller->BeforeLayoutCalculated();
   Controller->BeforeOffset();
   BeforeOffset();
   if (ARecordDelta != 0)

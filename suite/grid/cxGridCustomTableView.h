@@ -953,6 +953,17 @@ public:
   virtual int GetMaxTopRecordIndex();
   // The range of the vertical scroll bar in rows.
   virtual int GetScrollBarRecordCount();
+  // In grid mode the bar has a step before the loaded records while the data set has
+  // records before them, and one after them while it has records after them: there the
+  // bar still scrolls, moving the data set's window.
+  virtual int GetScrollBarOffsetBegin();
+  virtual int GetScrollBarOffsetEnd();
+  // The thumb's position and its track's length, and the top row a thumb position gives.
+  virtual int GetScrollBarPosition();
+  virtual int GetScrollBarTotal();
+  virtual void SetScrollBarPosition(int Value);
+  // Keeps a top row within the records and the last page; in grid mode a top row beyond
+  // the loaded records first moves the data set's window over the distance.
   void CheckTopRecordIndex(int& Value);
   void MakeFocusedRecordVisible();
   void MakeRecordVisible(TcxCustomGridRecord* ARecord);
@@ -1032,8 +1043,12 @@ public:
   // Tab and Enter moving along the cells of the focused record; past its last cell on to the
   // next record only with FocusCellOnCycle.
   bool FocusNextCell(bool AGoForward);
-  // Also lets the editor follow its cell.
+  // The editor counts as not placed until the new layout shows its cell.
+  void BeforeLayoutCalculated() override;
+  // Also lets the editor follow its cell, or puts it out of sight when the cell is gone.
   void AfterLayoutCalculated() override;
+  // A move of the editor left for the paint is made before it.
+  void BeforePaint() override;
   // After a layout of the site: the top row applied again within its limits.
   virtual void CheckTopRecordIndexAgain();
   // Around a scroll that moves the layout instead of making it anew; afterwards the editor
@@ -1155,6 +1170,8 @@ private:
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   int FTopRecordIndex = 0;
   bool FCheckingTop = false;
+  // The top row is checked again after a layout: that alone never moves the data set's window.
+  bool FRecheckingTop = false;
   // A detail took the focus: its master row is focused where it stands.
   bool FDetailFocusing = false;
   bool FEatKeyPress = false;
@@ -1197,9 +1214,16 @@ public:
   bool IsErrorOnExit() const { return FErrorOnExit; }
   void UpdateEditValue();
   void UpdateValue();
+  // The editor goes over its cell: at once while it is being shown, else at the next paint.
   void UpdateEditPosition();
   void PlaceEdit();
   void PlaceEditIfNeeded();
+  // A layout starts: the editor is not placed until it finds its cell in it.
+  virtual void BeforeLayout() { FPlaced = false; }
+  // After a layout: an editor whose cell the layout did not place (its row scrolled out of
+  // view or gone) or placed cut off is moved out of sight, so that it never stands over
+  // another row; it keeps its text and comes back when its cell does.
+  virtual void HideEditIfClipped();
   void EditPropertiesRemoved(TcxCustomEditProperties* AProperties);
 
   virtual bool CanViewTakeFocus();

@@ -612,6 +612,7 @@ void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
   // marked busy and no detail window stays where the half-done layout left it.
   std::exception_ptr Failure;
   try {
+    if (TcxCustomGridController* C = FIsInternalUse ? nullptr : GridView()->Controller()) C->BeforeLayoutCalculated();
     Bounds = ABounds;
     BeforeCalculating();
     Calculate();

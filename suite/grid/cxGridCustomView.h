@@ -142,6 +142,8 @@ public:
   }
   // Sets the ranges of the site's scroll bars.
   virtual void CalcScrollBarsParameters() {}
+  // Before every calculation of the view's layout (and every move of it by a scroll).
+  virtual void BeforeLayoutCalculated() {}
   // After every calculation of the view's layout: the scroll bars follow it.
   virtual void AfterLayoutCalculated();
   // The site let go of its mouse-capture object: what a press started stops.

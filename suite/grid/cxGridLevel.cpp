@@ -323,6 +323,8 @@ bool TcxGridLevel::IsVisibleChain() const {
   return true;
 }
 
+bool TcxGridLevel::IsRoot() const { return FControl && FControl->RootLevel() == this; }
+
 bool TcxGridLevel::Active() const { return FControl && (IsRoot() || FControl->ActiveTabLevel() == this); }
 
 void TcxGridLevel::SetActive(bool Value) {

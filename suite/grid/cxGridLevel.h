@@ -94,7 +94,10 @@ public:
   int VisibleIndex() const;
   TcxGridLevel* Parent() const { return FParent; }
   void SetParent(TcxGridLevel* Value);
-  bool IsRoot() const { return FParent == nullptr; }
+  // The grid's own hidden root level; a level not added anywhere yet is no root, and its
+  // children are details, not tabs.
+  bool IsRoot() const;
+  // A tab of the grid: a child of its root level.
   bool IsTop() const { return FParent != nullptr && FParent->IsRoot(); }
   TcxCustomGrid* Control() const { return FControl; }
   void SetControl(TcxCustomGrid* Value);

@@ -91,6 +91,44 @@ TEST_F(GridControlTest, ANewGridHasItsDefaults) {
   EXPECT_EQ(Level.MaxDetailHeight(), 0);
 }
 
+// Only the grid's own root level is a root: a level built on its own before it is added
+// (as a form file or code builds a detail tree) is not, so its children stay details and
+// its frame width streams against a detail level's default.
+TEST_F(GridControlTest, OnlyTheGridsRootLevelIsRootAndOnlyItsChildrenAreTabs) {
+  auto* Lone = new TcxGridLevel(Form.get());
+  TcxGridLevel* Child = Lone->Add();
+  Levels.push_back(Child);
+  Levels.push_back(Lone);
+  TcxGridLevel* Top = Grid->RootLevel()->Add();
+  Levels.push_back(Top);
+  struct Case {
+    const char* Name;
+    TcxGridLevel* Level;
+    bool Root, IsTop;
+  };
+  auto Check = [](const std::vector<Case>& ACases) {
+    for (const Case& C : ACases) {
+      SCOPED_TRACE(C.Name);
+      EXPECT_EQ(C.Level->IsRoot(), C.Root);
+      EXPECT_EQ(C.Level->IsTop(), C.IsTop);
+    }
+  };
+  Check({{"the grid's root", Grid->RootLevel(), true, false},
+         {"a level added to the root", Top, false, true},
+         {"a level not added", Lone, false, false},
+         {"a child of a level not added", Child, false, false}});
+  // A frame width of 0 is the root's default only.
+  Lone->Options()->SetDetailFrameWidth(0);
+  PPropInfo Width = GetPropInfo(Lone->Options(), "DetailFrameWidth");
+  ASSERT_NE(Width, nullptr);
+  EXPECT_TRUE(IsStoredProp(Lone->Options(), Width));
+  EXPECT_FALSE(IsStoredProp(Grid->RootLevel()->Options(), Width));
+
+  // Added to the grid, the level becomes a tab and its child stays its detail.
+  Lone->SetParent(Grid->RootLevel());
+  Check({{"the added level", Lone, false, true}, {"its child", Child, false, false}});
+}
+
 TEST_F(GridControlTest, QueuedChangesAreMergedAtTheLastEndUpdate) {
   struct Case {
     const char* Name;

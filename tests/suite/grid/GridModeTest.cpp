@@ -145,6 +145,76 @@ TEST_F(GridModeTest, TheWheelAndTheBarsTrackMoveTheFocusOverTheDataSetWhileRowsA
   EXPECT_EQ(View->Controller()->TopRecordIndex(), 3);
 }
 
+// Rows of their own heights tie the scroll bar to the loaded rows, not to record numbers:
+// the wheel, the bar's arrows and its pages still scroll past the window's ends, moving the
+// window over the data set, and stop only at the data set's own ends. The bar has a step
+// before and after the loaded rows while the data set goes on there.
+TEST_F(GridModeTest, RowsOfTheirOwnHeightsScrollPastTheWindowOverTheDataSet) {
+  View->OptionsView()->SetCellAutoHeight(true);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  TcxControlScrollBar* Bar = Site()->VScrollBar();
+  const int Loaded = View->ViewData()->RecordCount();
+  ASSERT_LT(Loaded, 60);
+  const int Visible = C->VisibleRecordCount();
+  ASSERT_GT(Visible, 2);
+  auto TopName = [&] { return View->ViewData()->Records(C->TopRecordIndex())->DisplayTexts(1); };
+  auto LastName = [&] { return View->ViewData()->Records(View->ViewData()->RecordCount() - 1)->DisplayTexts(1); };
+  auto Wheel = [&](int ANotches) {
+    for (int I = 0; I < std::abs(ANotches); ++I) H.Wheel(ANotches > 0 ? -120 : 120);
+    H.RunUntilIdle();
+  };
+  auto Arrow = [&](int AClicks) {
+    TRect R = Bar->BoundsRect();
+    const TPoint P = Site()->ClientToScreen({(R.Left + R.Right) / 2, AClicks > 0 ? R.Bottom - 4 : R.Top + 4});
+    for (int I = 0; I < std::abs(AClicks); ++I) {
+      H.Advance(1000);
+      H.Click(P);
+      H.RunUntilIdle();
+    }
+  };
+  auto Pages = [&](int APages) {
+    for (int I = 0; I < std::abs(APages); ++I) {
+      int Pos = Bar->Position();
+      C->Scroll(sbVertical, APages > 0 ? scPageDown : scPageUp, Pos);
+      H.RunUntilIdle();
+    }
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(int)> Scroll;
+    int Steps, Rows;  // the steps taken and the rows they scroll
+  };
+  const std::vector<Case> Cases = {
+      {"wheel", Wheel, 20, 60},
+      {"bar arrows", Arrow, Loaded + 10, Loaded + 10},
+      {"bar pages", Pages, 6, 6 * (Visible - 1)},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Key(VK_HOME, false, true);
+    ASSERT_EQ(TopName(), "Tour 1");
+    ASSERT_EQ(Bar->Position(), 0);
+    K.Scroll(K.Steps);
+    EXPECT_EQ(TopName(), "Tour " + std::to_string(K.Rows + 1));
+    EXPECT_EQ(View->ViewData()->RecordCount(), Loaded);
+    // A step before the loaded rows on the bar.
+    EXPECT_EQ(Bar->Position(), 1 + C->TopRecordIndex());
+    EXPECT_EQ(Bar->Max(), Loaded + 1);
+    // Back as far: the first records are loaded and on top again.
+    K.Scroll(-K.Steps);
+    EXPECT_EQ(TopName(), "Tour 1");
+  }
+  // The data set's last record ends the scrolling, seen at the bottom of the last page.
+  Wheel(100);
+  EXPECT_EQ(LastName(), "Tour 200");
+  EXPECT_EQ(C->TopRecordIndex(), C->GetMaxTopRecordIndex());
+  const String AtTheEnd = TopName();
+  Wheel(3);
+  EXPECT_EQ(TopName(), AtTheEnd);
+  EXPECT_EQ(Bar->Position() + Bar->PageSize() - 1, Bar->Max());
+}
+
 // Rows of their own heights (some names wrap over two or four lines): the row that a key
 // focuses below the window is seen whole, the last of its page with as many rows above it
 // as fit, in grid mode where the window also moves over the data set, and without it.

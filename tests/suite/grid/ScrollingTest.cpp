@@ -16,6 +16,7 @@
 #include "platform/gfx/PixelDC.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/WindowSystem.h"
+#include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridBandedTableView.h"
 #include "suite/grid/cxGridTableView.h"
@@ -489,6 +490,68 @@ TEST_F(ScrollingTest, AnOpenEditorFollowsItsCellWhenTheRowsMove) {
   EXPECT_EQ(Edit->BoundsRect().Top, Rows()->Items(2)->Cells(1)->Bounds.Top + CellOffset);
   EXPECT_EQ(Edit->BoundsRect().Top, Before.Top - 3 * Rows()->DataRowHeight());
   EXPECT_EQ(Edit->BoundsRect(), View->Columns(1)->GetFocusedCellEditBounds());
+}
+
+// An editor whose row leaves the screen does not stay over the row that takes its place: it
+// goes out of sight, still editing its own record with the text typed, and comes back over
+// its cell when the row does.
+TEST_F(ScrollingTest, AnOpenEditorWhoseRowScrollsAwayLeavesTheScreenAndComesBackWithItsText) {
+  MakeGrid([this] {
+    View->OptionsData()->Editing = true;
+    View->OptionsBehavior()->ImmediateEditor = false;
+  });
+  struct Case {
+    const char* Name;
+    std::function<void()> Away, Back;
+  };
+  const std::vector<Case> Cases = {
+      {"wheel", [this] { Wheel(-120), Wheel(-120); }, [this] { Wheel(120), Wheel(120); }},
+      {"top record index",
+       [this] {
+         View->Controller()->SetTopRecordIndex(20);
+         H.RunUntilIdle();
+       },
+       [this] {
+         View->Controller()->SetTopRecordIndex(0);
+         H.RunUntilIdle();
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->Controller()->SetTopRecordIndex(0);
+    H.RunUntilIdle();
+    H.Advance(1000);
+    H.Click(Screen(Mid(Rows()->Items(5)->Cells(1)->Bounds)));
+    H.RunUntilIdle();
+    H.Key(VK_F2);
+    H.RunUntilIdle();
+    TcxGridEditingController* EC = View->Controller()->EditingController();
+    ASSERT_TRUE(EC->IsEditing());
+    H.Type("改");
+    H.RunUntilIdle();
+    TcxCustomEdit* Edit = EC->Edit();
+    const String Typed = static_cast<TcxCustomTextEdit*>(Edit)->Text();
+    ASSERT_NE(Typed, "R5C1");
+    const TRect Shown = Edit->BoundsRect();
+
+    C.Away();
+    ASSERT_GT(Top(), 5);
+    ASSERT_TRUE(EC->IsEditing());
+    ASSERT_EQ(EC->Edit(), Edit);
+    TRect Common;
+    EXPECT_FALSE(IntersectRect(Common, Edit->BoundsRect(), Site()->ClientRect()))
+        << "editor at " << Edit->BoundsRect().Left << "," << Edit->BoundsRect().Top;
+    EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 5);
+    EXPECT_EQ(static_cast<TcxCustomTextEdit*>(Edit)->Text(), Typed);
+
+    C.Back();
+    ASSERT_EQ(Top(), 0);
+    ASSERT_TRUE(EC->IsEditing());
+    EXPECT_EQ(Edit->BoundsRect(), Shown);
+    EXPECT_EQ(Edit->BoundsRect(), View->Columns(1)->GetFocusedCellEditBounds());
+    EXPECT_EQ(static_cast<TcxCustomTextEdit*>(Edit)->Text(), Typed);
+    EC->HideEdit(false);
+  }
 }
 
 // With one row on screen the rows' pixels move within the whole area: the rectangle that

@@ -76,7 +76,8 @@ TRAVEL_PUBLISHED(TDBComboBoxEh) {
   pub::HintAndTab(P, true);
   P.Property("Text", [](const E& e) { return e.Text(); }, [](E& e, const String& v) { e.SetText(v); })
       .Stored([](E& e) { return e.DataLink()->Unbound() && !e.Text().empty(); });
-  pub::Visible(P);
+  // In place the edit's own reading and hiding (the holder places it).
+  P.Property("Visible", &TCustomDBEditEh::Visible, &TCustomDBEditEh::SetVisible).Default(true);
   P.Property("WordWrap", &E::WordWrap, &E::SetWordWrap).Default(false);
   P.Property("OnButtonClick", &E::OnButtonClick, &E::OnButtonClick);
   P.Property("OnButtonDown", &E::OnButtonDown, &E::OnButtonDown);

@@ -1467,7 +1467,7 @@ void TCustomDBEditEh::ShowInplaceAt(const TRect& Rect, bool Redraw) {
 
 void TCustomDBEditEh::HideInplace() {
   if (!FInplaceMode) {
-    SetVisible(false);
+    TCustomMaskEdit::SetVisible(false);
     return;
   }
   if (!HandleAllocated() || !IsWindowVisible(Handle())) return;
@@ -1480,16 +1480,16 @@ void TCustomDBEditEh::HideInplace() {
       ::SetFocus(holder->Handle());
 }
 
-bool TCustomDBEditEh::EditVisible() const {
+bool TCustomDBEditEh::Visible() const {
   if (FInplaceMode) return FHandle != 0 && IsWindowVisible(FHandle);
-  return Visible();
+  return TCustomMaskEdit::Visible();
 }
 
-void TCustomDBEditEh::SetEditVisible(bool Value) {
+void TCustomDBEditEh::SetVisible(bool Value) {
   if (FInplaceMode && !Value)
     HideInplace();
   else
-    SetVisible(Value);
+    TCustomMaskEdit::SetVisible(Value);
 }
 
 void TCustomDBEditEh::SetFocus() {

@@ -242,9 +242,10 @@ public:
   void PlaceAt(const TRect& Rect);
   void ShowInplaceAt(const TRect& Rect, bool Redraw);
   void HideInplace();
-  // In place: whether the window shows.
-  bool EditVisible() const;
-  void SetEditVisible(bool Value);
+  // In place, whether the window shows, and hiding goes through HideInplace; otherwise the
+  // control's own flag. The holder shows the edit by placing it, never by this flag.
+  bool Visible() const;
+  void SetVisible(bool Value);
   void SetFocus() override;
 
   TButtonClickEventEh OnButtonClick;

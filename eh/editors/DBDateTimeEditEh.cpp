@@ -56,7 +56,8 @@ TRAVEL_PUBLISHED(TDBDateTimeEditEh) {
   P.Property("Value", &E::StoredValue, &E::SetValue).Stored([](E& e) {
     return e.DataLink()->Unbound() && !e.Value().IsNull() && !e.Value().IsEmpty();
   });
-  pub::Visible(P);
+  // In place the edit's own reading and hiding (the holder places it).
+  P.Property("Visible", &TCustomDBEditEh::Visible, &TCustomDBEditEh::SetVisible).Default(true);
   P.Property("OnButtonClick", &E::OnButtonClick, &E::OnButtonClick);
   P.Property("OnButtonDown", &E::OnButtonDown, &E::OnButtonDown);
   P.Property("OnChange", &E::OnChange, &E::OnChange);

@@ -1179,7 +1179,7 @@ void TCustomDBGridEh::PaintFlatBorder() {
 }
 
 void TCustomDBGridEh::ApplyFilter() {
-  if (FFilterEditing && FFilterEdit != nullptr && FFilterEdit->EditVisible()) StoreFilterText(FFilterCol);
+  if (FFilterEditing && FFilterEdit != nullptr && FFilterEdit->Visible()) StoreFilterText(FFilterCol);
   const int left = LeftCol();
   // The grid comes back the same way whether the filtering worked or raised.
   auto restore = ScopeExit([this, left] {

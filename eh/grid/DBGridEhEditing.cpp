@@ -2153,7 +2153,7 @@ void TCustomDBGridEh::StartFilterEdit(int DataCol) {
     FFilterEdit->SetFlat(FFlat);
   }
   const int previous = FFilterCol;
-  if (FFilterEditing && previous >= 0 && previous != DataCol && FFilterEdit->EditVisible()) {
+  if (FFilterEditing && previous >= 0 && previous != DataCol && FFilterEdit->Visible()) {
     // The text typed in the cell being left is kept.
     StoreFilterText(previous);
     FFilterEdit->HideInplace();
@@ -2259,7 +2259,7 @@ String TCustomDBGridEh::FilterEditorText(int DataCol) const {
 }
 
 void TCustomDBGridEh::FilterTextChanged(TColumnEh* Column) {
-  if (FFilterEdit == nullptr || !FFilterEdit->EditVisible() || FFilterPreparing) return;
+  if (FFilterEdit == nullptr || !FFilterEdit->Visible() || FFilterPreparing) return;
   // A filter set from outside while its cell is edited shows in the editor, so that what
   // the editor stores later is that filter rather than the text it had.
   if (!FFilterEditing || FFilterCol < 0 || FFilterCol >= FColumns->Count() || FColumns->ColumnAt(FFilterCol) != Column)

@@ -467,13 +467,13 @@ bool TCustomDBGridEh::FilterEditorTakesChar(char32_t Key) {
   if (!FFilterEditing || FFilterEdit == nullptr || (Key <= 31 && Key != 8)) return false;
   // The character goes on to the filter cell, whose editor takes the focus.
   PositionFilterEditor(true);
-  if (!FFilterEdit->EditVisible() || !FFilterEdit->HandleAllocated()) return false;
+  if (!FFilterEdit->Visible() || !FFilterEdit->HandleAllocated()) return false;
   PostMessage(FFilterEdit->Handle(), WM_CHAR, static_cast<WPARAM>(Key), 0);
   return true;
 }
 
 void TCustomDBGridEh::FocusFilterEditor(HWND From) {
-  if (!FFilterEditing || FFilterEdit == nullptr || !FFilterEdit->EditVisible()) return;
+  if (!FFilterEditing || FFilterEdit == nullptr || !FFilterEdit->Visible()) return;
   if (FFilterEdit->HandleAllocated() && From == FFilterEdit->Handle()) return;
   FFilterEdit->SetFocus();
 }
@@ -740,7 +740,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     StartFilterEdit(dataCol);
     FFilterPressPoint = {X, Y};
     FFilterClickTime = GetMessageTime();
-    if (Button == mbLeft && FFilterEdit != nullptr && FFilterEdit->EditVisible()) {
+    if (Button == mbLeft && FFilterEdit != nullptr && FFilterEdit->Visible()) {
       const TPoint p = FFilterEdit->ScreenToClient(ClientToScreen({X, Y}));
       WPARAM keys = MK_LBUTTON;
       if (shift) keys |= MK_SHIFT;

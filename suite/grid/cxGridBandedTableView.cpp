@@ -585,7 +585,6 @@ void TcxGridBandedColumnPosition::Assign(TPersistent* Source) {
   SetBandIndex(S->BandIndex());
   SetRowIndex(S->RowIndex());
   SetColIndex(S->ColIndex());
-  SetLineCount(S->LineCount());
 }
 
 void TcxGridBandedColumnPosition::SetBandIndex(int Value) {
@@ -1260,14 +1259,18 @@ int TcxGridBandViewInfo::GetMinWidth() {
   TcxBorders B = GetBorders();
   int Result = (B.Contains(bLeft) ? GetBorderWidth(bLeft) : 0) + FRowsViewInfo->MinWidth() +
            (B.Contains(bRight) ? GetBorderWidth(bRight) : 0);
-  // The first band's reach over the group indents comes on top of its width (Indent).
+  // The first band's reach over the group indents comes on top of its width (Indent), so it
+  // is never narrower than the indents.
   return Result;
 }
+
+int TcxGridBandViewInfo::GetIndent() { return FIndex == 0 ? FBandsViewInfo->GridViewInfo()->GetFirstColumnIndent() : 0; }
 
 int TcxGridBandViewInfo::CalculateWidth() {
   if (FWidth < 0) {
     TcxBorders B = GetBorders();
-    int W = Band->Width() != 0 ? Band->Width() : FRowsViewInfo->GetWidth();
+    // A band of set width is that wide over the indents too: its rows get the rest.
+    int W = Band->Width() != 0 ? Band->Width() - GetIndent() : FRowsViewInfo->GetWidth();
     W += (B.Contains(bLeft) ? GetBorderWidth(bLeft) : 0) + (B.Contains(bRight) ? GetBorderWidth(bRight) : 0);
     FWidth = std::max(W, GetMinWidth());
   }
@@ -1432,7 +1435,7 @@ void TcxGridBandsViewInfo::Calculate() {
     int W = Band->CalculateWidth();
     // The leftmost band reaches over the group indents left of the data, as the table
     // view's first header cell does.
-    Band->Indent = I == 0 ? Info->GetFirstColumnIndent() : 0;
+    Band->Indent = Band->GetIndent();
     Band->Calculate(X - Band->Indent, R.Top, W + Band->Indent, Height);
     X += W;
   }
@@ -1511,7 +1514,7 @@ int TcxGridBandsViewInfo::RowCount() {
 
 void TcxGridBandsViewInfo::StoreBandWidths() {
   std::vector<std::pair<TcxGridBand*, int>> Widths;
-  for (int I = 0; I < Count(); ++I) Widths.emplace_back(Items(I)->Band, Items(I)->ContentWidth());
+  for (int I = 0; I < Count(); ++I) Widths.emplace_back(Items(I)->Band, Items(I)->GetUserWidth());
   cxSetWidthsInOneUpdate(GridView(), Widths);
 }
 
@@ -1650,7 +1653,12 @@ int TcxGridBandedTableViewInfo::GetBandMaxWidth(TcxGridBand* ABand) const {
 }
 
 int TcxGridBandedTableViewInfo::CheckBandWidth(TcxGridBand* ABand, int AWidth) const {
-  if (TcxGridBandViewInfo* Band = FindBand(ABand)) Band->CheckWidth(AWidth);
+  // AWidth is the band as shown, over the indents; its limits leave them out.
+  if (TcxGridBandViewInfo* Band = FindBand(ABand)) {
+    AWidth -= Band->Indent;
+    Band->CheckWidth(AWidth);
+    AWidth += Band->Indent;
+  }
   return AWidth;
 }
 
@@ -2409,6 +2417,9 @@ void TcxGridBandedTableView::AssignView(TcxCustomGridView* ASource) {
       TcxGridBandedColumnPosition* To = Columns(I)->Position();
       To->FSavedRowIndex = From->RowIndex();
       To->FSavedColIndex = From->ColIndex();
+      // A position's copy moves the column only: a clone of the view keeps the source's
+      // column heights too, or its records lose lines.
+      To->SetLineCount(From->LineCount());
     }
     ApplySavedColumnPositions();
   }
@@ -2553,9 +2564,9 @@ void TcxGridBandSizingObject::EndDragAndDrop(bool Accepted) {
   TcxGridBandedTableController* C = BandedView()->Controller();
   int Size = GetCurrentSize();
   if (Accepted && Size != FStartSize) {
-    // A band's Width leaves out the separator strip of a fixed band.
+    // A band's Width leaves out the separator strip of a fixed band (and covers the indents).
     TcxGridBandViewInfo* Info = BandedView()->ViewInfo()->FindBand(FBand);
-    int Borders = Info ? Info->Bounds.Width() - Info->ContentWidth() : 0;
+    int Borders = Info ? Info->Bounds.Width() - Info->GetUserWidth() : 0;
     // Still the sizing band while the widths are applied: the bands left of it keep theirs.
     try {
       FBand->ApplyUserWidth(Size - Borders);

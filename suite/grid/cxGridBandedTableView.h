@@ -272,7 +272,8 @@ class TcxGridBandedColumnPosition : public TPersistent {
   TRAVEL_CLASS(TcxGridBandedColumnPosition, TPersistent)
 public:
   explicit TcxGridBandedColumnPosition(TcxGridBandedColumn* AColumn) : FColumn(AColumn) {}
-  // BandIndex, then RowIndex, then ColIndex of another position, through the setters.
+  // BandIndex, then RowIndex, then ColIndex of another position, through the setters; the
+  // line count stays this column's own.
   void Assign(TPersistent* Source) override;
   TcxGridBandedColumn* Column() const { return FColumn; }
   TcxGridBand* Band() const { return FBand; }
@@ -724,7 +725,7 @@ public:
   // What its borders and its widest row of minimum widths need.
   virtual int GetMinWidth();
   // Its Width, else its widest row, with its borders; at least GetMinWidth. Kept once
-  // calculated (and when set).
+  // calculated (and when set). Left of the indents: a set Width covers them too.
   int CalculateWidth() override;
   int CalculateHeight() override { return Bounds.Height(); }
   int ContentWidth();
@@ -732,6 +733,10 @@ public:
   // The leftmost band reaches this far left of its width, over the group indents, and so do
   // the first cells of its rows (as the table view's first header cell does).
   int Indent = 0;
+  // What Indent becomes once the band is placed.
+  int GetIndent();
+  // The Width of the band that shows it as wide as now: its content with the indents.
+  int GetUserWidth() { return ContentWidth() + GetIndent(); }
   void FillAutoWidthItem(TcxAutoWidthItem* AItem);
   TBitmap* GetBackgroundBitmap() override;
   TcxBorders GetBorders() override;

@@ -1,9 +1,12 @@
 // An edit hosted in place by a holder control, as the grid hosts it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "eh/editors/DBCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Properties.h"
 #include "tests/eh/editors/IsoDateFormat.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
@@ -68,13 +71,13 @@ TEST_F(InplaceTest, ShownAtACellAndHiddenAgain) {
   H.RunUntilIdle();
   Edit->PlaceAt(Bounds(20, 30, 120, 20));
   H.RunUntilIdle();
-  EXPECT_TRUE(Edit->EditVisible());
+  EXPECT_TRUE(Edit->Visible());
   EXPECT_EQ(Edit->BoundsRect(), Bounds(20, 30, 120, 20));
   EXPECT_TRUE(Edit->Focused());  // the holder had the focus
   EXPECT_EQ(Form->ActiveControl(), Holder);  // for the form the holder keeps it
   Edit->PlaceAt(TRect{0, 0, 0, 0});
   H.RunUntilIdle();
-  EXPECT_FALSE(Edit->EditVisible());
+  EXPECT_FALSE(Edit->Visible());
   EXPECT_TRUE(Holder->Focused());
 }
 
@@ -180,6 +183,60 @@ TEST_F(InplaceTest, TheHolderCanTakeTheDateEditsArrowKeys) {
   H.Key(VK_UP);
   H.RunUntilIdle();
   EXPECT_EQ(e->EditText(), "2026-06-11");
+}
+
+}  // namespace
+
+namespace {
+
+// The published Visible of an edit the grid hosts tells whether its window shows, and
+// clearing it hides the edit the in-place way: the focus goes back to the holder.
+TEST_F(InplaceTest, PublishedVisibleReadsAndHidesTheInplaceWindow) {
+  struct TCase {
+    const char* Name;
+    std::function<TCustomDBEditEh*(TComponent*)> Make;
+  };
+  const TCase Cases[] = {
+      {"date", [](TComponent* O) -> TCustomDBEditEh* { return new TDBDateTimeEditEh(O); }},
+      {"combo", [](TComponent* O) -> TCustomDBEditEh* { return new TDBComboBoxEh(O); }},
+  };
+  for (const TCase& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TCustomDBEditEh* e = c.Make(Form.get());
+    e->SetParent(Holder);
+    e->SetInplaceEditHolder(Holder);
+    Holder->SetFocus();
+    H.RunUntilIdle();
+    e->PlaceAt(Bounds(20, 60, 120, 20));
+    H.RunUntilIdle();
+    ASSERT_TRUE(e->Focused());
+    EXPECT_TRUE(GetPropValue(e, "Visible").AsBoolean());
+    // A hidden holder hides the edit's window with it, whatever the edit's own flag says.
+    Holder->SetVisible(false);
+    H.RunUntilIdle();
+    EXPECT_FALSE(GetPropValue(e, "Visible").AsBoolean());
+    EXPECT_FALSE(e->Visible());
+    Holder->SetVisible(true);
+    Holder->SetFocus();
+    e->PlaceAt(Bounds(20, 60, 120, 20));
+    H.RunUntilIdle();
+    ASSERT_TRUE(e->Focused());
+    SetPropValue(e, "Visible", Variant(false));
+    H.RunUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(e->Handle()));
+    EXPECT_TRUE(Holder->Focused());
+    EXPECT_FALSE(GetPropValue(e, "Visible").AsBoolean());
+    // Placed again, it shows; out of place the flag is the control's own.
+    e->PlaceAt(Bounds(20, 60, 120, 20));
+    H.RunUntilIdle();
+    EXPECT_TRUE(GetPropValue(e, "Visible").AsBoolean());
+    e->SetInplaceEditHolder(nullptr);
+    Holder->SetVisible(false);
+    H.RunUntilIdle();
+    EXPECT_TRUE(GetPropValue(e, "Visible").AsBoolean());
+    Holder->SetVisible(true);
+    delete e;
+  }
 }
 
 }  // namespace

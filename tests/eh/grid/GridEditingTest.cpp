@@ -2350,7 +2350,7 @@ protected:
     Trips->First();
     return n;
   }
-  bool FilterEditorShown() { return Grid->FilterEditor() != nullptr && Grid->FilterEditor()->EditVisible(); }
+  bool FilterEditorShown() { return Grid->FilterEditor() != nullptr && Grid->FilterEditor()->Visible(); }
   // The Name column's filter cell offers the distinct names of the trips as its list.
   TColumnEh* NameFilterWithAList() {
     Names = OpenQuery(*Db, "select distinct Name from trips order by Name");

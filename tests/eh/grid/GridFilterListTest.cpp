@@ -95,7 +95,7 @@ TEST_F(GridFilterListTest, NoValueListWithoutAnOpenListOrAnActiveGrid) {
   ASSERT_EQ(Grid->Columns()->Count(), 1);
   EXPECT_EQ(Grid->Columns()->ColumnAt(0)->FieldName(), "");
   EXPECT_FALSE(Grid->FilterEditing());
-  EXPECT_FALSE(Grid->FilterEditor()->EditVisible());
+  EXPECT_FALSE(Grid->FilterEditor()->Visible());
   Tours->Open();
 
   Grid->Columns()->Clear();
@@ -120,7 +120,7 @@ TEST_F(GridFilterListTest, HidingTheFilterRowEndsItsEditing) {
   Grid->STFilter()->EndUpdate();
   Grid->STFilter()->SetVisible(false);
   EXPECT_FALSE(Grid->FilterEditing());
-  EXPECT_FALSE(Grid->FilterEditor()->EditVisible());
+  EXPECT_FALSE(Grid->FilterEditor()->Visible());
 }
 
 // The filter row: a cell with a list draws its drop-down button at its end; a column whose

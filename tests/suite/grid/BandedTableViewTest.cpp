@@ -226,7 +226,7 @@ TEST_F(BandedModelTest, AssigningABandsStylesAndAColumnsPositionCopiesThem) {
   EXPECT_EQ(A->Position(), OwnPosition);
   EXPECT_EQ(A->Position()->Band(), Second);
   EXPECT_EQ(A->Position()->RowIndex(), 1);
-  EXPECT_EQ(A->Position()->LineCount(), 2);
+  EXPECT_EQ(A->Position()->LineCount(), 1);  // the place only: the height is the column's
   EXPECT_EQ(B->Position()->RowIndex(), 0);
 
   // The view's Bands: as many bands as the other view's, each a copy.

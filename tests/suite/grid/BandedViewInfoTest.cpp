@@ -421,6 +421,53 @@ TEST_F(BandedViewInfoTest, TheLeftmostBandAndItsFirstCellsReachOverTheGroupInden
   }
 }
 
+// A set Width is the leftmost band's whole width, the group indents included: the band is
+// no wider for being grouped, its columns share what the indents leave, the widths it stores
+// back and the width its edge is dragged to come out the same.
+TEST_F(BandedViewInfoTest, TheLeftmostBandOfSetWidthCoversTheGroupIndentsWithinIt) {
+  for (const char* Layout : {"< l1 l2 | a1 a2", "l1 l2 | a1 a2"}) {
+    SCOPED_TRACE(Layout);
+    TearDown();
+    Build(Layout, 70);
+    TcxGridBand* Band = View->Bands()->Items(0);
+    Band->SetWidth(200);
+    Columns["a2"]->SetGroupIndex(0);
+    H.RunUntilIdle();
+    View->ViewData()->Records(0)->SetExpanded(true);
+    H.RunUntilIdle();
+    const int Indent = Info()->GroupIndent();
+    ASSERT_GT(Indent, 0);
+    TcxGridBandViewInfo* First = Info()->BandsViewInfo()->Items(0);
+    const int Separator = First->FixedKind() == fkLeft ? Info()->GetFixedBandSeparatorWidth() : 0;
+    const int RowsLeft = Info()->RecordsViewInfo()->Bounds.Left;
+    EXPECT_EQ(First->Bounds.Left, RowsLeft);
+    EXPECT_EQ(First->Bounds.Width(), 200 + Separator);
+    EXPECT_EQ(Info()->BandsViewInfo()->Items(1)->Bounds.Left, RowsLeft + 200 + Separator);
+    // The columns share the 200 less the indents.
+    auto HeaderOf = [&](const char* AName) { return Info()->HeaderViewInfo()->FindItem(Columns[AName]); };
+    EXPECT_EQ(HeaderOf("l1")->RealWidth() + HeaderOf("l2")->RealWidth(), 200 - Indent);
+    EXPECT_EQ(HeaderOf("l2")->Bounds.Right, First->Bounds.Right - Separator);
+    auto* Row = static_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(1));
+    ASSERT_TRUE(Row->GridRecord()->IsData());
+    EXPECT_EQ(Row->FindCell(Columns["l1"])->Bounds.Left, RowsLeft + Indent);
+    EXPECT_EQ(Row->FindCell(Columns["l2"])->Bounds.Right, First->Bounds.Right - Separator);
+    // Stored back, the widths keep the band as it is.
+    Info()->BandsViewInfo()->StoreBandWidths();
+    EXPECT_EQ(Band->Width(), 200);
+    EXPECT_EQ(View->Bands()->Items(1)->Width(), 140);
+    H.RunUntilIdle();
+    First = Info()->BandsViewInfo()->Items(0);
+    EXPECT_EQ(First->Bounds.Width(), 200 + Separator);
+    // Dragged 30 pixels wider by its header's edge, it is 230 wide over the indents.
+    TRect Edge = First->Header->Bounds;
+    H.Drag(Screen({Edge.Right - 1, Edge.Top + 5}), Screen({Edge.Right + 29, Edge.Top + 5}));
+    H.RunUntilIdle();
+    EXPECT_EQ(Band->Width(), 230);
+    EXPECT_EQ(Info()->BandsViewInfo()->Items(0)->Bounds.Width(), 230 + Separator);
+    Save(Separator ? "banded-indent-set-width-fixed" : "banded-indent-set-width");
+  }
+}
+
 TEST_F(BandedViewInfoTest, AColumnIsSizedWithinItsBandOfSetWidth) {
   Build("a1 a2 a3/a4 | b1", 60);
   View->Bands()->Items(0)->SetWidth(240);

@@ -24,7 +24,11 @@ TRAVEL_PUBLISHED(TcxGridDBBandedColumn) {
 
 namespace {
 struct TDBBandedViewRegistration {
-  TDBBandedViewRegistration() { cxGridRegisteredViews().Register(TcxGridDBBandedTableView::StaticClass(), "DB Banded Table"); }
+  TDBBandedViewRegistration() {
+    cxGridRegisteredViews().Register(TcxGridDBBandedTableView::StaticClass(), "DB Banded Table");
+    // Its columns are read from a form as the view's children, made by class name.
+    RegisterClass(TcxGridDBBandedColumn::StaticClass());
+  }
   ~TDBBandedViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridDBBandedTableView::StaticClass()); }
 } DBBandedViewRegistration;
 }  // namespace
@@ -62,4 +66,4 @@ std::unique_ptr<TcxCustomDataController> TcxGridDBBandedTableView::CreateDataCon
   return TcxCustomDataController::New<TcxGridDBDataController>(this);
 }
 
-TcxCustomGridTableItem* TcxGridDBBandedTableView::NewItem() { return new TcxGridDBBandedColumn(this); }
+TcxCustomGridTableItem* TcxGridDBBandedTableView::NewItem() { return new TcxGridDBBandedColumn(Owner()); }

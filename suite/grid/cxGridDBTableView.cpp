@@ -15,7 +15,11 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridDBDefaultValuesProvider, TcxCustomDBEditDefaultVal
 
 namespace {
 struct TDBViewRegistration {
-  TDBViewRegistration() { cxGridRegisteredViews().Register(TcxGridDBTableView::StaticClass(), "DB Table"); }
+  TDBViewRegistration() {
+    cxGridRegisteredViews().Register(TcxGridDBTableView::StaticClass(), "DB Table");
+    // Its columns are read from a form as the view's children, made by class name.
+    RegisterClass(TcxGridDBColumn::StaticClass());
+  }
   ~TDBViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridDBTableView::StaticClass()); }
 } DBViewRegistration;
 }  // namespace
@@ -218,7 +222,7 @@ std::unique_ptr<TcxCustomDataController> TcxGridDBTableView::CreateDataControlle
   return TcxCustomDataController::New<TcxGridDBDataController>(this);
 }
 
-TcxCustomGridTableItem* TcxGridDBTableView::NewItem() { return new TcxGridDBColumn(this); }
+TcxCustomGridTableItem* TcxGridDBTableView::NewItem() { return new TcxGridDBColumn(Owner()); }
 
 // ---------------------------------------------------------------- published properties
 

@@ -668,8 +668,8 @@ void TcxGridBandedColumnOptions::SetVertSizing(bool Value) {
   if (Item() && Item()->GridView()) Item()->GridView()->LayoutChanged();
 }
 
-TcxGridBandedColumn::TcxGridBandedColumn(TcxCustomGridTableView* AGridView)
-    : TcxGridColumn(AGridView), FPosition(std::make_unique<TcxGridBandedColumnPosition>(this)) {
+TcxGridBandedColumn::TcxGridBandedColumn(TComponent* AOwner)
+    : TcxGridColumn(AOwner), FPosition(std::make_unique<TcxGridBandedColumnPosition>(this)) {
   ReplaceOptions(std::make_unique<TcxGridBandedColumnOptions>());
 }
 
@@ -685,6 +685,7 @@ void TcxGridBandedColumn::DefineProperties(TFiler* Filer) {
 }
 
 TcxGridBandedColumn::~TcxGridBandedColumn() {
+  LeaveView();
   FPosition->FColumnDestroying = true;
   if (FPosition->Band()) FPosition->SetBandIndex(-1);
 }
@@ -2490,7 +2491,7 @@ std::unique_ptr<TcxCustomGridOptionsView> TcxGridBandedTableView::CreateOptionsV
   return std::make_unique<TcxGridBandedTableOptionsView>(this);
 }
 
-TcxCustomGridTableItem* TcxGridBandedTableView::NewItem() { return new TcxGridBandedColumn(this); }
+TcxCustomGridTableItem* TcxGridBandedTableView::NewItem() { return new TcxGridBandedColumn(Owner()); }
 
 void TcxGridBandedTableView::GetStoredChildren(std::vector<TcxStoredChild>& AChildren) {
   AChildren.push_back({FBands->GetStoredObjectName(), FBands.get()});

@@ -337,7 +337,7 @@ public:
 class TcxGridBandedColumn : public TcxGridColumn {
   TRAVEL_CLASS(TcxGridBandedColumn, TcxGridColumn)
 public:
-  explicit TcxGridBandedColumn(TcxCustomGridTableView* AGridView);
+  explicit TcxGridBandedColumn(TComponent* AOwner = nullptr);
   // Copies the position of another banded column before the column's own settings.
   void Assign(TPersistent* Source) override;
   ~TcxGridBandedColumn() override;

@@ -178,9 +178,33 @@ void IcxGridDataController::GridValueTypeClassChanged(int AItemIndex) {
   if (View && AItemIndex >= 0 && AItemIndex < View->ItemCount()) View->Items(AItemIndex)->ValueTypeClassChanged();
 }
 
-TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView)
-    : FGridView(AGridView), FOptions(std::make_unique<TcxCustomGridTableItemOptions>()) {
+TcxCustomGridTableItem::TcxCustomGridTableItem(TComponent* AOwner)
+    : TComponent(AOwner), FOptions(std::make_unique<TcxCustomGridTableItemOptions>()) {
   FOptions->SetItem(this);
+}
+
+TComponent* TcxCustomGridTableItem::GetParentComponent() const { return FGridView; }
+
+void TcxCustomGridTableItem::SetParentComponent(TComponent* Value) {
+  if (auto* View = dynamic_cast<TcxCustomGridTableView*>(Value)) View->AddItem(this);
+}
+
+bool TcxCustomGridTableItem::IsLoading() const {
+  return ComponentState().Contains(csLoading) || (FGridView && FGridView->ComponentState().Contains(csLoading));
+}
+
+void TcxCustomGridTableItem::LeaveView() noexcept {
+  // Freed by the view's RemoveItem the item has left already; the view stays known to it
+  // while the rest of it goes (a banded column leaves its band through the view).
+  if (!FGridView || FLeavingView || FGridView->IndexOfItem(this) < 0) return;
+  FLeavingView = true;
+  // A destructor cannot pass a failure on: the item leaves the lists whatever the view's
+  // relayout does.
+  try {
+    FGridView->RemoveItem(this);
+  } catch (...) {
+  }
+  FGridView->ForgetItem(this);
 }
 
 void TcxCustomGridTableItem::ReplaceOptions(std::unique_ptr<TcxCustomGridTableItemOptions> AOptions) {
@@ -229,6 +253,7 @@ void TcxCustomGridTableItem::Assign(TPersistent* Source) {
 }
 
 TcxCustomGridTableItem::~TcxCustomGridTableItem() {
+  LeaveView();
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
   if (FDefaultRepositoryItem) FDefaultRepositoryItem->RemoveListener(this);
   delete FEditData;
@@ -775,7 +800,7 @@ void TcxCustomGridTableItem::SetWidth(int Value) {
   Value = std::max(Value, CanHorzSize() ? FMinWidth : 0);
   // The width the item already has (its data's default too) changes nothing; a stream being
   // read stores its widths as they come, as the default may change once the data opens.
-  if (!FGridView->ComponentState().Contains(csLoading) && Value == Width()) return;
+  if (!IsLoading() && Value == Width()) return;
   FWidth = Value;
   FWidthAssigned = true;
   Changed(true);
@@ -787,8 +812,13 @@ void TcxCustomGridTableItem::SetMinWidth(int Value) {
   if (Value < 0) Value = 0;
   if (FMinWidth == Value) return;
   FMinWidth = Value;
-  if (FWidthAssigned && FWidth < FMinWidth && CanHorzSize()) FWidth = FMinWidth;
-  Changed(true);
+  // A stream being read keeps its widths as stored: whatever order the two come in, the
+  // width read stays and nothing is reported before the view has loaded.
+  if (IsLoading()) return;
+  if (CanHorzSize() && Width() < FMinWidth)
+    SetWidth(FMinWidth);
+  else
+    Changed(true);
 }
 
 void TcxCustomGridTableItem::SetHeaderAlignmentHorz(TAlignment Value) {
@@ -3040,6 +3070,8 @@ TcxCustomGridTableView::TcxCustomGridTableView(TComponent* AOwner) : TcxCustomGr
 TcxCustomGridTableView::~TcxCustomGridTableView() {
   // The borrowed editor is unparented before the site goes; its value is dropped.
   if (Controller()) Controller()->EditingController()->ReleaseEdit();
+  // The items go with the view's lists: they do not call back into a view being destroyed.
+  for (const auto& Item : FItems) Item->FGridView = nullptr;
 }
 
 String TcxCustomGridTableView::ItemCaption(int AIndex) {
@@ -3271,6 +3303,7 @@ void TcxCustomGridTableView::DestroyHandlers() {
   TcxCustomGridView::DestroyHandlers();
   FNavigatorNotifier.reset();
   FVisibleItems.clear();
+  for (const auto& Item : FItems) Item->FGridView = nullptr;
   FItems.clear();
 }
 
@@ -3484,14 +3517,34 @@ void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
 }
 
 TcxCustomGridTableItem* TcxCustomGridTableView::CreateItem() {
-  TcxCustomGridTableItem* Item = NewItem();
-  Item->SetID(FNextID++);
-  FItems.emplace_back(Item);
-  Item->Init();
-  DataController()->AddItem(Item);
+  std::unique_ptr<TcxCustomGridTableItem> Item(NewItem());
+  AddItem(Item.get());
+  return Item.release();
+}
+
+void TcxCustomGridTableView::AddItem(TcxCustomGridTableItem* AItem) {
+  if (!AItem || AItem->FGridView || !AItem->InheritsFrom(GetItemClass())) return;
+  AItem->FGridView = this;
+  AItem->SetID(FNextID++);
+  FItems.emplace_back(AItem);
+  AItem->Init();
+  DataController()->AddItem(AItem);
   RefreshVisibleItemsList();
   SizeChanged();
-  return Item;
+}
+
+void TcxCustomGridTableView::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TcxCustomGridView::GetChildren(Proc, Root);
+  for (const auto& Item : FItems)
+    if (Item->Owner() == Root) Proc(Item.get());
+}
+
+void TcxCustomGridTableView::ForgetItem(TcxCustomGridTableItem* AItem) {
+  int Index = IndexOfItem(AItem);
+  if (Index < 0) return;
+  (void)FItems[size_t(Index)].release();
+  FItems.erase(FItems.begin() + Index);
+  std::erase(FVisibleItems, AItem);
 }
 
 void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
@@ -3508,8 +3561,10 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
     DataController()->RemoveItem(AItem);
     Holder = std::move(FItems[size_t(Index)]);
     FItems.erase(FItems.begin() + Index);
+    // An item being freed from elsewhere only leaves: its destructor is already running.
+    if (AItem->FLeavingView) (void)Holder.release();
     // The last ID handed out is handed out again.
-    if (Holder->ID() + 1 == FNextID) --FNextID;
+    if (AItem->ID() + 1 == FNextID) --FNextID;
     RefreshVisibleItemsList();
     SizeChanged();
   } catch (...) {
@@ -3701,7 +3756,7 @@ int StoredNumber(const String& AText, size_t APos) {
 String TcxCustomGridTableItem::GetStoredObjectName() {
   // Two items without a name would be stored under one empty name and read back into one:
   // an unnamed item is known by its ID even where the view stores by name.
-  if (FGridView && !FGridView->StoreItemsByID() && !FName.empty()) return FName;
+  if (FGridView && !FGridView->StoreItemsByID() && !Name().empty()) return Name();
   return std::to_string(FID);
 }
 
@@ -3747,7 +3802,12 @@ TObject* TcxCustomGridTableView::CreateStoredChild(const String& AObjectName, co
     int ID = StoredNumber(AObjectName, 0);
     const bool IsID = ID >= 0 && AObjectName.find('_') == String::npos;
     if (!StoreItemsByID() && !IsID) {
-      Item->SetName(AObjectName);
+      // A name another component of the form already has (or no identifier) leaves the
+      // item unnamed rather than losing the rest of the layout.
+      try {
+        Item->SetName(AObjectName);
+      } catch (const EComponentError&) {
+      }
       return Item;
     }
     if (IsID && !FindItemByID(ID)) {
@@ -4014,10 +4074,9 @@ void TcxCustomGridTableView::SetName(const String& NewName) {
   const String OldName = Name();
   TcxCustomGridView::SetName(NewName);
   if (OldName == Name() || OldName.empty()) return;
-  for (const auto& Item : FItems) {
-    String Renamed;
-    if (cxRenamedSubcomponentName(Item->Name(), OldName, Name(), Renamed)) Item->SetName(Renamed);
-  }
+  std::vector<TComponent*> Items;
+  for (const auto& Item : FItems) Items.push_back(Item.get());
+  RenameSubcomponents(Items, Owner(), OldName, Name());
 }
 
 void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
@@ -4032,12 +4091,15 @@ void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
   auto WriteItems = [this](TWriter* Writer) {
     cxWriteStoredList(Writer, ItemCount(), [this](int I) { return Items(I); });
   };
-  Filer->DefineProperty("Items", ReadItems, WriteItems, !FItems.empty());
+  // Items of the stream's root are written as the view's children (GetChildren); a view
+  // streamed on its own, or with items of no owner, keeps them in this list.
+  const bool AsChildren = !FItems.empty() && FItems.front()->Owner() && FItems.front()->Owner() == Filer->Root();
+  Filer->DefineProperty("Items", ReadItems, WriteItems, !FItems.empty() && !AsChildren);
 }
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemCustomOptions, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemOptions, TcxCustomGridTableItemCustomOptions)
-TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItem, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItem, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemStyles, TcxCustomGridStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableBackgroundBitmaps, TcxCustomGridBackgroundBitmaps)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableDragAndDropObject, TcxCustomGridDragAndDropObject)
@@ -4107,8 +4169,11 @@ TRAVEL_PUBLISHED(TcxCustomGridTableBackgroundBitmaps) { cxPublishBitmapSlot(P, "
 
 TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   using I = TcxCustomGridTableItem;
-  P.Property("Name", &I::Name, &I::SetName);
-  P.Property("Tag", &I::Tag, &I::SetTag).Default(0);
+  // Written as a property only inside the view's list of items; a component stream carries
+  // the name in the item's own header.
+  P.Property(
+       "Name", [](I& Self) { return Self.Name(); }, [](I& Self, String Value) { Self.SetName(Value); })
+      .Stored([](I& Self) { return !Self.ComponentState().Contains(csWriting); });
   P.Property("Caption", &I::Caption, &I::SetCaption).Stored([](I& O) {
     return O.IsCaptionAssigned() && (!O.DataBinding() || O.Caption() != O.DataBinding()->DefaultCaption());
   });

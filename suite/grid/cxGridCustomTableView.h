@@ -217,22 +217,28 @@ using TcxGridTableDataCellCustomDrawEvent = std::function<void(
 // One column of a record view. Its cells are edited with the editor kind of the item: its
 // repository item's properties, else its own Properties, else the default editor of the
 // value type of its field.
-class TcxCustomGridTableItem : public TPersistent, public IcxEditRepositoryItemListener, public IcxStoredObject {
-  TRAVEL_CLASS(TcxCustomGridTableItem, TPersistent)
+//
+// An item is a component of the view's owner (the form finds it by name) whose parent is the
+// view: the view keeps it in its list and frees it with itself, and an item freed by its
+// owner or from code first leaves the view.
+class TcxCustomGridTableItem : public TComponent, public IcxEditRepositoryItemListener, public IcxStoredObject {
+  TRAVEL_CLASS(TcxCustomGridTableItem, TComponent)
 public:
-  explicit TcxCustomGridTableItem(TcxCustomGridTableView* AGridView);
+  // Outside any view until the view adds it (CreateItem, or a reader setting its parent).
+  explicit TcxCustomGridTableItem(TComponent* AOwner = nullptr);
   ~TcxCustomGridTableItem() override;
+  // The view is the item's parent in a component stream.
+  bool HasParent() const override { return FGridView != nullptr; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+  // Being read from a stream, or its view is.
+  bool IsLoading() const;
   virtual void Init();
   // The settings of another item: caption, visibility, widths, options, editor and binding.
   void Assign(TPersistent* Source) override;
 
   TcxCustomGridTableView* GridView() const { return FGridView; }
   TcxGridItemDataBinding* DataBinding() const { return FDataBinding.get(); }
-  // The name a form and its code know the item by, and a value the application keeps on it.
-  const String& Name() const { return FName; }
-  void SetName(const String& Value) { FName = Value; }
-  int Tag() const { return FTag; }
-  void SetTag(int Value) { FTag = Value; }
   int Index() const;
   int ID() const { return FID; }
   void SetID(int Value) { FID = Value; }
@@ -421,13 +427,15 @@ protected:
   void InitProperties(TcxCustomEditProperties* AProperties);
   // A kind of item whose options publish more takes an options object of its own class.
   void ReplaceOptions(std::unique_ptr<TcxCustomGridTableItemOptions> AOptions);
+  // Takes an item that is being freed out of its view while the freed kind's own part still
+  // stands; every kind of item calls it first in its destructor.
+  void LeaveView() noexcept;
 
 private:
-  TcxCustomGridTableView* FGridView;
+  TcxCustomGridTableView* FGridView = nullptr;
+  bool FLeavingView = false;
   std::unique_ptr<TcxGridItemDataBinding> FDataBinding;
   int FID = 0;
-  String FName;
-  int FTag = 0;
   String FCaption;
   bool FCaptionAssigned = false;
   bool FVisible = true;
@@ -1564,9 +1572,15 @@ public:
   // The items the filter dialogs offer (IsFilterableInDialog), in item order.
   int FilterableItemCount() const;
   TcxCustomGridTableItem* FilterableItems(int Index) const;
-  // Creates an item of the view's item class and appends it.
+  // Creates an item of the view's item class, owned by the view's owner, and appends it.
   TcxCustomGridTableItem* CreateItem();
+  // Appends an item made outside the view (a reader makes it, then sets its parent); an item
+  // of another view or of a class the view does not take is left alone.
+  void AddItem(TcxCustomGridTableItem* AItem);
+  // Takes the item out of the view and frees it.
   virtual void RemoveItem(TcxCustomGridTableItem* AItem);
+  // The items of the root go into a component stream as the view's children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   // Moves an item in the list; the data controller renumbers its fields to follow.
   virtual void ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
   void ClearItems();
@@ -1578,8 +1592,9 @@ public:
   // A renamed view renames its items named after it (see cxRenamedSubcomponentName), as the
   // grid does its views and levels; a view's first name leaves them as they are.
   void SetName(const String& NewName) override;
-  // The items are stored with the view, each as the list of its published properties, and
-  // read back as new items of the view's item class in their order.
+  // Outside a component stream of the items' owner the items are stored with the view, each
+  // as the list of its published properties, and read back as new items of the view's item
+  // class in their order.
   void DefineProperties(TFiler* Filer) override;
   // Settings that name an item (summaries, the preview) store its index. Read from a stream
   // before the items are, the reference waits until they are; ASet is skipped when AOwner
@@ -1739,6 +1754,9 @@ private:
   };
   std::vector<TItemReference> FItemReferences;
   bool FItemsRead = false;
+  // Drops an item from the lists without freeing it (an item whose leaving failed midway).
+  void ForgetItem(TcxCustomGridTableItem* AItem);
+  friend class TcxCustomGridTableItem;
   void ResolveItemReferences();
 };
 

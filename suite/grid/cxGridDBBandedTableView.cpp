@@ -28,6 +28,7 @@ namespace {
 struct TDBBandedViewRegistration {
   TDBBandedViewRegistration() {
     cxGridRegisteredViews().Register(TcxGridDBBandedTableView::StaticClass(), "DB Banded Table");
+    // Its columns are read from a form as the view's children, made by class name.
     RegisterClass(TcxGridDBBandedColumn::StaticClass());
   }
   ~TDBBandedViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridDBBandedTableView::StaticClass()); }
@@ -67,4 +68,4 @@ std::unique_ptr<TcxCustomDataController> TcxGridDBBandedTableView::CreateDataCon
   return TcxCustomDataController::New<TcxGridDBDataController>(this);
 }
 
-TcxCustomGridTableItem* TcxGridDBBandedTableView::NewItem() { return new TcxGridDBBandedColumn(this); }
+TcxCustomGridTableItem* TcxGridDBBandedTableView::NewItem() { return new TcxGridDBBandedColumn(Owner()); }

@@ -19,6 +19,7 @@ namespace {
 struct TDBViewRegistration {
   TDBViewRegistration() {
     cxGridRegisteredViews().Register(TcxGridDBTableView::StaticClass(), "DB Table");
+    // Its columns are read from a form as the view's children, made by class name.
     RegisterClasses({TcxGridDBColumn::StaticClass(), TcxGridItemDBDataBinding::StaticClass()});
   }
   ~TDBViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridDBTableView::StaticClass()); }
@@ -223,7 +224,7 @@ std::unique_ptr<TcxCustomDataController> TcxGridDBTableView::CreateDataControlle
   return TcxCustomDataController::New<TcxGridDBDataController>(this);
 }
 
-TcxCustomGridTableItem* TcxGridDBTableView::NewItem() { return new TcxGridDBColumn(this); }
+TcxCustomGridTableItem* TcxGridDBTableView::NewItem() { return new TcxGridDBColumn(Owner()); }
 
 // ---------------------------------------------------------------- published properties
 

@@ -4438,9 +4438,11 @@ std::unique_ptr<TcxCustomGridTableFiltering> TcxGridTableView::CreateFiltering()
   return std::make_unique<TcxGridTableFiltering>(this);
 }
 
-TcxGridColumn::TcxGridColumn(TcxCustomGridTableView* AGridView) : TcxCustomGridTableItem(AGridView) {
+TcxGridColumn::TcxGridColumn(TComponent* AOwner) : TcxCustomGridTableItem(AOwner) {
   ReplaceOptions(std::make_unique<TcxGridColumnOptions>());
 }
+
+TcxGridColumn::~TcxGridColumn() { LeaveView(); }
 
 std::unique_ptr<TcxCustomGridViewData> TcxGridTableView::CreateViewData() { return std::make_unique<TcxGridViewData>(this); }
 
@@ -4739,7 +4741,7 @@ void TcxGridTableSummaryGroupItemLink::DefineProperties(TFiler* Filer) {
   TcxDataSummaryGroupItemLink::DefineProperties(Filer);
   cxDefineSummaryColumn(Filer, this);
 }
-TcxCustomGridTableItem* TcxGridTableView::NewItem() { return new TcxGridColumn(this); }
+TcxCustomGridTableItem* TcxGridTableView::NewItem() { return new TcxGridColumn(Owner()); }
 
 // ---------------------------------------------------------------- moving and sizing by the user
 

@@ -215,7 +215,8 @@ void cxSetWidthsInOneUpdate(TcxCustomGridView* AView, const std::vector<std::pai
 class TcxGridColumn : public TcxCustomGridTableItem {
   TRAVEL_CLASS(TcxGridColumn, TcxCustomGridTableItem)
 public:
-  explicit TcxGridColumn(TcxCustomGridTableView* AGridView);
+  explicit TcxGridColumn(TComponent* AOwner = nullptr);
+  ~TcxGridColumn() override;
   TcxGridTableView* GridView() const;
   void Assign(TPersistent* Source) override;
   TRect GetFocusedCellEditBounds() override;

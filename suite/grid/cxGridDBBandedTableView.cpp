@@ -28,7 +28,6 @@ namespace {
 struct TDBBandedViewRegistration {
   TDBBandedViewRegistration() {
     cxGridRegisteredViews().Register(TcxGridDBBandedTableView::StaticClass(), "DB Banded Table");
-    // Its columns are read from a form as the view's children, made by class name.
     RegisterClass(TcxGridDBBandedColumn::StaticClass());
   }
   ~TDBBandedViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridDBBandedTableView::StaticClass()); }

@@ -19,7 +19,6 @@ namespace {
 struct TDBViewRegistration {
   TDBViewRegistration() {
     cxGridRegisteredViews().Register(TcxGridDBTableView::StaticClass(), "DB Table");
-    // Its columns are read from a form as the view's children, made by class name.
     RegisterClasses({TcxGridDBColumn::StaticClass(), TcxGridItemDBDataBinding::StaticClass()});
   }
   ~TDBViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridDBTableView::StaticClass()); }

@@ -2517,10 +2517,15 @@ TEST_F(GridFilterRowTest, TheUpKeysThatEnterTheFilterRow) {
     }
     Key(VK_UP, c.Shift, c.Ctrl);
     EXPECT_EQ(Grid->FilterEditing(), c.Filtering);
-    if (c.Filtering) EXPECT_EQ(Grid->FilterColumn(), Column("Name")->Index());
+    if (c.Filtering) {
+      EXPECT_EQ(Grid->FilterColumn(), Column("Name")->Index());
+    }
     EXPECT_EQ(Trips->State(), dsBrowse);
-    if (c.Id == 0) EXPECT_TRUE(Trips->IsEmpty());
-    else EXPECT_EQ(F("Id")->AsInteger(), c.Id);
+    if (c.Id == 0) {
+      EXPECT_TRUE(Trips->IsEmpty());
+    } else {
+      EXPECT_EQ(F("Id")->AsInteger(), c.Id);
+    }
     EXPECT_EQ(Grid->Selection()->SelectionType(), c.SelectAll ? SelectionAll : SelectionNone);
   }
 }

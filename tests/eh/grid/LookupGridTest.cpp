@@ -1312,6 +1312,25 @@ TEST_F(LookupCellTest, ARefreshOfTheEditorKeepsItsListOpen) {
   EXPECT_EQ(editor->Text(), "Chile");
 }
 
+// A refresh that leaves the editor's cell out of sight hides the editor, and its open list
+// goes with it (the lock of the refresh does not leave it behind on the screen).
+TEST_F(LookupCellTest, ARefreshThatHidesTheEditorClosesItsList) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  TDBGridInplaceEdit* editor = Editor();
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(editor->ListVisible());
+  TPopupDataGridEh* list = editor->DataList();
+  // A wide first column pushes the cell past the grid's right edge.
+  Grid->Columns()->ColumnAt(0)->SetWidth(2000);
+  ASSERT_EQ(Grid->InplaceEditor(), editor);
+  EXPECT_FALSE(editor->Visible());
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_FALSE(IsWindowVisible(list->Handle()));
+  EXPECT_FALSE(editor->LockCloseUp());
+  EXPECT_EQ(CellKey(), Variant(10));
+}
+
 // The list dropped from a lookup cell takes the colour the cell's editor has.
 TEST_F(LookupCellTest, TheDroppedListTakesTheEditorsColour) {
   for (int i = 0; i < Grid->Columns()->Count(); ++i)

@@ -882,13 +882,20 @@ bool TMRUListEh::TextMatches(const String& Line, const String& Text) const {
 
 bool TMRUListEh::CollectMatches(TStrings* Dest, const String& Text,
                                 const std::function<bool(const String& Line)>& Matches) {
+  return CollectAccepted(Dest, [&](const String& Line, bool& Accept) {
+    Accept = Matches ? Matches(Line) : TextMatches(Line, Text);
+    if (OnFilterItem) OnFilterItem(this, Line, Accept);
+  });
+}
+
+bool TMRUListEh::CollectAccepted(TStrings* Dest, const std::function<void(const String& Line, bool& Accept)>& Accept) {
   Dest->BeginUpdate();
   Dest->Clear();
   bool complete = true;
   for (int i = 0; i < FItems->Count(); ++i) {
     const String line = FItems->Strings(i);
-    bool accept = Matches ? Matches(line) : TextMatches(line, Text);
-    if (OnFilterItem) OnFilterItem(this, line, accept);
+    bool accept = false;
+    Accept(line, accept);
     if (accept) Dest->Add(line);
     // A key the user typed meanwhile makes the list again: no need to go on.
     MSG m;

@@ -247,10 +247,13 @@ public:
   // Whether the line begins with Text (with CaseSensitive, case counts).
   bool TextMatches(const String& Line, const String& Text) const;
   // Dest gets the lines that begin with Text (Matches, when given, decides that instead),
-  // as the filter event has the last word on each; false when a key waiting after the
-  // first line, the 101st, ... cut it short.
+  // as the filter event (Sender: this list) has the last word on each; false when a key
+  // waiting after the first line, the 101st, ... cut it short.
   bool CollectMatches(TStrings* Dest, const String& Text,
                       const std::function<bool(const String& Line)>& Matches = nullptr);
+  // As CollectMatches, with Accept making the whole decision on each line: an owner that
+  // fires the filter event itself, as another sender, does so there.
+  bool CollectAccepted(TStrings* Dest, const std::function<void(const String& Line, bool& Accept)>& Accept);
   void UpdateLimit();
   virtual void DropDown();
   virtual void CloseUp(bool Accept);

@@ -1065,8 +1065,23 @@ void TCustomDBGridEh::SelectionFocusChanged() {
 void TCustomDBGridEh::RefreshEditor() {
   // An editor that may not show now (over a selection the next move drops, say) closes.
   if (EditorMode()) {
-    if (CanEditShow()) InvalidateEditor();
-    else HideEditor();
+    if (CanEditShow()) {
+      // The grid, not the user, changes the editor here: a list open under it stays open.
+      auto* e = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor());
+      const bool lock = e != nullptr && e->ListVisible();
+      TObjectRef alive(e);
+      {
+        if (lock) e->SetLockCloseUp(true);
+        auto unlock = ScopeExit([&] {
+          if (lock && alive) e->SetLockCloseUp(false);
+        });
+        InvalidateEditor();
+      }
+      // An editor the refresh put out of sight takes its list with it.
+      if (lock && alive && e->ListVisible() && !e->Visible()) e->CloseDropDown(false);
+    } else {
+      HideEditor();
+    }
   }
   if (FFilterEditing) PositionFilterEditor(false);
 }

@@ -1241,19 +1241,32 @@ void TDBGridInplaceEdit::OpenDropDown() {
 }
 
 void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
-  if (!FListVisible) return;
-  FListVisible = false;
-  if (MainButton() != nullptr) MainButton()->SetAlwaysDown(false);
-  if (GetCapture() != 0) SendMessage(GetCapture(), WM_CANCELMODE);
   TWinControl* list = ActiveList();
+  if (FListVisible && list != nullptr && list->HandleAllocated() &&
+      (GetFocus() == list->Handle() || IsChild(list->Handle(), GetFocus())))
+    SetFocus();
+  if (!FListVisible) return;
+  if (MainButton() != nullptr) MainButton()->SetAlwaysDown(false);
+  // While the grid refreshes the editor under an open list, the list stays open.
+  if (FLockCloseUp) return;
+  FListVisible = false;
+  if (GetCapture() != 0) SendMessage(GetCapture(), WM_CANCELMODE);
   if (list != nullptr && list->HandleAllocated()) {
-    if (GetFocus() == list->Handle() || IsChild(list->Handle(), GetFocus())) SetFocus();
     SetWindowPos(list->Handle(), 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  TColumnEh* column = FDBGrid->CurrentColumn();
+  // The lookup list's choice is read before the list lets go of the records.
+  Variant chosenKey;
+  String chosenText;
+  if (FListStyle == iesDataList && FDataList != nullptr) {
+    if (column != nullptr) KeepDataListLayout(column);
+    chosenKey = FDataList->KeyValue();
+    chosenText = FDataList->DisplayText();
+    ReleaseDataList();
   }
   // The keys are the cell's again: a caret the calculator hid shows once more.
   Invalidate();
   if (HandleAllocated()) ShowCaret(Handle());
-  TColumnEh* column = FDBGrid->CurrentColumn();
   if (column == nullptr) return;
   if (FListStyle == iesPickList) {
     TPopupListboxEh* pick = FPickList.get();
@@ -1276,17 +1289,6 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
     return;
   }
   if (FListStyle == iesDataList) {
-    // A list the user sized opens in that size the next time.
-    // Columns the user moved in the list keep their special-row texts next time.
-    if (FDataList != nullptr && FDataList->SpecialRow()->CellsText() != column->DropDownSpecRow()->CellsText())
-      column->DropDownSpecRow()->SetCellsText(FDataList->SpecialRow()->CellsText());
-    if (FDataList != nullptr && FDataList->Resized()) {
-      TColumnDropDownBoxEh* box = column->DropDownBox();
-      column->SetDropDownRows(static_cast<unsigned>(FDataList->RowCount()));
-      column->SetDropDownWidth(FDataList->Width());
-      if (box->Rows() > 0) box->SetRows(FDataList->RowCount());
-      if (box->Width() > 0) box->SetWidth(FDataList->Width());
-    }
     if (!Accept) {
       SetText(FDBGrid->EditText());
       return;
@@ -1296,14 +1298,14 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
       // The record goes into edit mode; the grid keeps the chosen key until the cell's edit
       // is written.
       if (!column->IsModifiable(true)) return;
-      FDBGrid->SetLookupEdit(FDataList->DisplayText(), FDataList->KeyValue());
+      FDBGrid->SetLookupEdit(chosenText, chosenKey);
     } catch (...) {
       // The record keeps its value; the editor shows it with one blank after it, which
       // leaves the editor's text different from the cell's.
       if (f != nullptr) SetText(f->Text() + " ");
       throw;
     }
-    SetText(FDataList->DisplayText());
+    SetText(chosenText);
     SelectAll();
     return;
   }
@@ -1327,6 +1329,28 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
     SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
     SelectAll();
   }
+}
+
+void TDBGridInplaceEdit::KeepDataListLayout(TColumnEh* Column) {
+  // A list the user sized opens in that size the next time.
+  // Columns the user moved in the list keep their special-row texts next time.
+  if (FDataList->SpecialRow()->CellsText() != Column->DropDownSpecRow()->CellsText())
+    Column->DropDownSpecRow()->SetCellsText(FDataList->SpecialRow()->CellsText());
+  if (FDataList->Resized()) {
+    TColumnDropDownBoxEh* box = Column->DropDownBox();
+    Column->SetDropDownRows(static_cast<unsigned>(FDataList->RowCount()));
+    Column->SetDropDownWidth(FDataList->Width());
+    if (box->Rows() > 0) box->SetRows(FDataList->RowCount());
+    if (box->Width() > 0) box->SetWidth(FDataList->Width());
+  }
+}
+
+void TDBGridInplaceEdit::ReleaseDataList() {
+  // Out of sight the list no longer follows the lookup records (a data set other grids
+  // may scroll): it lets go of them until it drops again.
+  FDataList->SetAutoFitColWidths(false);
+  FDataList->SetListDataSet(nullptr);
+  FDataList->SetListSource(nullptr);
 }
 
 bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
@@ -1927,12 +1951,10 @@ void TDBGridInplaceEdit::OpenMRUList() {
   }
   TMRUListboxEh* list = FMRUListControl.get();
   TStringList matches;
-  for (int i = 0; i < FMRUList->Items()->Count(); ++i) {
-    const String item = FMRUList->Items()->Strings(i);
-    bool accept = false;
-    AcceptMRUItem(item, accept);
-    if (accept) matches.Add(item);
-  }
+  // A key typed meanwhile cuts a long list short: the list's owner hears that the entries
+  // shown are not all (the key makes the list again).
+  if (!FMRUList->CollectAccepted(&matches, [this](const String& Item, bool& Accept) { AcceptMRUItem(Item, Accept); }))
+    FMRUList->CloseUp(false);
   if (matches.Count() == 0) {
     CloseMRUList(false);
     return;
@@ -2057,6 +2079,12 @@ TRAVEL_IMPLEMENT_CLASS(TInplaceFilterEditEh, TCustomDBComboBoxEh)
 TRAVEL_IMPLEMENT_CLASS(TFilterEditHolderEh, TComponent)
 
 TInplaceFilterEditEh::TInplaceFilterEditEh(TCustomDBGridEh* Grid) : TCustomDBComboBoxEh(Grid), FGrid(Grid) {}
+
+TRect TInplaceFilterEditEh::TextRect() const {
+  TRect r = TCustomDBComboBoxEh::TextRect();
+  OffsetRect(r, 0, 1);
+  return r;
+}
 
 void TInplaceFilterEditEh::Change() {
   TCustomDBComboBoxEh::Change();

@@ -44,6 +44,10 @@ public:
   void CloseDropDown(bool Accept);
   void CloseUp(bool Accept) override { CloseDropDown(Accept); }
   bool ListVisible() const { return FListVisible; }
+  // While set, closing the open list only releases the main button: the grid sets it while
+  // it refreshes the editor under an open list.
+  bool LockCloseUp() const { return FLockCloseUp; }
+  void SetLockCloseUp(bool Value) { FLockCloseUp = Value; }
   // The drop-down shown now (the pick list, the lookup list, the calendar or the
   // calculator), or nullptr.
   TWinControl* DroppedList() const { return FListVisible ? ActiveList() : nullptr; }
@@ -177,6 +181,10 @@ private:
   TWinControl* ActiveList() const;
   // Takes the column's lookup list as the one this editor drops, its close-up coming here.
   void AttachDataList(TPopupDataGridEh* List);
+  // The size and special-row texts the user gave the closing lookup list become the column's.
+  void KeepDataListLayout(TColumnEh* Column);
+  // The closed lookup list lets go of the lookup records.
+  void ReleaseDataList();
   TCustomDBGridEh* FDBGrid;
   std::unique_ptr<TPopupListboxEh> FPickList;
   std::unique_ptr<TPopupMonthCalendarEh> FCalendar;
@@ -186,6 +194,7 @@ private:
   TMRUListEh* FMRUList = nullptr;         // the current column's
   TInplaceEditStyleEh FListStyle = iesSimple;
   bool FListVisible = false;
+  bool FLockCloseUp = false;
   bool FMRUListVisible = false;
   TImeMode FImeMode = imDontCare;
   String FImeName;
@@ -201,6 +210,9 @@ public:
 
 protected:
   void Change() override;
+  // The text sits one pixel lower than in a plain combo box, in line with the text the
+  // filter cell shows while no editor is over it.
+  TRect TextRect() const override;
 
 private:
   TCustomDBGridEh* FGrid;

@@ -312,7 +312,8 @@ protected:
   int HorzOffset() const { return FScroll; }
   // The widest display line in pixels.
   int ContentWidth();
-  TRect TextRect() const;
+  // Where the lines, the caret and the selection lie; a descendant may shift it.
+  virtual TRect TextRect() const;
   // The text's line layout is out of date (size, font or wrapping changed).
   void InvalidateLayout() { FLinesValid = false; }
   // Scrolls the caret into view and puts it in place.

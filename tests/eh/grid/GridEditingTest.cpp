@@ -1967,6 +1967,49 @@ TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
   Key(VK_ESCAPE);
 }
 
+// The recent texts are collected once per opening: the filter event hears of each entry
+// once, from the column; a key waiting in the queue cuts a long list short and the list's
+// owner hears that it closed up without a choice.
+TEST_F(GridEditingTest, TheRecentListIsCollectedOnceAndAWaitingKeyCutsItShort) {
+  TMRUListEh* recent = Column("Name")->MRUList();
+  recent->SetLimit(1000);
+  for (int i = 0; i < 150; ++i) recent->AddText("k" + std::to_string(i));
+  recent->SetActive(true);
+  std::vector<String> heard;
+  recent->OnFilterItem = [&](TObject* Sender, const String& Item, bool&) {
+    EXPECT_EQ(Sender, Column("Name"));
+    heard.push_back(Item);
+  };
+  std::vector<bool> closedUp;
+  recent->OnCloseUpNotify = [&](TObject* Sender, bool Accept) {
+    EXPECT_EQ(Sender, recent);
+    closedUp.push_back(Accept);
+  };
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->SelectAll();
+  Type("k");
+  ASSERT_TRUE(editor->MRUListVisible());
+  EXPECT_EQ(editor->MRUListControl()->Items()->Count(), 150);
+  EXPECT_EQ(heard.size(), 150u);
+  EXPECT_TRUE(closedUp.empty());
+  // A key waits: the first entry is all that is collected.
+  heard.clear();
+  PostMessage(editor->Handle(), WM_KEYDOWN, VK_SHIFT, 0);
+  editor->OpenMRUList();
+  MSG waiting;
+  EXPECT_TRUE(PeekMessage(waiting, editor->Handle(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+  EXPECT_EQ(heard.size(), 1u);
+  EXPECT_EQ(closedUp, std::vector<bool>{false});
+  ASSERT_TRUE(editor->MRUListVisible());
+  EXPECT_EQ(editor->MRUListControl()->Items()->Count(), 1);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+}
+
 // A text that typing or pasting completes from the column's list is the user's own change:
 // the recent texts follow it as they follow letters typed one by one, and deleting the
 // whole completed text closes them again.
@@ -2409,6 +2452,27 @@ TEST_F(GridFilterRowTest, UpAtTheFirstRecordEntersTheFilterRowAndEnterFilters) {
 // starts in the filter cell edited last while that is in view, else in the first filter cell
 // from the left of the view. Ctrl+Up is the filter row's key even where the current column
 // has no filter cell: it moves no record there.
+// The filter editor's text (and so its caret) lies one pixel lower than a plain combo box
+// of the same size, border and font places it.
+TEST_F(GridFilterRowTest, TheFilterEditorsTextSitsOnePixelLower) {
+  SelectField("Name");
+  Key(VK_UP);
+  ASSERT_TRUE(FilterEditorShown());
+  TInplaceFilterEditEh* edit = Grid->FilterEditor();
+  Type("ai");
+  TDBComboBoxEh plain(nullptr);
+  plain.SetParent(Grid);
+  plain.SetBorderStyle(edit->BorderStyle());
+  plain.SetFlat(edit->Flat());
+  plain.SetFont(edit->Font());
+  plain.SetBoundsRect(edit->BoundsRect());
+  plain.SetText("ai");
+  plain.HandleNeeded();
+  const auto top = [](TWinControl* C) { return HIWORD(C->Perform(EM_POSFROMCHAR, 1, 0)); };
+  EXPECT_EQ(top(edit), top(&plain) + 1);
+  Key(VK_ESCAPE);
+}
+
 TEST_F(GridFilterRowTest, EditingStartsWhereTheRowSelectRuleSays) {
   Column("Name")->STFilter()->SetVisible(false);
   SelectField("Name");

@@ -1384,6 +1384,101 @@ TEST_F(LookupCellTest, DropDownPicksACountryByKeys) {
   EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "France");
 }
 
+// A closed lookup list lets go of the lookup records and no longer fits its columns; the
+// choice it held still reaches the cell, and the next drop takes the records again.
+TEST_F(LookupCellTest, AClosedListLetsGoOfTheLookupRecords) {
+  struct TCase {
+    const char* Name;
+    Word Close;
+    const char* Text;
+    int Key;
+  } cases[] = {{"Esc", VK_ESCAPE, "China", 10}, {"Enter", VK_RETURN, "France", 30}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Key(VK_F2);
+    ASSERT_NE(Editor(), nullptr);
+    Key(VK_DOWN, false, false, true);
+    ASSERT_TRUE(Editor()->ListVisible());
+    TPopupDataGridEh* list = Editor()->DataList();
+    ASSERT_NE(list->ListSource(), nullptr);
+    EXPECT_NE(list->ListSource()->DataSet(), nullptr);
+    EXPECT_EQ(list->KeyValue(), Variant(10));
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    ASSERT_EQ(list->DisplayText(), "France");
+    Key(c.Close);
+    EXPECT_FALSE(Editor()->ListVisible());
+    EXPECT_EQ(list->ListSource(), nullptr);
+    EXPECT_FALSE(list->AutoFitColWidths());
+    EXPECT_EQ(Editor()->Text(), c.Text);
+    EXPECT_EQ(CellKey(), Variant(c.Key));
+    // Dropped again, it shows the records and the cell's key.
+    Key(VK_DOWN, false, false, true);
+    ASSERT_TRUE(Editor()->ListVisible());
+    ASSERT_NE(list->ListSource(), nullptr);
+    EXPECT_EQ(list->KeyValue(), Variant(c.Key));
+    EXPECT_EQ(list->DisplayText(), c.Text);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+}
+
+// While the grid refreshes the editor under an open list, a close-up only releases the
+// main button: the list stays open over the cell and keeps its choice; afterwards the list
+// closes as usual.
+TEST_F(LookupCellTest, ARefreshOfTheEditorKeepsItsListOpen) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  TDBGridInplaceEdit* editor = Editor();
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(editor->ListVisible());
+  ASSERT_TRUE(editor->MainButton()->AlwaysDown());
+  Key(VK_DOWN);
+  ASSERT_EQ(editor->DataList()->DisplayText(), "Chile");
+  // The refresh puts the editor back over its cell; a handler of that closes the list.
+  const TRect cell = editor->BoundsRect();
+  editor->SetBounds(cell.Left, cell.Top, cell.Width() - 10, cell.Height());
+  std::vector<bool> locked;
+  editor->OnResize = [&](TObject*) {
+    locked.push_back(editor->LockCloseUp());
+    editor->CloseDropDown(true);
+  };
+  Grid->RefreshEditor();
+  editor->OnResize = nullptr;
+  EXPECT_EQ(editor->BoundsRect(), cell);
+  EXPECT_EQ(locked, std::vector<bool>{true});
+  EXPECT_FALSE(editor->LockCloseUp());
+  EXPECT_TRUE(editor->ListVisible());
+  EXPECT_TRUE(IsWindowVisible(editor->DataList()->Handle()));
+  EXPECT_FALSE(editor->MainButton()->AlwaysDown());
+  EXPECT_EQ(CellKey(), Variant(10));
+  // Unlocked, Enter takes the row the list still stands on.
+  Key(VK_RETURN);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(CellKey(), Variant(20));
+  EXPECT_EQ(editor->Text(), "Chile");
+}
+
+// A refresh that leaves the editor's cell out of sight hides the editor, and its open list
+// goes with it (the lock of the refresh does not leave it behind on the screen).
+TEST_F(LookupCellTest, ARefreshThatHidesTheEditorClosesItsList) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  TDBGridInplaceEdit* editor = Editor();
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(editor->ListVisible());
+  TPopupDataGridEh* list = editor->DataList();
+  // A wide first column pushes the cell past the grid's right edge.
+  Grid->Columns()->ColumnAt(0)->SetWidth(2000);
+  ASSERT_EQ(Grid->InplaceEditor(), editor);
+  EXPECT_FALSE(editor->Visible());
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_FALSE(IsWindowVisible(list->Handle()));
+  EXPECT_FALSE(editor->LockCloseUp());
+  EXPECT_EQ(CellKey(), Variant(10));
+}
+
 // The list dropped from a lookup cell takes the colour the cell's editor has.
 TEST_F(LookupCellTest, TheDroppedListTakesTheEditorsColour) {
   for (int i = 0; i < Grid->Columns()->Count(); ++i)
@@ -1598,9 +1693,13 @@ TEST_F(LookupCellTest, TheGripSizesTheListAndTheColumnKeepsTheSize) {
   EXPECT_EQ(list->Width(), width + 40);
   EXPECT_FALSE(list->Resized());
   Key(VK_ESCAPE);
-  // Not fitted, the column keeps its own width whatever the list's.
+  // Not fitted, the column keeps its own width whatever the list's. (A closed list has let
+  // go of its records: the width is read while it shows them.)
   column->DropDownBox()->SetAutoFitColWidths(false);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
   const int own = list->Columns()->ColumnAt(0)->Width();
+  Key(VK_ESCAPE);
   column->SetDropDownWidth(own + 90);
   Key(VK_DOWN, false, false, true);
   ASSERT_TRUE(Editor()->ListVisible());

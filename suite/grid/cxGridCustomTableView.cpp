@@ -1990,6 +1990,14 @@ void SelectFocusedAlone(TcxCustomGridView* AView) {
   Focused->DataController()->SetSelectionAnchor(Row);
   C->MakeOnlySelected(Row);
 }
+
+// A move to another record may have taken the focus into a detail or back to the master: the
+// grid's focused view holds the record reached.
+TcxCustomGridTableController* ControllerOfFocusedView(TcxCustomGridTableController* AController) {
+  TcxCustomGrid* Grid = AController->GridView()->Grid();
+  auto* Focused = dynamic_cast<TcxCustomGridTableView*>(Grid ? Grid->FocusedView() : nullptr);
+  return Focused ? Focused->Controller() : AController;
+}
 }  // namespace
 
 bool TcxCustomGridTableController::GoToFirst() {
@@ -2035,7 +2043,7 @@ TcxCustomGridTableController* TcxCustomGridTableController::MasterController() c
   return Master ? Master->Controller() : nullptr;
 }
 
-bool TcxCustomGridTableController::FocusNextPage() {
+bool TcxCustomGridTableController::FocusNextPage(bool ASelect) {
   if (ViewData()->RecordCount() == 0) return false;
   MakeFocusedRecordVisible();
   int Visible = std::max(1, VisibleRecordCount());
@@ -2043,19 +2051,25 @@ bool TcxCustomGridTableController::FocusNextPage() {
   if (FocusedRecordIndex() == LastVisible) ScrollPageOfRows(true);
   LastVisible = std::min(FTopRecordIndex + Visible, ViewData()->RecordCount()) - 1;
   SetFocusedRecordIndex(LastVisible);
-  return FocusedRecordIndex() == LastVisible;
+  const bool Focused = FocusedRecordIndex() == LastVisible;
+  if (Focused && ASelect) SelectFocusedAlone(GridView());
+  return Focused;
 }
 
-bool TcxCustomGridTableController::FocusPrevPage() {
+bool TcxCustomGridTableController::FocusPrevPage(bool ASelect) {
   if (ViewData()->RecordCount() == 0) return false;
   MakeFocusedRecordVisible();
   if (FocusedRecordIndex() == FTopRecordIndex) ScrollPageOfRows(false);
   SetFocusedRecordIndex(FTopRecordIndex);
-  return FocusedRecordIndex() == FTopRecordIndex;
+  const bool Focused = FocusedRecordIndex() == FTopRecordIndex;
+  if (Focused && ASelect) SelectFocusedAlone(GridView());
+  return Focused;
 }
 
 int TcxCustomGridTableController::FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) {
   ACycled = false;
+  // Going back from before the start reaches the last item only by going round.
+  if (AFocusedItemIndex < 0 && !AGoForward && !AGoOnCycle) return -1;
   int Count = GridView()->VisibleItemCount();
   for (int Step = 1; Step <= Count; ++Step) {
     int I = AFocusedItemIndex < 0 ? (AGoForward ? Step - 1 : Count - Step)
@@ -2070,10 +2084,24 @@ int TcxCustomGridTableController::FindNextItem(int AFocusedItemIndex, bool AGoFo
   return -1;
 }
 
-bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle) {
+bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle,
+                                                 bool AGoToNextRecordOnCycle) {
   bool Cycled;
-  int I = FindNextItem(AFocusedItemIndex, AGoForward, AGoOnCycle, Cycled);
+  int I = FindNextItem(AFocusedItemIndex, AGoForward, AGoOnCycle || AGoToNextRecordOnCycle, Cycled);
   if (I < 0) return false;
+  if (Cycled && AGoToNextRecordOnCycle) {
+    if (IsNewItemRowFocused()) {
+      LeaveFocusedRecord(FEditingController.get(), DataController());
+    } else {
+      if (!FocusNextRecord(FocusedRecordIndex(), AGoForward, false, true)) return false;
+      // The record reached, in whichever view, takes the focus on its first (last) cell when
+      // it has cells to focus.
+      TcxCustomGridTableController* Reached = ControllerOfFocusedView(this);
+      TcxCustomGridRecord* Record = Reached->FocusedRecord();
+      if (!Record || !Record->HasCells() || !Reached->GridView()->OptionsSelection()->CellSelect()) return false;
+      return Reached->FocusNextItem(-1, AGoForward, true, false);
+    }
+  }
   SetFocusedItem(GridView()->VisibleItems(I));
   return true;
 }
@@ -2287,12 +2315,12 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   }
   if (Key == VK_RETURN && GridView()->OptionsBehavior()->GoToNextCellOnEnter &&
       (Shift.Empty() || Shift == TShiftState{ssShift})) {
-    FocusNextCell(!Shift.Contains(ssShift));
+    FocusNextCell(!Shift.Contains(ssShift), false);
     Key = 0;
     return;
   }
   if (Key == VK_TAB && GridView()->OptionsBehavior()->FocusCellOnTab && (Shift.Empty() || Shift == TShiftState{ssShift})) {
-    FocusNextCell(!Shift.Contains(ssShift));
+    FocusNextCell(!Shift.Contains(ssShift), false);
     Key = 0;
     return;
   }
@@ -2345,7 +2373,7 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
       else if (Key == VK_UP)
         FocusNextRecord(FocusedRecordIndex(), false, false, true);
       else
-        FocusPrevPage();
+        FocusPrevPage(false);
       break;
     case VK_DOWN:
       if (IsNewItemRowFocused())
@@ -2357,7 +2385,7 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
       if (IsNewItemRowFocused())
         FocusTopRowFromNewItemRow();
       else
-        FocusNextPage();
+        FocusNextPage(false);
       break;
     // Home and End move along the cells of a row only where a cell can have the focus
     // (cell selection on, a row with cells); otherwise, and with Ctrl, they go to the first
@@ -2366,16 +2394,16 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
       if (Ctrl || !HomeEndMoveAlongCells())
         FocusFirstRecord();
       else
-        FocusNextItem(-1, true);
+        FocusNextItem(-1, true, false, false);
       break;
     case VK_END:
       if (Ctrl || !HomeEndMoveAlongCells())
         FocusLastRecord();
       else
-        FocusNextItem(-1, false);
+        FocusNextItem(-1, false, true, false);
       break;
-    case VK_LEFT: FocusNextItem(FocusedItemIndex(), false); break;
-    case VK_RIGHT: FocusNextItem(FocusedItemIndex(), true); break;
+    case VK_LEFT: FocusNextItem(FocusedItemIndex(), false, false, false); break;
+    case VK_RIGHT: FocusNextItem(FocusedItemIndex(), true, false, false); break;
     case VK_SPACE:
       // Space selects the focused record alone, Shift+Space from the anchor to it; the key
       // goes on to type its character.
@@ -2425,7 +2453,7 @@ void TcxCustomGridTableController::CreateNewRecord(bool AAppend) {
     }
   }
   if ((DC->GetEditState() & dceInsert) && GridView()->OptionsBehavior()->FocusFirstCellOnNewRecord) {
-    FocusNextItem(-1, true);
+    FocusNextItem(-1, true, false, false);
     if (WasEditing) FEditingController->ShowEdit();
   }
 }
@@ -2480,23 +2508,16 @@ void TcxCustomGridTableController::ShowEditIfAlways() {
   if (FEditingController->EditingItem() != FFocusedItem) FEditingController->ShowEdit(FFocusedItem);
 }
 
-bool TcxCustomGridTableController::FocusNextCell(bool AGoForward) {
+bool TcxCustomGridTableController::FocusNextCell(bool AGoForward, bool AOnlyWithinRecord) {
+  const bool OnCycle = GridView()->OptionsBehavior()->FocusCellOnCycle;
+  TcxCustomGridRecord* Record = FocusedRecord();
+  if (Record && Record->HasCells() && GridView()->OptionsSelection()->CellSelect())
+    return FocusNextItem(FocusedItemIndex(), AGoForward, false, OnCycle);
   // A record that shows no cells (a group row), or a view without cell selection, has no
   // cell to move along: the focus goes on to the next record, or stays.
-  TcxCustomGridRecord* Record = FocusedRecord();
-  const bool AlongCells = Record && Record->HasCells() && GridView()->OptionsSelection()->CellSelect();
-  if (AlongCells && FocusNextItem(FocusedItemIndex(), AGoForward)) return true;
-  if (!GridView()->OptionsBehavior()->FocusCellOnCycle) return false;
-  // Past the last cell: on to the first cell of the next record (or the last of the
-  // previous). Out of the new-item row, what was typed is appended and the row stays.
-  if (AlongCells && IsNewItemRowFocused()) {
-    LeaveFocusedRecord(FEditingController.get(), DataController());
-  } else if (!FocusNextRecord(FocusedRecordIndex(), AGoForward, false, true)) {
-    return false;
-  }
-  // The record reached may lie in a detail or in the master: its own view takes the cell.
-  auto* Focused = dynamic_cast<TcxCustomGridTableView*>(GridView()->Grid() ? GridView()->Grid()->FocusedView() : nullptr);
-  (Focused ? Focused->Controller() : this)->FocusNextItem(-1, AGoForward);
+  if (AOnlyWithinRecord || !OnCycle || !FocusNextRecord(FocusedRecordIndex(), AGoForward, false, true)) return false;
+  TcxCustomGridTableController* Reached = ControllerOfFocusedView(this);
+  if (Reached->FocusedRecord() && Reached->FocusedRecord()->HasCells()) Reached->FocusNextItem(-1, AGoForward, true, false);
   return true;
 }
 
@@ -3403,7 +3424,7 @@ void TcxCustomGridTableView::AfterLoading() {
 
 void TcxCustomGridTableView::AfterSettingsLoaded() {
   TcxCustomGridView::AfterSettingsLoaded();
-  if (!Controller()->FocusedItem()) Controller()->FocusNextItem(-1, true);
+  if (!Controller()->FocusedItem()) Controller()->FocusNextItem(-1, true, false, false);
 }
 
 void cxDefineItemReference(TFiler* Filer, const String& AName, TObject* AOwner, TcxCustomGridTableView* AView,
@@ -3970,7 +3991,7 @@ void TcxCustomGridTableOptionsSelection::SetCellSelect(bool Value) {
   TcxCustomGridTableView* View = TableViewOf(this);
   if (!View || View->IsLoading() || View->IsDestroying()) return;
   if (Value)
-    View->Controller()->FocusNextItem(-1, true);
+    View->Controller()->FocusNextItem(-1, true, false, false);
   else
     View->Controller()->SetFocusedItem(nullptr);
 }
@@ -4400,17 +4421,13 @@ void TcxCustomGridTableView::DoAction(int AButtonIndex) {
   TcxCustomGridTableController* C = Controller();
   TcxCustomDataController* DC = DataController();
   switch (AButtonIndex) {
-    case NBDI_FIRST: C->FocusFirstRecord(); break;
-    case NBDI_PRIORPAGE: C->FocusPrevPage(); break;
-    case NBDI_PRIOR: C->FocusNextRecord(C->FocusedRecordIndex(), false); break;
-    case NBDI_NEXT: C->FocusNextRecord(C->FocusedRecordIndex(), true); break;
-    case NBDI_NEXTPAGE: C->FocusNextPage(); break;
-    case NBDI_LAST: C->FocusLastRecord(); break;
-    default: break;
-  }
-  // The moving buttons select the record they focus, alone, as the row keys do.
-  if (AButtonIndex >= NBDI_FIRST && AButtonIndex <= NBDI_LAST) C->MultiSelectKeyDown(0, {});
-  switch (AButtonIndex) {
+    // The moving buttons select the record they focus, alone, as the row keys do.
+    case NBDI_FIRST: C->GoToFirst(); break;
+    case NBDI_PRIORPAGE: C->FocusPrevPage(true); break;
+    case NBDI_PRIOR: C->GoToPrev(false, true); break;
+    case NBDI_NEXT: C->GoToNext(false, true); break;
+    case NBDI_NEXTPAGE: C->FocusNextPage(true); break;
+    case NBDI_LAST: C->GoToLast(false); break;
     case NBDI_INSERT: C->CreateNewRecord(false); break;
     case NBDI_DELETE: C->DeleteSelection(); break;
     case NBDI_EDIT:

@@ -1005,12 +1005,20 @@ public:
   void SelectAll();
   // The controller of the master view; none for a view that is no detail.
   TcxCustomGridTableController* MasterController() const;
-  bool FocusNextPage();
-  bool FocusPrevPage();
-  bool FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle = false);
-  // The visible index of the next (or previous) item from AFocusedItemIndex (-1: from before
-  // the first or after the last) that can be focused; past the end only with AGoOnCycle, which
-  // sets ACycled. -1 when there is none.
+  // The last (first) visible row focused, a page on (back) when it already was; with ASelect,
+  // under multi-select, it becomes the anchor and the only selected record. Whether the row
+  // became focused.
+  virtual bool FocusNextPage(bool ASelect);
+  virtual bool FocusPrevPage(bool ASelect);
+  // The next (previous) focusable item after AFocusedItemIndex focused. AGoOnCycle wraps round
+  // within the record; AGoToNextRecordOnCycle goes past the end on to the next (previous)
+  // record, whose first (last) cell takes the focus — out of the new-item row what was typed
+  // is appended and the row keeps the focus.
+  bool FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool AGoToNextRecordOnCycle);
+  // The visible index of the next (or previous) item from AFocusedItemIndex that can be
+  // focused; past the end only with AGoOnCycle, which sets ACycled. From -1 forward starts at
+  // the first item, backward at the last one only with AGoOnCycle (without it there is nothing
+  // before the start). -1 when there is none.
   virtual int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled);
   // A page or ACount rows on: the data controller's hooks first (grid mode moves the
   // focus over the data set), else the top record moves.
@@ -1049,8 +1057,10 @@ public:
   // "Delete record?" or "Delete all selected records?" when DeletingConfirmation is on.
   virtual void DeleteSelection();
   // Tab and Enter moving along the cells of the focused record; past its last cell on to the
-  // next record only with FocusCellOnCycle.
-  bool FocusNextCell(bool AGoForward);
+  // next record only with FocusCellOnCycle. A record without cells to move along (a group row,
+  // or no cell selection) gives the focus to the next record with FocusCellOnCycle, unless
+  // AOnlyWithinRecord keeps it where it is.
+  bool FocusNextCell(bool AGoForward, bool AOnlyWithinRecord);
   // The editor counts as not placed until the new layout shows its cell.
   void BeforeLayoutCalculated() override;
   // Also lets the editor follow its cell, or puts it out of sight when the cell is gone.

@@ -73,9 +73,9 @@ bool TcxGridDBDataController::DoScroll(bool AForward, int ACount) {
 bool TcxGridDBDataController::DoScrollPage(bool AForward) {
   if (!CanScrollByRecNo()) return false;
   if (AForward)
-    GetController()->FocusNextPage();
+    GetController()->FocusNextPage(false);
   else
-    GetController()->FocusPrevPage();
+    GetController()->FocusPrevPage(false);
   return true;
 }
 

@@ -4009,7 +4009,7 @@ void TcxGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
     // columns sideways.
     const bool Forward = Key == VK_RIGHT;
     TcxCustomGridRecord* Record = FocusedRecord();
-    if (Record && Record->IsData() && GridView()->OptionsSelection()->CellSelect() && FocusNextCell(Forward)) {
+    if (Record && Record->IsData() && GridView()->OptionsSelection()->CellSelect() && FocusNextCell(Forward, true)) {
       Key = 0;
       return;
     }

@@ -160,6 +160,33 @@ TEST_F(BandedViewInfoTest, TabGoesAlongALineThroughTheBandsThenToTheNextRow) {
   EXPECT_EQ(Focused(), "b3");
 }
 
+// Going back from before the first column there is nothing to find unless the search may go
+// round, which then starts at the last column of the order; End asks for exactly that.
+TEST_F(BandedViewInfoTest, GoingBackFromBeforeTheStartFindsTheLastColumnOnlyByGoingRound) {
+  Build("a1 a2/a3 | b1/b2 b3");
+  struct Case {
+    int Start;
+    bool Forward, OnCycle;
+    const char* Found;  // "-" for none
+    bool Cycled;
+  } Cases[] = {
+      {-1, false, false, "-", false}, {-1, false, true, "b3", false}, {-1, true, false, "a1", false},
+      {-1, true, true, "a1", false},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(std::to_string(K.Start) + (K.Forward ? " forward" : " backward") + (K.OnCycle ? ", on cycle" : ""));
+    bool Cycled = !K.Cycled;
+    const int Index = View->Controller()->FindNextItem(K.Start, K.Forward, K.OnCycle, Cycled);
+    EXPECT_EQ(Index < 0 ? String("-") : View->VisibleColumns(Index)->Caption(), K.Found);
+    EXPECT_EQ(Cycled, K.Cycled);
+  }
+  H.Click(Center(CellOf(0, "a1")->Bounds));
+  H.Key(VK_END);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), "b3");
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+}
+
 // Up and Down go through the band rows of the record before they leave it: to the column at
 // the same place in the row above or below (the row's last when that row is shorter), past
 // a column that cannot be focused; another record is entered at the far end of the line.

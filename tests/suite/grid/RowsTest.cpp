@@ -546,6 +546,156 @@ TEST_F(RowsTest, TabPastTheLastCellMovesOnOnlyWithFocusCellOnCycle) {
   EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(3));
 }
 
+// The search for the next focusable column from a start (-1: before the first, or after the
+// last going back): past the end only going round, which the cycled flag reports; a column
+// that cannot be focused is passed over, and with a single focusable one going round comes
+// back to it.
+TEST_F(RowsTest, FindNextItemGoesPastTheEndOnlyGoingRound) {
+  struct Case {
+    const char* Name;
+    std::vector<int> Unfocusable;
+    int Start;
+    bool Forward, OnCycle;
+    int Found;
+    bool Cycled;
+  } Cases[] = {
+      {"from before the first", {}, -1, true, false, 0, false},
+      {"back from before the start", {}, -1, false, false, -1, false},
+      {"back from before the start, going round", {}, -1, false, true, 3, false},
+      {"back from before the start past an unfocusable last", {3}, -1, false, true, 2, false},
+      {"on from the last", {}, 3, true, false, -1, false},
+      {"on from the last, going round", {}, 3, true, true, 0, true},
+      {"back from the first, going round", {}, 0, false, true, 3, true},
+      {"over an unfocusable column", {2}, 1, true, false, 3, false},
+      {"round to the only focusable start", {0, 2, 3}, 1, true, true, 1, true},
+      {"nothing focusable", {0, 1, 2, 3}, -1, true, true, -1, false},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    for (int I = 0; I < View->ColumnCount(); ++I)
+      View->Columns(I)->Options().Focusing =
+          std::find(K.Unfocusable.begin(), K.Unfocusable.end(), I) == K.Unfocusable.end();
+    bool Cycled = !K.Cycled;
+    EXPECT_EQ(View->Controller()->FindNextItem(K.Start, K.Forward, K.OnCycle, Cycled), K.Found);
+    EXPECT_EQ(Cycled, K.Cycled);
+  }
+}
+
+// Focusing the next column: round within the record, or past its end on to the next
+// (previous) record's first (last) cell; without either the focus stays. The last record
+// has no next one to go on to. End still reaches the last cell.
+TEST_F(RowsTest, FocusNextItemGoesRoundTheRecordOrOnToTheNextOne) {
+  View->OptionsBehavior()->FocusCellOnTab = true;
+  TcxGridTableController* C = View->Controller();
+  struct Case {
+    const char* Name;
+    int Record, Item, Start;
+    bool Forward, OnCycle, ToNextRecord;
+    bool Result;
+    int NewRecord, NewItem;
+  } Cases[] = {
+      {"past the last, neither", 2, 3, 3, true, false, false, false, 2, 3},
+      {"past the last, round the record", 2, 3, 3, true, true, false, true, 2, 0},
+      {"past the last, to the next record", 2, 3, 3, true, false, true, true, 3, 0},
+      {"before the first, to the previous record", 2, 0, 0, false, false, true, true, 1, 3},
+      {"within the record, to the next record", 2, 1, 1, true, false, true, true, 2, 2},
+      {"past the last of the last record", 7, 3, 3, true, false, true, false, 7, 3},
+      {"back from before the start", 2, 1, -1, false, false, false, false, 2, 1},
+      {"back from before the start, round", 2, 1, -1, false, true, false, true, 2, 3},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    ClickCell(RowOf(K.Record), K.Item);
+    ASSERT_EQ(C->FocusedRecordIndex(), K.Record);
+    ASSERT_EQ(C->FocusedItem(), View->Columns(K.Item));
+    EXPECT_EQ(C->FocusNextItem(K.Start, K.Forward, K.OnCycle, K.ToNextRecord), K.Result);
+    H.RunUntilIdle();
+    EXPECT_EQ(C->FocusedRecordIndex(), K.NewRecord);
+    EXPECT_EQ(C->FocusedItem(), View->Columns(K.NewItem));
+  }
+  ClickCell(RowOf(4), 1);
+  Key(VK_END);
+  EXPECT_EQ(C->FocusedItem(), View->Columns(3));
+  EXPECT_EQ(C->FocusedRecordIndex(), 4);
+}
+
+// Tab's move: along the cells, past the end on to the next record with FocusCellOnCycle. A
+// view without cell selection has no cells to move along: the move goes to the next record
+// with FocusCellOnCycle, unless it is to stay within the record.
+TEST_F(RowsTest, FocusNextCellStaysWithinTheRecordWhenAsked) {
+  TcxGridTableController* C = View->Controller();
+  struct Case {
+    const char* Name;
+    bool CellSelect, OnCycle, WithinRecord, Forward;
+    bool Result;
+    int NewRecord, NewItem;  // NewItem -1: not looked at (no cell selection)
+  } Cases[] = {
+      {"along the cells", true, false, false, true, true, 2, 2},
+      {"along the cells, within", true, false, true, false, true, 2, 0},
+      {"past the last cell, on cycle", true, true, false, true, true, 3, 0},
+      {"row select, on cycle", false, true, false, true, true, 3, -1},
+      {"row select, on cycle, backward", false, true, false, false, true, 1, -1},
+      {"row select, on cycle, within", false, true, true, true, false, 2, -1},
+      {"row select, no cycle", false, false, false, true, false, 2, -1},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    View->OptionsSelection()->SetCellSelect(true);
+    View->OptionsBehavior()->FocusCellOnCycle = K.OnCycle;
+    // Past the last cell when moving on, from the second one otherwise.
+    const int Start = K.Name == std::string("past the last cell, on cycle") ? 3 : 1;
+    ClickCell(RowOf(2), Start);
+    ASSERT_EQ(C->FocusedItem(), View->Columns(Start));
+    View->OptionsSelection()->SetCellSelect(K.CellSelect);
+    H.RunUntilIdle();
+    EXPECT_EQ(C->FocusNextCell(K.Forward, K.WithinRecord), K.Result);
+    H.RunUntilIdle();
+    EXPECT_EQ(C->FocusedRecordIndex(), K.NewRecord);
+    if (K.NewItem >= 0) EXPECT_EQ(C->FocusedItem(), View->Columns(K.NewItem));
+  }
+}
+
+// Page Down and Page Up focus the last and the top visible row; asked to select, under
+// multi-select the row reached becomes the only selected one and the anchor, else the
+// selection stays as it was. The navigator's page buttons select.
+TEST_F(RowsTest, PageMovesSelectOnlyWhenAsked) {
+  View->OptionsSelection()->SetMultiSelect(true);
+  ClickCell(RowOf(3), 1);
+  TcxGridTableController* C = View->Controller();
+  TcxCustomDataController* DC = View->DataController();
+  auto Selected = [&] {
+    std::vector<int> Out;
+    for (int I = 0; I < View->ViewData()->RecordCount(); ++I)
+      if (DC->IsRowSelected(I)) Out.push_back(I);
+    return Out;
+  };
+  const std::vector<int> All{0, 1, 2, 3, 4, 5, 6, 7};
+  struct Case {
+    const char* Name;
+    std::function<bool()> Move;
+    int Focused;
+    std::vector<int> Selection;
+  } Cases[] = {
+      {"next page, selecting", [&] { return C->FocusNextPage(true); }, 7, {7}},
+      {"next page, not selecting", [&] { return C->FocusNextPage(false); }, 7, All},
+      {"previous page, selecting", [&] { return C->FocusPrevPage(true); }, 0, {0}},
+      {"previous page, not selecting", [&] { return C->FocusPrevPage(false); }, 0, All},
+      {"the navigator's next page", [&] { View->DoAction(NBDI_NEXTPAGE); return C->FocusedRecordIndex() == 7; }, 7, {7}},
+      {"the navigator's previous page", [&] { View->DoAction(NBDI_PRIORPAGE); return C->FocusedRecordIndex() == 0; }, 0, {0}},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    C->SetFocusedRecordIndex(3);
+    C->SelectAll();
+    EXPECT_TRUE(K.Move());
+    H.RunUntilIdle();
+    EXPECT_EQ(C->FocusedRecordIndex(), K.Focused);
+    EXPECT_EQ(Selected(), K.Selection);
+    // A shift-range afterwards starts at the row reached when it was selected.
+    if (K.Selection.size() == 1) EXPECT_EQ(DC->GetSelectionAnchorRowIndex(), K.Focused);
+  }
+}
+
 TEST_F(RowsTest, AlwaysShowEditorKeepsAnEditorOnTheFocusedCell) {
   View->OptionsData()->Editing = true;
   View->OptionsBehavior()->AlwaysShowEditor = true;

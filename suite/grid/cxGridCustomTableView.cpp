@@ -4127,6 +4127,13 @@ TcxCustomGridTableViewInfo* TcxCustomGridTableDragAndDropObject::ViewInfo() cons
   return static_cast<TcxCustomGridTableViewInfo*>(GridView()->ViewInfo());
 }
 TRAVEL_IMPLEMENT_CLASS(TcxGridItemDataBinding, TPersistent)
+
+// The plain binding can be made by its class name, as the database one can (a form reader
+// or a script names the class).
+[[maybe_unused]] static const bool ItemDataBindingRegistered = [] {
+  RegisterClass(TcxGridItemDataBinding::StaticClass());
+  return true;
+}();
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsData, TcxCustomGridOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsBehavior, TcxCustomGridOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsCustomize, TcxCustomGridOptions)

@@ -67,8 +67,11 @@ namespace {
 void TcxCustomGrid::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
   TcxControl::GetChildren(Proc, Root);
   std::vector<TcxCustomGridView*> Written;
+  // A view is written by the grid it belongs to (its parent grid), wherever it is shown now.
   auto Write = [&](TcxCustomGridView* View) {
-    if (!View || View->Owner() != Root || std::find(Written.begin(), Written.end(), View) != Written.end()) return;
+    if (!View || View->Owner() != Root || View->GetParentComponent() != this ||
+        std::find(Written.begin(), Written.end(), View) != Written.end())
+      return;
     Written.push_back(View);
     Proc(View);
   };
@@ -81,6 +84,9 @@ void TcxCustomGrid::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
     }
   };
   WriteLevelViews(FRootLevel.get());
+  // One shown by another grid now is found among the form's components.
+  if (Root)
+    for (int I = 0; I < Root->ComponentCount(); ++I) Write(dynamic_cast<TcxCustomGridView*>(Root->Components(I)));
   for (int I = 0; I < FRootLevel->Count(); ++I)
     if (FRootLevel->Items(I)->Owner() == Root) Proc(FRootLevel->Items(I));
 }

@@ -671,6 +671,7 @@ void TcxGridBandedColumnOptions::SetVertSizing(bool Value) {
 TcxGridBandedColumn::TcxGridBandedColumn(TComponent* AOwner)
     : TcxGridColumn(AOwner), FPosition(std::make_unique<TcxGridBandedColumnPosition>(this)) {
   ReplaceOptions(std::make_unique<TcxGridBandedColumnOptions>());
+  ReplaceStyles();
 }
 
 std::unique_ptr<TcxCustomGridTableItemStyles> TcxGridBandedColumn::CreateStyles() {

@@ -181,6 +181,8 @@ void IcxGridDataController::GridValueTypeClassChanged(int AItemIndex) {
 TcxCustomGridTableItem::TcxCustomGridTableItem(TComponent* AOwner)
     : TComponent(AOwner), FOptions(std::make_unique<TcxCustomGridTableItemOptions>()) {
   FOptions->SetItem(this);
+  // The looks exist from the start: an item can be given its styles before it joins a view.
+  ReplaceStyles();
 }
 
 TComponent* TcxCustomGridTableItem::GetParentComponent() const { return FGridView; }
@@ -211,6 +213,8 @@ void TcxCustomGridTableItem::ReplaceOptions(std::unique_ptr<TcxCustomGridTableIt
   FOptions = std::move(AOptions);
   FOptions->SetItem(this);
 }
+
+void TcxCustomGridTableItem::ReplaceStyles() { FStyles = CreateStyles(); }
 
 void TcxGridItemDataBinding::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TcxGridItemDataBinding*>(Source);
@@ -575,7 +579,7 @@ void TcxCustomGridTableItem::SetStoredPropertyValue(const String& AName, const V
     SetVisible(AValue.AsBoolean());
   else if (AName == "SortOrder")
     SetSortOrder(TcxDataSortOrder(AValue.AsInteger()));
-  else if (AName == "SortIndex") {
+  else if (AName == "SortIndex" && FGridView) {
     ShowHourglassCursor();
     try {
       FGridView->DataController()->ChangeSortIndex(Index(), AValue.AsInteger());
@@ -626,7 +630,6 @@ void TcxCustomGridTableItem::SetEditValue(const Variant& Value) {
 }
 
 void TcxCustomGridTableItem::Init() {
-  FStyles = CreateStyles();
   FDataBinding = CreateDataBinding();
   if (FDataBinding) FDataBinding->Init();
 }
@@ -712,6 +715,8 @@ int TcxCustomGridTableItem::Index() const { return FGridView->IndexOfItem(this);
 int TcxCustomGridTableItem::VisibleIndex() const { return FGridView->IndexOfVisibleItem(this); }
 
 void TcxCustomGridTableItem::Changed(bool ASizeChange) {
+  // An item outside a view keeps its settings; the view lays them out when it takes the item.
+  if (!FGridView) return;
   if (ASizeChange)
     FGridView->SizeChanged();
   else
@@ -764,7 +769,7 @@ void TcxCustomGridTableItem::SetCaption(const String& Value) {
   if (Value == Caption()) return;
   FCaption = Value;
   FCaptionAssigned = true;
-  FGridView->ItemCaptionChanged(this);
+  if (FGridView) FGridView->ItemCaptionChanged(this);
 }
 
 void TcxCustomGridTableItem::DefineProperties(TFiler* Filer) {
@@ -777,16 +782,18 @@ void TcxCustomGridTableItem::DefineProperties(TFiler* Filer) {
 void TcxCustomGridTableItem::SetVisible(bool Value) {
   if (FVisible == Value) return;
   FVisible = Value;
-  FGridView->ItemVisibilityChanged(this);
+  if (FGridView) FGridView->ItemVisibilityChanged(this);
 }
 
 void TcxCustomGridTableItem::SetHidden(bool Value) {
   if (FHidden == Value) return;
   FHidden = Value;
-  FGridView->ItemVisibilityChanged(this);
+  if (FGridView) FGridView->ItemVisibilityChanged(this);
 }
 
-void TcxCustomGridTableItem::SetIndex(int Value) { FGridView->ChangeItemIndex(this, Value); }
+void TcxCustomGridTableItem::SetIndex(int Value) {
+  if (FGridView) FGridView->ChangeItemIndex(this, Value);
+}
 
 int TcxCustomGridTableItem::Width() const {
   if (FWidthAssigned || !FDataBinding) return FWidth;
@@ -833,12 +840,14 @@ void TcxCustomGridTableItem::SetHeaderAlignmentVert(TcxAlignmentVert Value) {
   Changed(false);
 }
 
+// Sorting and grouping are kept by the view's data controller: an item outside a view is
+// neither sorted nor grouped, and asking it to be changes nothing.
 TcxDataSortOrder TcxCustomGridTableItem::SortOrder() const {
-  return FGridView->DataController()->GetItemSortOrder(Index());
+  return FGridView ? FGridView->DataController()->GetItemSortOrder(Index()) : soNone;
 }
 
 void TcxCustomGridTableItem::SetSortOrder(TcxDataSortOrder Value) {
-  if (SortOrder() == Value) return;
+  if (!FGridView || SortOrder() == Value) return;
   ShowHourglassCursor();
   try {
     FGridView->DataController()->ChangeSorting(Index(), Value);
@@ -850,12 +859,12 @@ void TcxCustomGridTableItem::SetSortOrder(TcxDataSortOrder Value) {
 }
 
 int TcxCustomGridTableItem::GroupIndex() const {
-  return FGridView->DataController()->Groups()->GetItemGroupIndex(Index());
+  return FGridView ? FGridView->DataController()->Groups()->GetItemGroupIndex(Index()) : -1;
 }
 
 void TcxCustomGridTableItem::SetGroupIndex(int Value) {
   if (Value < -1) Value = -1;
-  if (GroupIndex() == Value) return;
+  if (!FGridView || GroupIndex() == Value) return;
   if (GroupIndex() == -1) FVisibleBeforeGrouping = FVisible;
   ShowHourglassCursor();
   try {
@@ -868,7 +877,9 @@ void TcxCustomGridTableItem::SetGroupIndex(int Value) {
   FGridView->SizeChanged();
 }
 
-int TcxCustomGridTableItem::SortIndex() const { return FGridView->DataController()->GetItemSortingIndex(Index()); }
+int TcxCustomGridTableItem::SortIndex() const {
+  return FGridView ? FGridView->DataController()->GetItemSortingIndex(Index()) : -1;
+}
 
 bool TcxCustomGridTableItem::Focused() const { return FGridView->Controller()->FocusedItem() == this; }
 
@@ -3548,6 +3559,8 @@ void TcxCustomGridTableView::AddItem(TcxCustomGridTableItem* AItem) {
   AItem->FGridView = this;
   AItem->SetID(FNextID++);
   FItems.emplace_back(AItem);
+  // Taken into a view the item shows; a stream read after this may hide it again.
+  AItem->FVisible = true;
   AItem->Init();
   DataController()->AddItem(AItem);
   RefreshVisibleItemsList();
@@ -4135,6 +4148,13 @@ TcxCustomGridTableViewInfo* TcxCustomGridTableDragAndDropObject::ViewInfo() cons
   return static_cast<TcxCustomGridTableViewInfo*>(GridView()->ViewInfo());
 }
 TRAVEL_IMPLEMENT_CLASS(TcxGridItemDataBinding, TPersistent)
+
+// The plain binding can be made by its class name, as the database one can (a form reader
+// or a script names the class).
+[[maybe_unused]] static const bool ItemDataBindingRegistered = [] {
+  RegisterClass(TcxGridItemDataBinding::StaticClass());
+  return true;
+}();
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsData, TcxCustomGridOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsBehavior, TcxCustomGridOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsCustomize, TcxCustomGridOptions)

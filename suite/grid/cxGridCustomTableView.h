@@ -427,6 +427,8 @@ protected:
   void InitProperties(TcxCustomEditProperties* AProperties);
   // A kind of item whose options publish more takes an options object of its own class.
   void ReplaceOptions(std::unique_ptr<TcxCustomGridTableItemOptions> AOptions);
+  // A kind of item whose styles publish more makes them again from its own CreateStyles.
+  void ReplaceStyles();
   // Takes an item that is being freed out of its view while the freed kind's own part still
   // stands; every kind of item calls it first in its destructor.
   void LeaveView() noexcept;
@@ -438,7 +440,7 @@ private:
   int FID = 0;
   String FCaption;
   bool FCaptionAssigned = false;
-  bool FVisible = true;
+  bool FVisible = false;
   bool FHidden = false;
   int FWidth = 64;
   bool FWidthAssigned = false;

@@ -1044,8 +1044,19 @@ void TcxCustomGridView::SetControl(TcxControl* Value) {
   if (Control() && FStyles) Control()->RemoveFontListener(FStyles.get());
   if (TcxGridSite* Site = GetSite()) Site->SetParent(nullptr);
   TcxControlChildComponent::SetControl(Value);
-  if (Value && !FParentGrid) FParentGrid = Value;
+  if (Value && !FParentGrid) {
+    FParentGrid = Value;
+    // A view made in code may outlive the grid it was first given.
+    FParentGrid->FreeNotification(this);
+  }
   if (Value && FStyles) Value->AddFontListener(FStyles.get());
+}
+
+void TcxCustomGridView::ReturnToParentGrid() {
+  TcxControl* Target = FParentGrid;
+  if (Target && Target->ComponentState().Contains(csDestroying)) Target = nullptr;
+  if (auto* Grid = dynamic_cast<TcxCustomGrid*>(Target); Grid && Grid->IsDestroying()) Target = nullptr;
+  SetControl(Target);
 }
 
 // A detail goes with its master: while the master is destroyed, so is the detail.
@@ -1141,6 +1152,7 @@ void TcxCustomGridView::Loaded() {
 
 void TcxCustomGridView::Notification(TComponent* AComponent, TOperation Operation) {
   TcxControlChildComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FParentGrid) FParentGrid = nullptr;
   // A settings object told may free another: go by a copy, skipping the ones gone.
   const std::vector<TcxCustomGridOptions*> List = FOptions;
   for (TcxCustomGridOptions* Options : List)

@@ -650,6 +650,14 @@ public:
   // The look-and-feel painter of the grid; the standard one without a grid.
   TcxCustomLookAndFeelPainterClass LookAndFeelPainter() const;
   void SetControl(TcxControl* Value) override;
+  // The grid the view was first given: the view belongs to it in a form stream, and goes back
+  // to it when a level of another grid lets it go. None once that grid is gone.
+  TcxControl* ParentGrid() const { return FParentGrid; }
+  TComponent* GetParentComponent() const override { return FParentGrid; }
+  bool HasParent() const override { return FParentGrid != nullptr; }
+  // A level let the view go: it goes back to its parent grid, or to none while that grid is
+  // being freed.
+  void ReturnToParentGrid();
   bool IsDestroying() const override;
 
   // Change requests (deferred through the grid's queue).

@@ -290,8 +290,9 @@ void TcxGridLevel::SetGridView(TcxCustomGridView* Value) {
     } else if (Prev && FControl->FocusedView() == Prev)
       FControl->SetFocusedView(nullptr);
   }
-  // A view made in code outlives a grid that goes first; it must not keep the grid.
-  if (Prev && FControl && FControl->IsDestroying() && Prev->Control() == FControl) Prev->SetControl(nullptr);
+  // A view let go belongs to its parent grid again (none when that grid is being freed: a
+  // view made in code outlives a grid that goes first and must not keep it).
+  if (Prev) Prev->ReturnToParentGrid();
   if (!FGridView) Changed(true);
 }
 

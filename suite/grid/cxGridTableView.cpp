@@ -4440,6 +4440,7 @@ std::unique_ptr<TcxCustomGridTableFiltering> TcxGridTableView::CreateFiltering()
 
 TcxGridColumn::TcxGridColumn(TComponent* AOwner) : TcxCustomGridTableItem(AOwner) {
   ReplaceOptions(std::make_unique<TcxGridColumnOptions>());
+  ReplaceStyles();
 }
 
 TcxGridColumn::~TcxGridColumn() { LeaveView(); }
@@ -4494,7 +4495,9 @@ TcxGridNewItemRow* TcxGridViewData::NewItemRow() const { return static_cast<TcxG
 
 TcxCustomGridRow* TcxGridViewData::Rows(int AIndex) { return static_cast<TcxCustomGridRow*>(Records(AIndex)); }
 
-bool TcxGridColumn::IsPreview() const { return GridView()->Preview() && GridView()->Preview()->Column() == this; }
+bool TcxGridColumn::IsPreview() const {
+  return GridView() && GridView()->Preview() && GridView()->Preview()->Column() == this;
+}
 bool TcxGridColumn::Visible() const { return TcxCustomGridTableItem::Visible() && !IsPreview(); }
 bool TcxGridColumn::Hidden() const { return TcxCustomGridTableItem::Hidden() || IsPreview(); }
 bool TcxGridColumn::IsVisibleStored() const { return !IsPreview(); }
@@ -4773,7 +4776,10 @@ TClass TcxGridRowSizingEdgeHitTest::DragAndDropObjectClass() const { return TcxG
 bool TcxGridColumn::CanHide() { return CanMove() && !(IsVisible() && GridView()->VisibleColumnCount() == 1); }
 
 
-bool TcxGridColumn::CanHorzSize() { return GridView()->OptionsCustomize()->ColumnHorzSizing() && Options().HorzSizing; }
+bool TcxGridColumn::CanHorzSize() {
+  // Outside a view only the column's own option decides.
+  return (!GridView() || GridView()->OptionsCustomize()->ColumnHorzSizing()) && Options().HorzSizing;
+}
 
 void TcxGridTableOptionsCustomize::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TcxGridTableOptionsCustomize*>(Source)) {

@@ -16,6 +16,7 @@
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridTableView.h"
 #include "tests/platform/ui/TestForms.h"
+#include "tests/suite/grid/PublishedCompare.h"
 
 namespace {
 
@@ -661,6 +662,96 @@ TEST_F(GridControlTest, AViewOutlivingItsGridForgetsIt) {
   View->LayoutChanged();  // executes at once without a grid
   View->SizeChanged();
   H.RunUntilIdle();
+}
+
+// A view belongs to the grid it was first given (its parent grid) wherever it is shown: a
+// level of another grid that lets it go gives it back to that grid, and once that grid is
+// gone the view belongs to none.
+TEST_F(GridControlTest, AViewLetGoByAnotherGridsLevelGoesBackToTheGridItWasMadeIn) {
+  TcxGridTableView* View = AddTopView();
+  auto* Other = new TcxGrid(Form.get());
+  Other->AfterConstruction();
+  Other->SetParent(Form.get());
+  TcxGridLevel* OtherLevel = Other->RootLevel()->Add();
+
+  OtherLevel->SetGridView(View);
+  EXPECT_EQ(Levels[0]->GridView(), nullptr);
+  EXPECT_EQ(View->Grid(), Other);
+  EXPECT_TRUE(View->HasParent());
+  EXPECT_EQ(View->GetParentComponent(), Grid);
+
+  OtherLevel->SetGridView(nullptr);
+  EXPECT_EQ(View->Level(), nullptr);
+  EXPECT_EQ(View->Grid(), Grid);
+  EXPECT_EQ(View->GetParentComponent(), Grid);
+
+  // Shown by the other grid again when its parent grid goes: it stays where it is shown,
+  // belongs to no grid, and a level letting it go leaves it in none.
+  OtherLevel->SetGridView(View);
+  delete Grid;
+  Grid = nullptr;
+  Levels.clear();  // freed with the grid
+  EXPECT_EQ(View->Grid(), Other);
+  EXPECT_FALSE(View->HasParent());
+  EXPECT_EQ(View->GetParentComponent(), nullptr);
+  OtherLevel->SetGridView(nullptr);
+  EXPECT_EQ(View->Grid(), nullptr);
+  EXPECT_EQ(View->Level(), nullptr);
+}
+
+// A form stream writes a view as a child of its parent grid, not of the grid that shows it:
+// read back, the view is shown where it was and still belongs to the grid it was made in.
+TEST(GridParentStream, AViewShownByAnotherGridReadsBackWithItsParentGrid) {
+  THarness H;
+  auto MakeForm = [] {
+    auto Form = MakeTestForm(Rect(40, 40, 600, 420));
+    Form->SetName("TwoGridsForm");
+    return Form;
+  };
+  auto Form = MakeForm();
+  auto AddGrid = [&](const char* AName) {
+    auto* Grid = new TcxGrid(Form.get());
+    Grid->AfterConstruction();
+    Grid->SetName(AName);
+    Grid->SetParent(Form.get());
+    return Grid;
+  };
+  TcxGrid* First = AddGrid("FirstGrid");
+  TcxGrid* Second = AddGrid("SecondGrid");
+  auto* Routes = TcxCustomGridView::Create<TcxGridTableView>(Form.get());
+  Routes->SetName("RoutesView");
+  Routes->CreateColumn()->SetCaption("线路");
+  TcxGridLevel* FirstLevel = First->RootLevel()->Add();
+  FirstLevel->SetName("FirstLevel");
+  FirstLevel->SetGridView(Routes);
+  TcxGridLevel* SecondLevel = Second->RootLevel()->Add();
+  SecondLevel->SetName("SecondLevel");
+  SecondLevel->SetGridView(Routes);
+  ASSERT_EQ(Routes->GetParentComponent(), First);
+
+  const String Bytes = WriteRoot(Form.get());
+  auto Copy = MakeForm();
+  ReadRoot(Bytes, Copy.get());
+  auto* CopyFirst = dynamic_cast<TcxGrid*>(Copy->FindComponent("FirstGrid"));
+  auto* CopySecond = dynamic_cast<TcxGrid*>(Copy->FindComponent("SecondGrid"));
+  auto* CopyRoutes = dynamic_cast<TcxGridTableView*>(Copy->FindComponent("RoutesView"));
+  ASSERT_NE(CopyFirst, nullptr);
+  ASSERT_NE(CopySecond, nullptr);
+  ASSERT_NE(CopyRoutes, nullptr);
+  EXPECT_EQ(CopyRoutes->GetParentComponent(), CopyFirst);
+  EXPECT_EQ(CopyRoutes->Grid(), CopySecond);
+  ASSERT_EQ(CopySecond->RootLevel()->Count(), 1);
+  EXPECT_EQ(CopySecond->RootLevel()->Items(0)->GridView(), CopyRoutes);
+  ASSERT_EQ(CopyFirst->RootLevel()->Count(), 1);
+  EXPECT_EQ(CopyFirst->RootLevel()->Items(0)->GridView(), nullptr);
+  ASSERT_EQ(CopyRoutes->ColumnCount(), 1);
+  EXPECT_EQ(CopyRoutes->Columns(0)->Caption(), "线路");
+  // Written again, the copy gives the same bytes.
+  EXPECT_EQ(WriteRoot(Copy.get()), Bytes);
+
+  // Let go by the grid showing it, the copy goes back to the grid it belongs to.
+  CopySecond->RootLevel()->Items(0)->SetGridView(nullptr);
+  EXPECT_EQ(CopyRoutes->Grid(), CopyFirst);
 }
 
 // A navigator bound to a grid joins the grid's notifier and drives its focused view.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
@@ -931,6 +932,15 @@ TEST_F(GridStreamTest, ANavigatorComesBackBoundToTheCopyOfItsGrid) {
   ASSERT_NE(Grid, nullptr);
   EXPECT_EQ(Read->Control(), Grid);
   EXPECT_EQ(Grid->GetNotifier()->Count(), 1);
+}
+
+// Each kind of item binding is found by its class name.
+TEST_F(GridStreamTest, ItemBindingsAreFoundByTheirClassNames) {
+  const std::pair<const char*, TClass> Cases[] = {
+      {"TcxGridItemDataBinding", TcxGridItemDataBinding::StaticClass()},
+      {"TcxGridItemDBDataBinding", TcxGridItemDBDataBinding::StaticClass()},
+  };
+  for (const auto& [Name, Class] : Cases) EXPECT_EQ(GetClass(Name), Class) << Name;
 }
 
 // The database views' columns and their field bindings are found by their class names, so

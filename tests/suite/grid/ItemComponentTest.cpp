@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rtl/Filer.h"
@@ -403,6 +404,74 @@ TEST(ItemComponent, AMinimumReadAfterTheWidthLeavesTheStoredWidth) {
   EXPECT_EQ(Column->AssignedMinWidth(), 50);
   EXPECT_EQ(Column->Width(), 30);
   EXPECT_TRUE(Column->IsWidthAssigned());
+}
+
+// A column made on its own and set up before any view takes it: nothing it is given may reach
+// for a view it does not have, and what it was given is what it has once a view takes it.
+template <class TView, class TColumn, class TStyles>
+void CheckColumnSetUpBeforeItJoinsAView() {
+  THarness H;
+  RoutesForm<TView> F;
+  auto* Style = new TcxStyle(F.Form.get());
+  TColumn Model;
+  Model.Styles()->SetContent(Style);
+
+  auto* Column = new TColumn(F.Form.get());
+  ASSERT_NE(Column->Styles(), nullptr);
+  EXPECT_NE(dynamic_cast<TStyles*>(Column->Styles()), nullptr);
+  EXPECT_FALSE(Column->Visible());
+  EXPECT_EQ(Column->MinWidth(), 20);
+  EXPECT_EQ(Column->Width(), 64);
+
+  Column->SetCaption("出发日期");
+  Column->SetWidth(120);
+  Column->SetMinWidth(40);
+  Column->SetHeaderAlignmentHorz(taCenter);
+  Column->SetHeaderAlignmentVert(vaCenter);
+  Column->SetStyles(Model.Styles());
+  Column->SetVisible(true);
+  EXPECT_TRUE(Column->Visible());
+  Column->SetVisible(false);
+  EXPECT_FALSE(Column->Visible());
+  // Sorting and grouping belong to a view's data: outside one they stay unset.
+  Column->SetSortOrder(soAscending);
+  Column->SetGroupIndex(0);
+  EXPECT_EQ(Column->SortOrder(), soNone);
+  EXPECT_EQ(Column->GroupIndex(), -1);
+  EXPECT_EQ(Column->SortIndex(), -1);
+  Column->SetIndex(0);
+  EXPECT_EQ(Column->GridView(), nullptr);
+
+  Column->SetParentComponent(F.View);
+  ASSERT_EQ(Column->GridView(), F.View);
+  EXPECT_EQ(Column->Index(), 3);
+  EXPECT_EQ(Column->Caption(), "出发日期");
+  EXPECT_EQ(Column->Width(), 120);
+  EXPECT_EQ(Column->MinWidth(), 40);
+  EXPECT_EQ(Column->HeaderAlignmentHorz(), taCenter);
+  EXPECT_EQ(Column->HeaderAlignmentVert(), vaCenter);
+  EXPECT_EQ(Column->Styles()->Content(), Style);
+  EXPECT_TRUE(Column->Visible());
+  // A table view shows it at once (a banded column waits for a band to stand in).
+  if constexpr (std::is_same_v<TView, TcxGridTableView>) EXPECT_EQ(Column->VisibleIndex(), 3);
+
+  // In the view the same settings reach its data.
+  Column->SetSortOrder(soAscending);
+  EXPECT_EQ(Column->SortOrder(), soAscending);
+  EXPECT_EQ(Column->SortIndex(), 0);
+  Column->SetGroupIndex(0);
+  EXPECT_EQ(Column->GroupIndex(), 0);
+}
+
+TEST(ItemComponent, AColumnSetUpBeforeItJoinsAViewKeepsItsSettings) {
+  {
+    SCOPED_TRACE("table view");
+    CheckColumnSetUpBeforeItJoinsAView<TcxGridTableView, TcxGridColumn, TcxGridColumnStyles>();
+  }
+  {
+    SCOPED_TRACE("banded table view");
+    CheckColumnSetUpBeforeItJoinsAView<TcxGridBandedTableView, TcxGridBandedColumn, TcxGridBandedColumnStyles>();
+  }
 }
 
 }  // namespace

@@ -576,7 +576,7 @@ protected:
     const bool OnView = IsMainCanvasInUse();
     TcxButtonState State = !OnView ? cxbsNormal : V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), V->GetBorders(), State,
-                  V->AlignmentHorz, V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
+                  V->AlignmentHorz, V->AlignmentVert, V->MultiLinePainting, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                   V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
     if (V->HasSortingMark())
       P->DrawSortArrow(Canvas(), V->SortingMarkBounds(), V->Column()->SortOrder() == soAscending);
@@ -792,6 +792,10 @@ void TcxGridColumnHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
 
 bool TcxGridColumnHeaderViewInfo::GetMultiLine() { return GridViewInfo()->HeaderViewInfo()->GetItemsAutoHeight(); }
 
+bool TcxGridColumnHeaderViewInfo::GetMultiLinePainting() {
+  return TcxGridTableCellViewInfo::GetMultiLinePainting() || GridViewInfo()->HeaderViewInfo()->GetItemsMultiLinePainting();
+}
+
 bool TcxGridColumnHeaderViewInfo::IsHot() {
   TcxGridTableController* C = GridView()->Controller();
   return C->HotColumn() == FColumn && C->HotColumnKind() == ContainerKind();
@@ -867,6 +871,8 @@ bool TcxGridHeaderViewInfo::IsVisible() { return GridView()->OptionsView()->Head
 bool TcxGridHeaderViewInfo::GetItemsAutoHeight() { return GridView()->OptionsView()->HeaderAutoHeight(); }
 
 bool TcxGridHeaderViewInfo::GetHasFixedHeight() { return GridView()->OptionsView()->HeaderHeight() != 0; }
+
+bool TcxGridHeaderViewInfo::GetItemsMultiLinePainting() { return GridView()->OptionsView()->HeaderHeight() != 0; }
 
 int TcxGridHeaderViewInfo::ItemHeight() {
   if (FItemHeight >= 0) return FItemHeight;

@@ -626,6 +626,7 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   bool GetMultiLine() override;
+  bool GetMultiLinePainting() override;
   bool GetShowEndEllipsis() override;
   bool GetHotTrack() override { return true; }
   bool IsPressed();
@@ -689,6 +690,9 @@ public:
   virtual bool GetItemsAutoHeight();
   // The cells take HeaderHeight when it is set.
   virtual bool GetHasFixedHeight();
+  // A set HeaderHeight leaves room for more than one line: the captions wrap when painted,
+  // though the height stays the one set.
+  virtual bool GetItemsMultiLinePainting();
   int CalculateHeight() override;
   int CalculateWidth() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;

@@ -2476,8 +2476,7 @@ bool TcxGridDataRowViewInfo::CanSize() { return RowsViewInfo()->GetCanSizeRows()
 void TcxGridDataRowViewInfo::SetRowHeight(int AHeight) {
   // The height asked for is the whole row's: the footers, the preview and the new-item
   // separator keep their own heights.
-  if (AHeight > 0) AHeight = std::max(1, AHeight - (Bounds.Height() - FCellsAreaBounds.Height()));
-  GridView()->OptionsView()->SetDataRowHeight(AHeight);
+  GridView()->OptionsView()->SetDataRowHeight(std::max(0, AHeight - NonContentHeight()));
 }
 
 void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
@@ -2774,8 +2773,7 @@ bool TcxGridGroupRowViewInfo::CanSize() { return GridView()->OptionsCustomize()-
 
 void TcxGridGroupRowViewInfo::SetRowHeight(int AHeight) {
   // The footers and the separator keep their own heights.
-  if (AHeight > 0) AHeight = std::max(1, AHeight - (Bounds.Height() - MainHeight()));
-  GridView()->OptionsView()->SetGroupRowHeight(AHeight);
+  GridView()->OptionsView()->SetGroupRowHeight(std::max(0, AHeight - NonContentHeight()));
 }
 
 TBitmap* TcxGridGroupRowViewInfo::GetBackgroundBitmap() { return FCellViewInfo->GetBackgroundBitmap(); }
@@ -5486,8 +5484,9 @@ TRect TcxGridRowSizingObject::GetSizingItemBounds() {
 }
 
 int TcxGridRowSizingObject::GetCurrentSize() {
-  // A row keeps at least one pixel of its own.
-  return std::max(1, TcxCustomGridSizingObject::GetCurrentSize());
+  const int Size = TcxCustomGridSizingObject::GetCurrentSize();
+  TcxCustomGridRowViewInfo* R = Row();
+  return R ? R->CheckHeight(Size) : std::max(0, Size);
 }
 
 void TcxGridRowSizingObject::BeginDragAndDrop() {

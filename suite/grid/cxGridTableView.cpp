@@ -2585,7 +2585,12 @@ TcxGridMasterDataRowViewInfo* TcxGridExpandButtonCellViewInfo::RowViewInfo() con
 
 int TcxGridExpandButtonCellViewInfo::GetExpandColumnWidth() { return GridViewInfo()->LevelIndent(); }
 
-int TcxGridExpandButtonCellViewInfo::CalculateHeight() { return RowViewInfo()->Bounds.Height(); }
+// The row's own part and its details: the group footers and the separator below are not
+// the expand column's.
+int TcxGridExpandButtonCellViewInfo::CalculateHeight() {
+  TcxGridMasterDataRowViewInfo* R = RowViewInfo();
+  return R->MainHeight() + (R->DetailsSite() ? R->DetailsSite()->Bounds.Height() : 0);
+}
 
 TcxBorders TcxGridExpandButtonCellViewInfo::GetBorders() {
   TcxBorders B = GridViewInfo()->GetCellBorders(false, true);
@@ -2673,13 +2678,13 @@ int TcxGridMasterDataRowViewInfo::GetLayoutHeight(bool ACalculateDown, bool AFir
 
 void TcxGridMasterDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxGridDataRowViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  // The expand column runs from the row's top down past its details to its bottom.
+  // The expand column runs from the row's top down past its details.
   TRect Area = GetExpandButtonAreaBounds();
-  FExpandButtonCellViewInfo->Calculate(Area.Left, Area.Top, Area.Width(), Bounds.Bottom - Area.Top);
   if (FDetailsSite) {
     FDetailsSite->Calculate(Area.Right, ATopBound + MainHeight());
     FDetailsAreaViewInfo->Calculate(FDetailsSite->Bounds);
   }
+  FExpandButtonCellViewInfo->Calculate(Area.Left, Area.Top, Area.Width());
 }
 
 void TcxGridMasterDataRowViewInfo::Offset(int DX, int DY) {
@@ -2938,13 +2943,6 @@ void TcxGridMasterDataRowPainter::DrawDetailsArea() { ViewInfo()->DetailsAreaVie
 void TcxGridMasterDataRowPainter::DoPaint() {
   TcxGridMasterDataRowViewInfo* V = ViewInfo();
   DrawExpandButtonCell();
-  TcxGridLines Lines = V->GridView()->OptionsView()->GridLines();
-  if (Lines == glBoth || Lines == glHorizontal) {
-    // Under the whole row, its details included.
-    Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
-    Canvas()->FillRect(
-        Rect(V->ExpandButtonCellViewInfo()->Bounds.Left, V->Bounds.Bottom - 1, V->Bounds.Right, V->Bounds.Bottom));
-  }
   if (V->GridRecord()->Expandable()) PaintExpandButton();
   if (V->DetailsSite()) {
     DrawDetailsSite();

@@ -333,9 +333,11 @@ void TcxGridPreview::SetColumn(TcxGridColumn* Value) {
 void TcxGridPreview::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TcxGridPreview*>(Source)) {
     SetAutoHeight(S->FAutoHeight);
+    // A clone has the pattern's columns at the same places; any other view's column is not
+    // one this view can show (SetColumn leaves it none).
     TcxGridColumn* Column = S->FColumn;
     auto* View = static_cast<TcxGridTableView*>(GridView());
-    if (Column && Column->GridView() != View)
+    if (Column && View->IsAssigningPattern())
       Column = Column->Index() < View->ColumnCount() ? View->Columns(Column->Index()) : nullptr;
     SetColumn(Column);
     SetLeftIndent(S->FLeftIndent);

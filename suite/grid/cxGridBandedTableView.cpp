@@ -1023,7 +1023,7 @@ void TcxGridBandHeaderPainter::DrawContent() {
   TcxButtonState State = V->GetIsPressed() ? cxbsPressed : GridCellStateToButtonState(V->State());
   V->GridView()->LookAndFeelPainter()->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), TcxHeaderNeighbors(),
                                                   cxBordersAll, State, V->AlignmentHorz, V->AlignmentVert,
-                                                  V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
+                                                  V->MultiLinePainting, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                                                   V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
 }
 
@@ -2782,7 +2782,7 @@ void TcxGridBandHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const TRe
   TRect Text = V->TextAreaBounds();
   OffsetRect(Text, R.Left - V->Bounds.Left, R.Top - V->Bounds.Top);
   V->GridView()->LookAndFeelPainter()->DrawHeader(ACanvas, R, Text, TcxHeaderNeighbors(), cxBordersAll, cxbsNormal,
-                                                  V->AlignmentHorz, V->AlignmentVert, V->MultiLine,
+                                                  V->AlignmentHorz, V->AlignmentVert, V->MultiLinePainting,
                                                   V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                                                   V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
 }

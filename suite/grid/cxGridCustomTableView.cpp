@@ -2376,8 +2376,9 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   switch (Key) {
     case VK_UP:
     case VK_PRIOR:
-      // Above the first record lies the new-item row.
-      if (NewItemRecord && !IsNewItemRowFocused() && FocusedRecordIndex() <= 0)
+      // Above the first record lies the new-item row; in grid mode the first row of the
+      // window is not the first record while the data set has records before it.
+      if (NewItemRecord && !IsNewItemRowFocused() && IsBof())
         FocusRecord(NewItemRecord);
       else if (IsNewItemRowFocused())
         break;

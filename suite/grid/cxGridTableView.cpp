@@ -333,9 +333,11 @@ void TcxGridPreview::SetColumn(TcxGridColumn* Value) {
 void TcxGridPreview::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TcxGridPreview*>(Source)) {
     SetAutoHeight(S->FAutoHeight);
+    // A clone has the pattern's columns at the same places; any other view's column is not
+    // one this view can show (SetColumn leaves it none).
     TcxGridColumn* Column = S->FColumn;
     auto* View = static_cast<TcxGridTableView*>(GridView());
-    if (Column && Column->GridView() != View)
+    if (Column && View->IsAssigningPattern())
       Column = Column->Index() < View->ColumnCount() ? View->Columns(Column->Index()) : nullptr;
     SetColumn(Column);
     SetLeftIndent(S->FLeftIndent);
@@ -576,7 +578,7 @@ protected:
     const bool OnView = IsMainCanvasInUse();
     TcxButtonState State = !OnView ? cxbsNormal : V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), V->GetBorders(), State,
-                  V->AlignmentHorz, V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
+                  V->AlignmentHorz, V->AlignmentVert, V->MultiLinePainting, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                   V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
     if (V->HasSortingMark())
       P->DrawSortArrow(Canvas(), V->SortingMarkBounds(), V->Column()->SortOrder() == soAscending);
@@ -792,6 +794,10 @@ void TcxGridColumnHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
 
 bool TcxGridColumnHeaderViewInfo::GetMultiLine() { return GridViewInfo()->HeaderViewInfo()->GetItemsAutoHeight(); }
 
+bool TcxGridColumnHeaderViewInfo::GetMultiLinePainting() {
+  return TcxGridTableCellViewInfo::GetMultiLinePainting() || GridViewInfo()->HeaderViewInfo()->GetItemsMultiLinePainting();
+}
+
 bool TcxGridColumnHeaderViewInfo::IsHot() {
   TcxGridTableController* C = GridView()->Controller();
   return C->HotColumn() == FColumn && C->HotColumnKind() == ContainerKind();
@@ -867,6 +873,8 @@ bool TcxGridHeaderViewInfo::IsVisible() { return GridView()->OptionsView()->Head
 bool TcxGridHeaderViewInfo::GetItemsAutoHeight() { return GridView()->OptionsView()->HeaderAutoHeight(); }
 
 bool TcxGridHeaderViewInfo::GetHasFixedHeight() { return GridView()->OptionsView()->HeaderHeight() != 0; }
+
+bool TcxGridHeaderViewInfo::GetItemsMultiLinePainting() { return GridView()->OptionsView()->HeaderHeight() != 0; }
 
 int TcxGridHeaderViewInfo::ItemHeight() {
   if (FItemHeight >= 0) return FItemHeight;
@@ -2470,8 +2478,7 @@ bool TcxGridDataRowViewInfo::CanSize() { return RowsViewInfo()->GetCanSizeRows()
 void TcxGridDataRowViewInfo::SetRowHeight(int AHeight) {
   // The height asked for is the whole row's: the footers, the preview and the new-item
   // separator keep their own heights.
-  if (AHeight > 0) AHeight = std::max(1, AHeight - (Bounds.Height() - FCellsAreaBounds.Height()));
-  GridView()->OptionsView()->SetDataRowHeight(AHeight);
+  GridView()->OptionsView()->SetDataRowHeight(std::max(0, AHeight - NonContentHeight()));
 }
 
 void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
@@ -2580,7 +2587,12 @@ TcxGridMasterDataRowViewInfo* TcxGridExpandButtonCellViewInfo::RowViewInfo() con
 
 int TcxGridExpandButtonCellViewInfo::GetExpandColumnWidth() { return GridViewInfo()->LevelIndent(); }
 
-int TcxGridExpandButtonCellViewInfo::CalculateHeight() { return RowViewInfo()->Bounds.Height(); }
+// The row's own part and its details: the group footers and the separator below are not
+// the expand column's.
+int TcxGridExpandButtonCellViewInfo::CalculateHeight() {
+  TcxGridMasterDataRowViewInfo* R = RowViewInfo();
+  return R->MainHeight() + (R->DetailsSite() ? R->DetailsSite()->Bounds.Height() : 0);
+}
 
 TcxBorders TcxGridExpandButtonCellViewInfo::GetBorders() {
   TcxBorders B = GridViewInfo()->GetCellBorders(false, true);
@@ -2668,13 +2680,13 @@ int TcxGridMasterDataRowViewInfo::GetLayoutHeight(bool ACalculateDown, bool AFir
 
 void TcxGridMasterDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxGridDataRowViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  // The expand column runs from the row's top down past its details to its bottom.
+  // The expand column runs from the row's top down past its details.
   TRect Area = GetExpandButtonAreaBounds();
-  FExpandButtonCellViewInfo->Calculate(Area.Left, Area.Top, Area.Width(), Bounds.Bottom - Area.Top);
   if (FDetailsSite) {
     FDetailsSite->Calculate(Area.Right, ATopBound + MainHeight());
     FDetailsAreaViewInfo->Calculate(FDetailsSite->Bounds);
   }
+  FExpandButtonCellViewInfo->Calculate(Area.Left, Area.Top, Area.Width());
 }
 
 void TcxGridMasterDataRowViewInfo::Offset(int DX, int DY) {
@@ -2768,8 +2780,7 @@ bool TcxGridGroupRowViewInfo::CanSize() { return GridView()->OptionsCustomize()-
 
 void TcxGridGroupRowViewInfo::SetRowHeight(int AHeight) {
   // The footers and the separator keep their own heights.
-  if (AHeight > 0) AHeight = std::max(1, AHeight - (Bounds.Height() - MainHeight()));
-  GridView()->OptionsView()->SetGroupRowHeight(AHeight);
+  GridView()->OptionsView()->SetGroupRowHeight(std::max(0, AHeight - NonContentHeight()));
 }
 
 TBitmap* TcxGridGroupRowViewInfo::GetBackgroundBitmap() { return FCellViewInfo->GetBackgroundBitmap(); }
@@ -2934,13 +2945,6 @@ void TcxGridMasterDataRowPainter::DrawDetailsArea() { ViewInfo()->DetailsAreaVie
 void TcxGridMasterDataRowPainter::DoPaint() {
   TcxGridMasterDataRowViewInfo* V = ViewInfo();
   DrawExpandButtonCell();
-  TcxGridLines Lines = V->GridView()->OptionsView()->GridLines();
-  if (Lines == glBoth || Lines == glHorizontal) {
-    // Under the whole row, its details included.
-    Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
-    Canvas()->FillRect(
-        Rect(V->ExpandButtonCellViewInfo()->Bounds.Left, V->Bounds.Bottom - 1, V->Bounds.Right, V->Bounds.Bottom));
-  }
   if (V->GridRecord()->Expandable()) PaintExpandButton();
   if (V->DetailsSite()) {
     DrawDetailsSite();
@@ -5486,8 +5490,9 @@ TRect TcxGridRowSizingObject::GetSizingItemBounds() {
 }
 
 int TcxGridRowSizingObject::GetCurrentSize() {
-  // A row keeps at least one pixel of its own.
-  return std::max(1, TcxCustomGridSizingObject::GetCurrentSize());
+  const int Size = TcxCustomGridSizingObject::GetCurrentSize();
+  TcxCustomGridRowViewInfo* R = Row();
+  return R ? R->CheckHeight(Size) : std::max(0, Size);
 }
 
 void TcxGridRowSizingObject::BeginDragAndDrop() {

@@ -626,6 +626,7 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   bool GetMultiLine() override;
+  bool GetMultiLinePainting() override;
   bool GetShowEndEllipsis() override;
   bool GetHotTrack() override { return true; }
   bool IsPressed();
@@ -689,6 +690,9 @@ public:
   virtual bool GetItemsAutoHeight();
   // The cells take HeaderHeight when it is set.
   virtual bool GetHasFixedHeight();
+  // A set HeaderHeight leaves room for more than one line: the captions wrap when painted,
+  // though the height stays the one set.
+  virtual bool GetItemsMultiLinePainting();
   int CalculateHeight() override;
   int CalculateWidth() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
@@ -1359,9 +1363,14 @@ public:
   }
   // Data rows and group rows can be sized by the user with their own option.
   virtual bool CanSize() = 0;
-  // The height of all rows of the kind (DataRowHeight, GroupRowHeight); 0 gives back the
-  // height they take by themselves.
+  // The height of all rows of the kind (DataRowHeight, GroupRowHeight) from a whole row's
+  // height; 0, or a height that leaves nothing of the row's own part, gives back the height
+  // they take by themselves.
   virtual void SetRowHeight(int AHeight) = 0;
+  // What of the row's height is not its own sizable part (footers, preview, separator).
+  virtual int NonContentHeight() const { return Bounds.Height() - FMainHeight; }
+  // A whole row's height as sizing may give it: the row's own part cannot go below nothing.
+  int CheckHeight(int AHeight) const { return std::max(0, AHeight - NonContentHeight()) + NonContentHeight(); }
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   // Its footers move with it, its indicator cell only up and down.
   void Offset(int DX, int DY) override;
@@ -1470,6 +1479,7 @@ public:
   TcxGridDataRowCellsAreaViewInfo* CellsAreaViewInfo() const { return FCellsAreaViewInfo.get(); }
   bool CanSize() override;
   void SetRowHeight(int AHeight) override;
+  int NonContentHeight() const override { return Bounds.Height() - FCellsAreaBounds.Height(); }
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   // Its cells, cells area and preview move with it.
   void Offset(int DX, int DY) override;

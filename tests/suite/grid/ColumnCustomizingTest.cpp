@@ -605,4 +605,49 @@ TEST_F(ColumnCustomizingTest, DraggingAnIndicatorEdgeSizesAllRowsOfThatKind) {
   EXPECT_EQ(RowOf(0)->Bounds.Height(), Height + 10);
 }
 
+// Dragged far up, a row's edge stops where nothing of the row's own part is left: the rows of
+// that kind then take the height their contents need again. The separator under each row
+// keeps its width throughout.
+TEST_F(ColumnCustomizingTest, ARowSizedDownToNothingOfItsOwnGoesBackToItsAutomaticHeight) {
+  View->OptionsCustomize()->DataRowSizing = true;
+  View->OptionsCustomize()->GroupRowSizing = true;
+  View->OptionsView()->SetRowSeparatorWidth(3);
+  View->OptionsView()->SetDataRowHeight(40);
+  View->OptionsView()->SetGroupRowHeight(40);
+  H.RunUntilIdle();
+  struct Case {
+    const char* Kind;
+    bool Group;
+  };
+  for (const Case& C : {Case{"data rows", false}, Case{"group rows", true}}) {
+    SCOPED_TRACE(C.Kind);
+    View->Columns(2)->SetGroupIndex(C.Group ? 0 : -1);
+    H.RunUntilIdle();
+    TcxCustomGridRowViewInfo* Row = RowOf(2);
+    ASSERT_NE(Row, nullptr);
+    ASSERT_EQ(Row->IsGroup(), C.Group);
+    ASSERT_EQ(Row->MainHeight(), 40);
+    const int Own = Row->Bounds.Height() - Row->MainHeight();
+    ASSERT_GT(Own, 0);
+    const TRect Cell = Row->IndicatorItem->Bounds;
+    const TPoint Edge{(Cell.Left + Cell.Right) / 2, Cell.Bottom - 1};
+    const TPoint Up{Edge.X, Edge.Y - 2 * Row->Bounds.Height()};
+    H.Advance(1000);
+    PressAndMove(Edge, Up);
+    auto* Sizing = dynamic_cast<TcxGridRowSizingObject*>(Site()->DragAndDropObject());
+    ASSERT_NE(Sizing, nullptr);
+    EXPECT_EQ(Sizing->GetCurrentSize(), Own);
+    H.Release(ScreenOf(Up));
+    H.RunUntilIdle();
+    TcxGridTableOptionsView* O = View->OptionsView();
+    EXPECT_EQ(C.Group ? O->GroupRowHeight() : O->DataRowHeight(), 0);
+    EXPECT_EQ(C.Group ? O->DataRowHeight() : O->GroupRowHeight(), 40);  // the other kind keeps its height
+    ASSERT_NE(RowOf(2), nullptr);
+    EXPECT_GT(RowOf(2)->MainHeight(), 0);
+    EXPECT_LT(RowOf(2)->MainHeight(), 40);
+    O->SetDataRowHeight(40);
+    O->SetGroupRowHeight(40);
+  }
+}
+
 }  // namespace

@@ -101,6 +101,35 @@ TEST_F(GridModeTest, TheEndsOfTheWindowAreNoEndsWhileTheDataSetGoesOn) {
   EXPECT_FALSE(C->IsBof());
 }
 
+// With a new-item row above the rows, Up and Page Up on the window's first row move the
+// window back while the data set has earlier records; only at the data set's first record
+// do they go on to the new-item row.
+TEST_F(GridModeTest, UpOnTheWindowsFirstRowReachesTheNewItemRowOnlyAtTheDataSetsStart) {
+  View->OptionsView()->SetNewItemRow(true);
+  View->DataController()->DataModeController()->SetGridModeBufferCount(10);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  for (Word Up : {Word(VK_UP), Word(VK_PRIOR)}) {
+    SCOPED_TRACE(Up == VK_UP ? "Up" : "Page Up");
+    Key(VK_HOME, false, true);
+    for (int I = 0; I < 14; ++I) Key(VK_DOWN);
+    ASSERT_EQ(FocusedName(), "Tour 15");
+    while (C->FocusedRecordIndex() > 0) Key(VK_UP);
+    const String First = FocusedName();
+    ASSERT_NE(First, "Tour 1");
+    Key(Up);
+    ASSERT_FALSE(C->IsNewItemRowFocused());
+    EXPECT_LT(std::stoi(FocusedName().substr(5)), std::stoi(First.substr(5)));
+    // At the data set's first record the key goes on to the new-item row, and Down comes back.
+    Key(VK_HOME, false, true);
+    ASSERT_EQ(FocusedName(), "Tour 1");
+    Key(Up);
+    EXPECT_TRUE(C->IsNewItemRowFocused());
+    Key(VK_DOWN);
+    EXPECT_EQ(FocusedName(), "Tour 1");
+  }
+}
+
 TEST_F(GridModeTest, TheWheelAndTheBarsTrackMoveTheFocusOverTheDataSetWhileRowsAreOfOneHeight) {
   // One notch down: one step per line of the system's lines per notch, and each step
   // focuses the next record.

@@ -591,6 +591,36 @@ TEST_F(MasterDetailTest, TheExpandColumnsRightLineRunsOnlyBesideTheDetailsOfAnOp
   }
 }
 
+// The expand column is as high as the row's own part and its details: the separator under a
+// master row stays the separator's all along, and the grid line above it runs under the
+// expand column too, open or closed.
+TEST_F(MasterDetailTest, TheExpandColumnEndsAboveTheRowSeparatorWithItsGridLine) {
+  MakeGrid(false);
+  RouteView->OptionsView()->SetRowSeparatorWidth(4);
+  RouteView->OptionsView()->SetRowSeparatorColor(clRed);
+  H.RunUntilIdle();
+  ClickExpandButton(0);
+  ASSERT_NE(Row(0)->DetailsSite(), nullptr);
+  ASSERT_EQ(Row(1)->DetailsSite(), nullptr);
+  const std::uint32_t Line = ColorToRGB(Info()->GetGridLineColor()) & 0xFFFFFF;
+  const std::uint32_t Separator = ColorToRGB(clRed) & 0xFFFFFF;
+  for (int I : {0, 1}) {
+    SCOPED_TRACE(I == 0 ? "open" : "closed");
+    auto* R = static_cast<TcxGridMasterDataRowViewInfo*>(Row(I));
+    const TRect B = R->ExpandButtonCellViewInfo()->Bounds;
+    const int Details = R->DetailsSite() ? R->DetailsSite()->Bounds.Height() : 0;
+    EXPECT_EQ(B.Top, R->Bounds.Top);
+    EXPECT_EQ(B.Height(), R->MainHeight() + Details);
+    EXPECT_EQ(R->Bounds.Bottom - B.Bottom, 4);
+    const int X = (B.Left + B.Right) / 2;
+    EXPECT_EQ(H.Pixel(Screen(RouteView, {X, B.Bottom - 1})) & 0xFFFFFF, Line);
+    for (int Y = B.Bottom; Y < R->Bounds.Bottom; ++Y) {
+      EXPECT_EQ(H.Pixel(Screen(RouteView, {X, Y})) & 0xFFFFFF, Separator) << Y;
+      EXPECT_EQ(H.Pixel(Screen(RouteView, {R->Cells(0)->Bounds.Left + 5, Y})) & 0xFFFFFF, Separator) << Y;
+    }
+  }
+}
+
 TEST_F(MasterDetailTest, AMasterRowHasNoFocusRectangleWhileItsDetailHasTheFocus) {
   MakeGrid(false);
   RouteView->OptionsSelection()->SetHideFocusRect(false);

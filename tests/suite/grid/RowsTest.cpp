@@ -1839,5 +1839,36 @@ TEST_F(GroupRowsTest, BestFitMakesRoomForTheGroupFooterText) {
   EXPECT_EQ(Price->CalculateBestFitWidth(), WithoutFooters);
 }
 
+// A preview copied from another view: a clone built from its pattern takes its own column at
+// the pattern's place; a plain copy cannot show another view's column and shows none, while
+// the rest of the settings are copied either way.
+TEST(PreviewAssignTest, OnlyACloneTakesItsOwnColumnAtThePatternsPlace) {
+  THarness H;
+  std::unique_ptr<TcxGridTableView> Source{TcxCustomGridView::Create<TcxGridTableView>()};
+  for (int I = 0; I < 3; ++I) Source->CreateColumn();
+  Source->Preview()->SetColumn(Source->Columns(1));
+  Source->Preview()->SetVisible(true);
+  Source->Preview()->SetMaxLineCount(2);
+  struct Case {
+    const char* How;
+    bool Clone;
+  };
+  for (const Case& C : {Case{"plain copy", false}, Case{"clone", true}}) {
+    SCOPED_TRACE(C.How);
+    std::unique_ptr<TcxGridTableView> Target{TcxCustomGridView::Create<TcxGridTableView>()};
+    for (int I = 0; I < 3; ++I) Target->CreateColumn();
+    Target->Preview()->SetColumn(Target->Columns(2));
+    if (C.Clone)
+      Target->AssignPattern(Source.get());
+    else
+      Target->Preview()->Assign(Source->Preview());
+    ASSERT_EQ(Target->ColumnCount(), 3);
+    EXPECT_EQ(Target->Preview()->Column(), C.Clone ? Target->Columns(1) : nullptr);
+    EXPECT_TRUE(Target->Preview()->Visible());
+    EXPECT_EQ(Target->Preview()->MaxLineCount(), 2);
+    EXPECT_FALSE(Target->Columns(2)->IsPreview());
+  }
+}
+
 }  // namespace
 

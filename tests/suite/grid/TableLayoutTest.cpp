@@ -140,6 +140,53 @@ TEST_F(TableLayoutTest, TheViewFollowsItsDataSet) {
   View->OnFocusedRecordChanged = nullptr;
 }
 
+// A long caption wraps when the header grows with it (HeaderAutoHeight) and also when the
+// header has a set height of its own: there it is measured on one line but painted over the
+// lines the set height has room for. Without either it stays on one line.
+TEST_F(TableLayoutTest, LongCaptionsWrapUnderAutoHeightOrASetHeaderHeight) {
+  const int Single = Info()->HeaderViewInfo()->Items(1)->Bounds.Height();
+  View->Columns(1)->SetCaption("A caption far too long for one line of this column");
+  struct Case {
+    const char* Name;
+    int HeaderHeight;
+    bool AutoHeight, Wrapped;
+  };
+  for (const Case& C : {Case{"neither", 0, false, false}, Case{"set height", 3 * Single, false, true},
+                        Case{"auto height", 0, true, true}}) {
+    SCOPED_TRACE(C.Name);
+    View->OptionsView()->SetHeaderHeight(C.HeaderHeight);
+    View->OptionsView()->SetHeaderAutoHeight(C.AutoHeight);
+    H.RunUntilIdle();
+    TcxGridColumnHeaderViewInfo* Cell = Info()->HeaderViewInfo()->Items(1);
+    if (C.HeaderHeight != 0) {
+      EXPECT_EQ(Cell->Bounds.Height(), C.HeaderHeight);
+    }
+    EXPECT_EQ(Cell->MultiLine, C.AutoHeight);  // only auto height measures wrapped
+    EXPECT_EQ(Cell->MultiLinePainting, C.Wrapped);
+    EXPECT_EQ((Cell->GetTextFlags(true) & cxtfWordBreak) != 0, C.Wrapped);
+    // On screen: the caption's dark ink spans more than one line only when it wraps.
+    const TRect Text = Cell->TextAreaBounds();
+    const std::vector<std::uint32_t> Shown = PixelsOf(Text);
+    const int Width = Text.Width();
+    int Top = -1, Bottom = -1;
+    for (int I = 0; I < int(Shown.size()); ++I) {
+      const std::uint32_t P = Shown[size_t(I)];
+      if ((P & 0xFF) < 0x60 && ((P >> 8) & 0xFF) < 0x60 && ((P >> 16) & 0xFF) < 0x60) {
+        if (Top < 0) Top = I / Width;
+        Bottom = I / Width;
+      }
+    }
+    ASSERT_GE(Top, 0) << "no caption painted";
+    const int LineHeight = QqHeight(Cell->Params.Font);
+    if (C.Wrapped) {
+      EXPECT_GT(Bottom - Top + 1, LineHeight + LineHeight / 2);
+    } else {
+      EXPECT_LE(Bottom - Top + 1, LineHeight);
+    }
+  }
+  SavePng("grid-header-set-height-wraps");
+}
+
 TEST_F(TableLayoutTest, LongTextsWrapUnderCellAutoHeightOrEndInEllipsis) {
   Conn->Execute("update tours set Name = 'A tour along the river with a very long name indeed' where Id = 2");
   Query->Close();

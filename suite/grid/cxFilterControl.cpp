@@ -568,6 +568,15 @@ void TcxCustomFilterControl::RemoveValue() {
 void TcxCustomFilterControl::SelectItem(TcxConditionViewInfo* ACondition, int AIndex) {
   if (!HasItems() || ACondition == nullptr) return;
   if (AIndex >= 0 && AIndex == ACondition->FItemIndex) return;
+  // The values are reset below and the editor properties replaced, so an open value editor
+  // has nothing left to write back; its cached editor goes too, so that the next editing
+  // starts with one prepared for the new item.
+  if (TcxCustomEdit* Edit = FValueEditor) {
+    const bool HadFocus = Edit->IsEditFocused();
+    EndValueEditing(false);
+    FEditList->DisposeEdit(Edit->Properties());
+    if (HadFocus && CanFocus()) SetFocus();
+  }
   if (AIndex < 0 || AIndex >= FLink->ItemCount()) {
     // A new condition takes the first item the list offers.
     AIndex = 0;
@@ -582,6 +591,7 @@ void TcxCustomFilterControl::SelectItem(TcxConditionViewInfo* ACondition, int AI
                               ? int(fcoLike)
                               : LowestCode(Ops);
   ACondition->ResetValues();
+  LayoutChanged();
 }
 
 void TcxCustomFilterControl::SelectOperator(TcxConditionViewInfo* ACondition, int ACode) {

@@ -1736,3 +1736,84 @@ TEST_F(FilterControlUserTest, ButtonCaptionsTakeTheLooksButtonTextColourNotTheFo
 }
 
 }  // namespace
+
+namespace {
+
+// Tells whether the component it watches has been freed.
+class TGoneWatcher : public TComponent {
+  TRAVEL_CLASS(TGoneWatcher, TComponent)
+public:
+  using TComponent::TComponent;
+  TComponent* Watched = nullptr;
+  bool Gone = false;
+  void Watch(TComponent* AComponent) {
+    Watched = AComponent;
+    AComponent->FreeNotification(this);
+  }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == Watched) Gone = true;
+  }
+};
+TRAVEL_IMPLEMENT_CLASS(TGoneWatcher, TComponent)
+
+// Choosing a row's item from code shows the new item and its fresh value at once, as the
+// drop-down list does: the row is laid out again and repainted without waiting for
+// anything else to move.
+TEST_F(FilterControlUserTest, SelectingAnItemFromCodeRelaysTheRowAtOnce) {
+  TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  Builder->SetFocusedPart(Builder->Root(), fhtBoolOperator);
+  H.RunUntilIdle();
+  auto Shown = [&] {
+    auto* Text = dynamic_cast<TcxCustomTextEditViewInfo*>(C->Values(0).ViewInfo.get());
+    return Text != nullptr ? Text->Text : String("(none)");
+  };
+  ASSERT_EQ(Shown(), "Tour 1");
+  const int NameWidth = C->ItemRect().Width();
+  TRect Before{};
+  ASSERT_FALSE(GetUpdateRect(Builder->Handle(), &Before, false));
+
+  // "Price" is wider than "Name": the item word's rectangle follows the new caption.
+  Builder->SelectItem(C, fcPrice);
+  EXPECT_EQ(C->ItemCaption(), View->Items(fcPrice)->Caption());
+  EXPECT_EQ(Shown(), "<empty>");
+  EXPECT_NE(C->ItemRect().Width(), NameWidth);
+  TRect Invalid{};
+  ASSERT_TRUE(GetUpdateRect(Builder->Handle(), &Invalid, false));
+  TRect Both{};
+  EXPECT_TRUE(IntersectRect(Both, Invalid, C->RowRect()));
+}
+
+// An item chosen from code while the row's value is being edited drops that editor: its
+// text belongs to the old item, and the cached editor goes so the next one is made afresh.
+TEST_F(FilterControlUserTest, SelectingAnItemFromCodeDropsAnOpenValueEditor) {
+  TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  H.RunUntilIdle();
+  ClickAt(C->Values(0).Rect);
+  TcxCustomEdit* Editor = Builder->ValueEditor();
+  ASSERT_NE(Editor, nullptr);
+  H.Type("zzz");
+  H.RunUntilIdle();
+  TGoneWatcher Watcher(nullptr);
+  Watcher.Watch(Editor);
+
+  Builder->SelectItem(C, fcCity);
+  EXPECT_EQ(Builder->ValueEditor(), nullptr);
+  EXPECT_EQ(Builder->DropDownState(), fddNone);
+  EXPECT_TRUE(Watcher.Gone);
+  EXPECT_TRUE(C->Values(0).Value.IsNull());
+  EXPECT_TRUE(Builder->Focused());
+  H.RunUntilIdle();
+
+  // The next editing works on a new editor and writes into the row.
+  ClickAt(C->Values(0).Rect);
+  ASSERT_NE(Builder->ValueEditor(), nullptr);
+  H.Type("Xian");
+  Press(VK_RETURN);
+  EXPECT_EQ(Builder->ValueEditor(), nullptr);
+  EXPECT_EQ(C->Values(0).Value.AsString(), "Xian");
+}
+
+}  // namespace

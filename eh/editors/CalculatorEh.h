@@ -92,19 +92,21 @@ private:
 
 // The calculator in a popup window that never takes the focus; Enter, "=" on "Ok" and
 // Esc close it through its owner.
-class TPopupCalculatorEh : public TCalculatorEh {
+class TPopupCalculatorEh : public TCalculatorEh, public IPopupPanelEh {
   TRAVEL_CLASS(TPopupCalculatorEh, TCalculatorEh)
 public:
   TPopupCalculatorEh(TComponent* AOwner, IDropDownOwnerEh* DropDownOwner);
   bool CanFocus() const override { return false; }
 
   // True while "=" reads "Ok": Enter would close rather than compute.
-  bool EnterCanClose() const;
-  bool Flat() const { return FFlat; }
-  void SetFlat(bool Value);
+  bool EnterCanClose() const override;
+  bool GetFlat() const override { return FFlat; }
+  // A change of the flag raises every button of the keypad (read flat from the form).
+  void SetFlat(bool Value) override;
   // An error variant in the error status, else the display value.
-  Variant GetValue() const;
-  void SetValue(const Variant& Value);
+  Variant GetValue() const override;
+  // Clears the calculator and shows the value as a number.
+  void SetValue(const Variant& Value) override;
   void ProcessKey(char32_t Key) override;
   int BorderExtent() const override;
   void Dispatch(TMessage& Message) override;

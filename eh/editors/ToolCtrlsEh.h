@@ -39,6 +39,20 @@ public:
   virtual void CloseUp(bool Accept) = 0;
 };
 
+// A drop-down panel that shows a value and hands it back (the calculator): what the edit
+// or grid that drops it asks of it.
+class IPopupPanelEh {
+public:
+  virtual ~IPopupPanelEh() = default;
+  // True when Enter would close the panel rather than act inside it.
+  virtual bool EnterCanClose() const = 0;
+  virtual bool GetFlat() const = 0;
+  // The panel's value; an error variant when it has none to give.
+  virtual Variant GetValue() const = 0;
+  virtual void SetFlat(bool Value) = 0;
+  virtual void SetValue(const Variant& Value) = 0;
+};
+
 // Alt+Down, the short cut of an edit's main button.
 constexpr TShortCut kAltDownShortCutEh = 32808;
 

@@ -1198,9 +1198,10 @@ void TDBGridInplaceEdit::OpenDropDown() {
     // before anything opens or changes: the editor keeps it for the user to finish.
     const double value = Text().empty() ? 0.0 : StrToFloat(Text());
     ApplyEditStyle(style);
-    FCalculator->SetFlat(FDBGrid->Flat());
+    IPopupPanelEh* panel = FCalculator.get();
+    panel->SetFlat(FDBGrid->Flat());
     FCalculator->HandleNeeded();
-    FCalculator->SetValue(Variant(value));
+    panel->SetValue(Variant(value));
     // Typing goes to the calculator while it is open: the cell shows neither a caret nor a
     // selection that would say otherwise.
     if (HandleAllocated()) HideCaret(Handle());
@@ -1312,7 +1313,8 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
   if (FListStyle == iesDropDown) {
     // The calculator's number becomes the cell's text.
     if (!Accept || !column->IsModifiable(true)) return;
-    const Variant v = FCalculator->GetValue();
+    const IPopupPanelEh* panel = FCalculator.get();
+    const Variant v = panel->GetValue();
     switch (VarType(v)) {
       case varSmallint: case varInteger: case varSingle: case varDouble: case varCurrency: break;
       default: return;

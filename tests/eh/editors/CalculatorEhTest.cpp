@@ -2,6 +2,7 @@
 // closing through its owner.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "eh/editors/CalculatorEh.h"
@@ -186,11 +187,57 @@ TEST(PopupCalculator, TurningFlatOffRaisesTheKeypadButtons) {
       if (TSpeedButtonEh* b = popup.ButtonByTag(tag); b != nullptr && b->Flat()) ++n;
     return n;
   };
-  EXPECT_TRUE(popup.Flat());
+  EXPECT_TRUE(popup.GetFlat());
   EXPECT_EQ(flatButtons(), 23);
   popup.SetFlat(false);
-  EXPECT_FALSE(popup.Flat());
+  EXPECT_FALSE(popup.GetFlat());
   EXPECT_EQ(flatButtons(), 0);
+}
+
+// What a drop-down's owner asks of the popup goes through its panel interface: the value
+// in and out, whether Enter closes, and the flat look.
+TEST(PopupCalculator, TheOwnerWorksThePopupThroughItsPanelInterface) {
+  THarness h;
+  TOwnerLog owner;
+  TPopupCalculatorEh popup(nullptr, &owner);
+  IPopupPanelEh* panel = &popup;
+  struct TCase {
+    Variant In;
+    const char* Keys;  // typed after the value is set
+    const char* Shown;
+    bool EnterCloses;
+    double Out;  // NaN: an error variant
+  } cases[] = {
+      {Variant(String("12.5")), "", "12.5", true, 12.5},
+      {Variant(7), "+3", "3", false, 3},
+      {Variant(7), "+3=", "10", true, 10},
+      {Variant(-2.25), "I", "2.25", true, 2.25},
+      {Variant(9), "/0=", "Error", true, std::nan("")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    panel->SetValue(c.In);
+    for (const char* k = c.Keys; *k != 0; ++k) popup.ProcessKey(char32_t(*k));
+    EXPECT_EQ(popup.DisplayText(), c.Shown);
+    EXPECT_EQ(panel->EnterCanClose(), c.EnterCloses);
+    const Variant out = panel->GetValue();
+    if (std::isnan(c.Out)) {
+      EXPECT_EQ(VarType(out), varError);
+    } else {
+      ASSERT_EQ(VarType(out), varDouble);
+      EXPECT_DOUBLE_EQ(out.AsDouble(), c.Out);
+    }
+  }
+  // Setting a value leaves the error status.
+  panel->SetValue(Variant(4));
+  EXPECT_EQ(popup.Status(), 0);
+  EXPECT_DOUBLE_EQ(panel->GetValue().AsDouble(), 4);
+  EXPECT_TRUE(owner.Calls.empty());
+
+  EXPECT_TRUE(panel->GetFlat());
+  panel->SetFlat(false);
+  EXPECT_FALSE(panel->GetFlat());
+  EXPECT_FALSE(popup.ButtonByTag(23)->Flat());
 }
 
 // A single border is the sunken client edge in the three-dimensional look and a plain line

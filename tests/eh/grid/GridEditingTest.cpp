@@ -3,6 +3,7 @@
 // column rules behind it (cell kinds, check states, stepping through lists and numbers).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -1720,6 +1721,71 @@ TEST_F(GridEditingTest, ANumberCellDropsACalculatorWhoseResultIsTyped) {
   H.Key(VK_DOWN, false, false, true);
   H.RunUntilIdle();
   EXPECT_FALSE(editor->ListVisible());
+}
+
+// A calculator popup that notes what the grid asks of it and hands back whole numbers only.
+class TWholeNumberCalculator : public TPopupCalculatorEh {
+public:
+  using TPopupCalculatorEh::TPopupCalculatorEh;
+  mutable std::vector<String> Asked;
+  void SetFlat(bool Value) override {
+    Asked.push_back(Value ? "flat" : "raised");
+    TPopupCalculatorEh::SetFlat(Value);
+  }
+  void SetValue(const Variant& Value) override {
+    Asked.push_back("set " + Value.AsString());
+    TPopupCalculatorEh::SetValue(Value);
+  }
+  Variant GetValue() const override {
+    Asked.push_back("get");
+    const Variant v = TPopupCalculatorEh::GetValue();
+    return VarType(v) == varDouble ? Variant(std::round(v.AsDouble())) : v;
+  }
+};
+
+class TWholeNumberEdit : public TDBGridInplaceEdit {
+public:
+  using TDBGridInplaceEdit::TDBGridInplaceEdit;
+
+protected:
+  TPopupCalculatorEh* PopupCalculator() override { return new TWholeNumberCalculator(nullptr, this); }
+};
+
+class TWholeNumberGrid : public TDBGridEh {
+public:
+  using TDBGridEh::TDBGridEh;
+
+protected:
+  TInplaceEdit* CreateEditor() override { return new TWholeNumberEdit(this); }
+};
+
+// The grid hands the value to its popup, takes the look and reads the result through the
+// popup's panel interface, so a popup of its own kind (given by a derived editor) is asked.
+TEST_F(GridEditingTest, TheCalculatorIsAskedThroughItsPanelInterface) {
+  delete Grid;
+  Grid = new TWholeNumberGrid(Form.get());
+  Grid->SetParent(Form.get());
+  Grid->SetBounds(0, 0, 500, 180);
+  Grid->SetDataSource(&Source);
+  H.RunUntilIdle();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  Column("Seats")->SetButtonStyle(cbsDropDown);
+  TDBGridInplaceEdit* editor = DropDownCell("Seats");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->ListVisible());
+  auto* popup = dynamic_cast<TWholeNumberCalculator*>(editor->Calculator());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->Asked, (std::vector<String>{Grid->Flat() ? "flat" : "raised", "set 30"}));
+  EXPECT_EQ(popup->DisplayText(), "30");
+  Type("/4");
+  Key(VK_RETURN);  // computes 7.5
+  EXPECT_EQ(popup->DisplayText(), "7.5");
+  Key(VK_RETURN);  // "Ok": takes the popup's value
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(popup->Asked.back(), "get");
+  EXPECT_EQ(editor->Text(), "8");
+  Key(VK_ESCAPE);
 }
 
 // While the calculator is open the keys are its own: the cell hides its caret and clears

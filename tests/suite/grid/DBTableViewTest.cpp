@@ -126,6 +126,16 @@ using gridtest::GridFixture;
 class DBTableViewInputTest : public GridFixture {
 protected:
   void SetUp() override { MakeGrid(40); }
+  // Something the operator drags onto the list from beside it, which the rows take.
+  TPanel* MakeDragSourceTheRowsAccept() {
+    auto* Source = new TPanel(Form.get());
+    Source->SetBounds(10, 292, 60, 6);
+    Source->SetParent(Form.get());
+    Source->SetDragMode(dmAutomatic);
+    Site()->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+    H.RunUntilIdle();
+    return Source;
+  }
   void ClickCell(int ARowIndex, int AColumn, bool AShift = false) {
     TcxCustomGridRowViewInfo* Row = RowOf(ARowIndex);
     ASSERT_NE(Row, nullptr) << "row " << ARowIndex << " is not on screen";
@@ -328,13 +338,7 @@ TEST_F(DBTableViewInputTest, FocusingTheFocusedRecordAgainScrollsItBackIntoView)
 }
 
 TEST_F(DBTableViewInputTest, ADragOverTheRowsHighlightsFocusesAndScrollsThem) {
-  // Something the operator drags onto the list from beside it.
-  auto* Source = new TPanel(Form.get());
-  Source->SetBounds(10, 292, 60, 6);
-  Source->SetParent(Form.get());
-  Source->SetDragMode(dmAutomatic);
-  Site()->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
-  H.RunUntilIdle();
+  TPanel* Source = MakeDragSourceTheRowsAccept();
   TcxGridTableController* C = View->Controller();
   const int Visible = C->VisibleRecordCount();
   ASSERT_GT(Visible, 4);
@@ -403,12 +407,7 @@ TEST_F(DBTableViewInputTest, ADragOverTheRowsHighlightsFocusesAndScrollsThem) {
 TEST_F(DBTableViewInputTest, ADragWaitingAtTheSidesOfTheRowsScrollsTheColumns) {
   View->Columns(1)->SetWidth(300);
   View->Columns(2)->SetWidth(300);
-  auto* Source = new TPanel(Form.get());
-  Source->SetBounds(10, 292, 60, 6);
-  Source->SetParent(Form.get());
-  Source->SetDragMode(dmAutomatic);
-  Site()->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
-  H.RunUntilIdle();
+  TPanel* Source = MakeDragSourceTheRowsAccept();
   TcxGridTableController* C = View->Controller();
   ASSERT_EQ(C->LeftPos(), 0);
   const TRect Area = Info()->ClientBounds();

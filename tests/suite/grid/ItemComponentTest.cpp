@@ -69,20 +69,18 @@ struct RoutesForm {
   }
 };
 
-String WriteForm(TForm* AForm) {
-  TMemoryStream Stream;
-  TWriter Writer(&Stream);
-  Writer.WriteRootComponent(AForm);
-  String Bytes(static_cast<size_t>(Stream.Size()), '\0');
-  Stream.SetPosition(0);
-  Stream.ReadBuffer(Bytes.data(), Stream.Size());
-  return Bytes;
-}
-
 std::unique_ptr<TForm> ReadForm(const String& ABytes) {
   auto Copy = MakeTestForm(Rect(40, 40, 500, 360));
   ReadRoot(ABytes, Copy.get());
   return Copy;
+}
+
+// A form stream written by hand, read into a new form.
+std::unique_ptr<TForm> ReadForm(TMemoryStream& AStream) {
+  String Bytes(static_cast<size_t>(AStream.Size()), '\0');
+  AStream.SetPosition(0);
+  AStream.ReadBuffer(Bytes.data(), AStream.Size());
+  return ReadForm(Bytes);
 }
 
 TEST(ItemComponent, TheFormFindsAndListsTheColumnsAndTheViewIsTheirParent) {
@@ -199,7 +197,7 @@ TEST(ItemComponent, AFormReadBackHasItsColumnsAsItsComponents) {
   RoutesForm<TcxGridTableView> F;
   F.Columns[1]->SetWidth(90);
   F.Columns[2]->SetVisible(false);
-  const String Bytes = WriteForm(F.Form.get());
+  const String Bytes = WriteRoot(F.Form.get());
   // The columns go as components (class and name in their own headers), not in a list.
   EXPECT_NE(Bytes.find("TcxGridColumn"), String::npos);
   EXPECT_EQ(Bytes.find(String(1, char(5)) + "Items"), String::npos);
@@ -219,7 +217,7 @@ TEST(ItemComponent, AFormReadBackHasItsColumnsAsItsComponents) {
   EXPECT_EQ(View->Columns(1)->Width(), 90);
   EXPECT_FALSE(View->Columns(2)->Visible());
   EXPECT_EQ(View->VisibleColumnCount(), 2);
-  EXPECT_EQ(WriteForm(Copy.get()), Bytes);
+  EXPECT_EQ(WriteRoot(Copy.get()), Bytes);
 }
 
 // A form stored with the view's columns in its "Items" list (each column's name among its
@@ -250,10 +248,7 @@ TEST(ItemComponent, AFormStoredWithTheColumnsInTheViewsListStillReads) {
     W.WriteListEnd();  // its children
     W.WriteListEnd();  // the form's children
   }
-  Stream.SetPosition(0);
-  auto Copy = MakeTestForm(Rect(40, 40, 500, 360));
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(Copy.get());
+  auto Copy = ReadForm(Stream);
   auto* View = dynamic_cast<TcxGridTableView*>(Copy->FindComponent("RoutesView"));
   ASSERT_NE(View, nullptr);
   ASSERT_EQ(View->ColumnCount(), 2);
@@ -262,7 +257,7 @@ TEST(ItemComponent, AFormStoredWithTheColumnsInTheViewsListStillReads) {
   EXPECT_EQ(View->Columns(1)->Caption(), "价格");
   EXPECT_EQ(View->Columns(1)->ID(), 1);
   // Written now, the columns are the view's children and read back the same.
-  auto Again = ReadForm(WriteForm(Copy.get()));
+  auto Again = ReadForm(WriteRoot(Copy.get()));
   auto* AgainView = dynamic_cast<TcxGridTableView*>(Again->FindComponent("RoutesView"));
   ASSERT_NE(AgainView, nullptr);
   ASSERT_EQ(AgainView->ColumnCount(), 2);
@@ -287,7 +282,7 @@ TEST(ItemComponent, ABandedFormReadBackKeepsItsColumnsByNameInTheirPlaces) {
   Place(0, 1, 0, 0);
   Place(1, 0, 0, 0);
   Place(2, 1, 1, 0);
-  const String Bytes = WriteForm(F.Form.get());
+  const String Bytes = WriteRoot(F.Form.get());
   EXPECT_NE(Bytes.find("TcxGridBandedColumn"), String::npos);
   auto Copy = ReadForm(Bytes);
   auto* View = dynamic_cast<TcxGridBandedTableView*>(Copy->FindComponent("RoutesView"));
@@ -304,7 +299,7 @@ TEST(ItemComponent, ABandedFormReadBackKeepsItsColumnsByNameInTheirPlaces) {
     EXPECT_EQ(Column->Position()->RowIndex(), Places[I][1]);
     EXPECT_EQ(Column->Position()->ColIndex(), Places[I][2]);
   }
-  EXPECT_EQ(WriteForm(Copy.get()), Bytes);
+  EXPECT_EQ(WriteRoot(Copy.get()), Bytes);
 }
 
 // Renaming the view renames its columns whose names begin with the old name (without
@@ -395,10 +390,7 @@ TEST(ItemComponent, AMinimumReadAfterTheWidthLeavesTheStoredWidth) {
     W.WriteListEnd();  // the view's children
     W.WriteListEnd();  // the form's children
   }
-  Stream.SetPosition(0);
-  auto Copy = MakeTestForm(Rect(40, 40, 500, 360));
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(Copy.get());
+  auto Copy = ReadForm(Stream);
   auto* Column = dynamic_cast<TcxGridColumn*>(Copy->FindComponent("RoutesViewCity"));
   ASSERT_NE(Column, nullptr);
   EXPECT_EQ(Column->AssignedMinWidth(), 50);

@@ -1015,12 +1015,16 @@ void TcxGridBandHeaderPainter::DoPaint() {
     DrawContent();
     DrawBorders();
   }
-  if (V->GetIsPressed()) DrawPressed();
+  if (IsMainCanvasInUse() && V->GetIsPressed()) DrawPressed();
 }
 
 void TcxGridBandHeaderPainter::DrawContent() {
   auto* V = static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo());
-  TcxButtonState State = V->GetIsPressed() ? cxbsPressed : GridCellStateToButtonState(V->State());
+  // Drawn elsewhere than on the view (a picture of the header, a printout) the header is at
+  // rest, whatever the mouse is doing to it on the grid.
+  const TcxButtonState State = !IsMainCanvasInUse() ? cxbsNormal
+                               : V->GetIsPressed()  ? cxbsPressed
+                                                    : GridCellStateToButtonState(V->State());
   V->GridView()->LookAndFeelPainter()->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), TcxHeaderNeighbors(),
                                                   cxBordersAll, State, V->AlignmentHorz, V->AlignmentVert,
                                                   V->MultiLinePainting, V->GetShowEndEllipsis(), V->Text, V->Params.Font,

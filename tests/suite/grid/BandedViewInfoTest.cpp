@@ -843,6 +843,45 @@ TEST_F(BandedViewInfoTest, APressedBandHeaderIsDrawnPressed) {
   EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal);
 }
 
+// Painted into another canvas (a picture of the header, a printout) a band header held down
+// on the grid is drawn at rest: neither pressed nor inverted.
+TEST_F(BandedViewInfoTest, APressedBandHeaderPaintedElsewhereIsDrawnAtRest) {
+  Build("a1 a2 | b1", 80);
+  TcxGridBandHeaderViewInfo* Header = Info()->Bands(0)->Header.get();
+  const TRect B = Header->Bounds;
+  auto PaintElsewhere = [&] {
+    auto Picture = std::make_unique<TBitmap>(B.Right + 4, B.Bottom + 4);
+    Picture->Canvas()->Brush()->SetColor(clFuchsia);
+    Picture->Canvas()->FillRect(Rect(0, 0, B.Right + 4, B.Bottom + 4));
+    TcxCanvas Canvas(Picture->Canvas());
+    TcxGridBandHeaderPainter(&Canvas, Info()->Bands(0)->Header.get()).MainPaint();
+    // The painter leaves its cell out of the clip for whatever is painted next; reading the
+    // picture back needs the whole of it.
+    Picture->Canvas()->Handle()->SelectClipRgn(nullptr);
+    return Picture;
+  };
+  // Points across the header: its face, its raised edges and its caption.
+  const std::vector<TPoint> Probes{{B.Left + 1, B.Top + 1},   {B.Left + 4, B.Bottom - 4}, {B.Right - 2, B.Bottom - 2},
+                                   {B.Right - 4, B.Top + 4},  {(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2}};
+  const auto AtRest = PaintElsewhere();
+  for (const TPoint& P : Probes) {
+    ASSERT_NE(AtRest->Canvas()->Pixels(P.X, P.Y), TColor(-1)) << P.X << "," << P.Y;
+    ASSERT_NE(AtRest->Canvas()->Pixels(P.X, P.Y), clFuchsia) << P.X << "," << P.Y;
+  }
+
+  const TPoint Inside = Screen({B.Left + 4, B.Bottom - 4});
+  const std::uint32_t Normal = H.Pixel(Inside) & 0xFFFFFF;
+  H.Press(Screen({B.Left + 4, B.Top + 4}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Info()->Bands(0)->Header->GetIsPressed());
+  ASSERT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal ^ 0xFFFFFFu);  // on the grid: pressed
+  const auto WhilePressed = PaintElsewhere();
+  for (const TPoint& P : Probes)
+    EXPECT_EQ(WhilePressed->Canvas()->Pixels(P.X, P.Y), AtRest->Canvas()->Pixels(P.X, P.Y)) << P.X << "," << P.Y;
+  H.Release(Screen({B.Left + 4, B.Top + 4}));
+  H.RunUntilIdle();
+}
+
 // However the press ends, the header is drawn up again; setting the pressed band from
 // outside draws that band's header pressed.
 TEST_F(BandedViewInfoTest, APressedBandHeaderComesUpWhenThePressEnds) {

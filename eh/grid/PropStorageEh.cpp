@@ -99,6 +99,9 @@ int ScreenPixelsPerInch() {
 
 TFormStoragePropertyInterceptor::TFormStoragePropertyInterceptor(TObject* ATarget)
     : TStoragePropertyInterceptor(ATarget) {
+  // A form here has no resolution of its own: it is drawn at the screen's, so a placement
+  // stored without one is taken as it stands.
+  FPixelsPerInch = ScreenPixelsPerInch();
   if (TCustomForm* f = Form()) {
     // The window system keeps no separate normal-position rectangle: the bounds are it.
     FLeft = f->Left();

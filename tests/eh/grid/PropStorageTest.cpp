@@ -3,6 +3,8 @@
 #include "GridTestSupport.h"
 #include "eh/grid/PropStorageEh.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/WinApi.h"
 
 namespace {
 
@@ -42,6 +44,36 @@ TEST_F(PropStorageTest, FormPlacementIsScaledToTheScreen) {
   EXPECT_EQ(Form->Width(), 400);
   EXPECT_EQ(Form->Height(), 200);
   EXPECT_EQ(Form->Position(), poDesigned);
+}
+
+// A placement stored without its resolution was taken on this screen: on a 120-pixels-per-inch
+// screen it is applied as it stands, while one stored at 96 is scaled up.
+TEST_F(PropStorageTest, PlacementWithoutAStoredResolutionIsTakenAtTheScreens) {
+  HDC screen = GetDC(0);
+  ASSERT_NE(screen, nullptr);
+  const int was = screen->PixelsPerInch();
+  screen->SetPixelsPerInch(120);
+  ReleaseDC(0, screen);
+  auto restore = ScopeExit([was] {
+    HDC dc = GetDC(0);
+    dc->SetPixelsPerInch(was);
+    ReleaseDC(0, dc);
+  });
+  struct Case {
+    int StoredPixelsPerInch;  // 0: none stored
+    int Left, Width;
+  };
+  for (const Case& c : {Case{0, 100, 400}, Case{96, 125, 500}, Case{120, 100, 400}}) {
+    TFormStoragePropertyInterceptor i(Form.get());
+    if (c.StoredPixelsPerInch != 0) SetOrdProp(&i, "PixelsPerInch", c.StoredPixelsPerInch);
+    SetOrdProp(&i, "Left", 100);
+    SetOrdProp(&i, "Top", 20);
+    SetOrdProp(&i, "Width", 400);
+    SetOrdProp(&i, "Height", 200);
+    i.ApplyValues();
+    EXPECT_EQ(Form->Left(), c.Left) << c.StoredPixelsPerInch;
+    EXPECT_EQ(Form->Width(), c.Width) << c.StoredPixelsPerInch;
+  }
 }
 
 TEST_F(PropStorageTest, ColumnOrderAndWidthGoThroughTheGrid) {

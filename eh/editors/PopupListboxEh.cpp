@@ -24,7 +24,6 @@ TPopupListboxEh::TPopupListboxEh(TComponent* AOwner) : TCustomListBox(AOwner) {
   FVisible = false;
   FSizeGrip = new TSizeGripEh(this);
   FSizeGrip->SetParent(this);
-  FSizeGrip->OnParentResized = [this](TObject*) { FSizeGripResized = true; };
 }
 
 void TPopupListboxEh::CreateParams(TCreateParams& Params) {
@@ -216,6 +215,8 @@ void TPopupListboxEh::Dispatch(TMessage& Message) {
     case WM_SIZE:
       TCustomListBox::Dispatch(Message);
       FSizeGrip->UpdatePosition();
+      // Whoever sized the shown list (its grip or a handler), its owner keeps the size.
+      FSizeGripResized = true;
       return;
     default: break;
   }

@@ -256,6 +256,20 @@ TEST_F(GripTest, CornerChangesAndDraggingResizesTheList) {
   EXPECT_EQ(g->Left() + g->Width(), list->ClientWidth());
 }
 
+// Any size change of the shown list counts as a resize, also one made from code (a handler
+// sizing the list); showing it again starts afresh.
+TEST_F(GripTest, AnySizeChangeOfTheShownListIsNoted) {
+  TPopupListboxEh* list = ShownList("a\nb\nc\nd\ne\nf\n");
+  list->SetSizeGripResized(false);
+  list->SetBounds(list->Left(), list->Top(), list->Width(), list->Height());
+  EXPECT_FALSE(list->SizeGripResized());  // the same size: no change
+  list->SetWidth(list->Width() + 20);
+  EXPECT_TRUE(list->SizeGripResized());
+  list->SetSizeGripResized(false);
+  list->SetRowCount(list->RowCount() + 1);
+  EXPECT_TRUE(list->SizeGripResized());
+}
+
 // A list opened above its edit, aligned to the right, has its grip at the top left:
 // dragging it up and left grows the list upwards and leftwards while its bottom and right
 // edges stay where they are (next to the edit), in whole rows, and never past the work area.

@@ -1667,7 +1667,9 @@ void TcxCustomFilterControl::ShowList(TcxFilterControlDropDown AState, TFont* AF
   Items->Clear();
   for (const auto& [Text, Tag] : AItems) Items->AddObject(Text, reinterpret_cast<TObject*>(std::intptr_t(Tag)));
   FListBox->Properties()->SetDropDownRows(std::min(12, int(AItems.size())));
-  FListBox->SetBounds(ABounds.Left, ABounds.Top, std::max(ABounds.Width() + 24, 80), ABounds.Height() + 4);
+  // The box lies over the word itself; its drop-down sizes itself to the longest entry.
+  FListBox->Properties()->SetDropDownAutoWidth(true);
+  FListBox->SetBounds(ABounds.Left, ABounds.Top, ABounds.Width(), ABounds.Height());
   FDropDownState = AState;
   FListBox->SetVisible(true);
   FListBox->SetItemIndex(Items->IndexOf(AText));

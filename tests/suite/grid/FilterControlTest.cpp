@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "GridFixture.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Themes.h"
 #include "platform/rtl/Streams.h"
 #include "suite/data/cxDataStorage.h"
@@ -1094,6 +1095,34 @@ TEST_F(FilterControlUserTest, AListLeftWithoutAChoiceChangesNothing) {
   H.RunUntilIdle();
   EXPECT_EQ(Builder->DropDownState(), fddNone);
   EXPECT_EQ(C->ItemIndex(), fcPrice);
+}
+
+// A list opens over its word, the word's rectangle its bounds; its drop-down is as wide
+// as its longest entry needs, however narrow the word.
+TEST_F(FilterControlUserTest, AListOpensOverItsWordAndDropsDownWideEnough) {
+  TcxConditionViewInfo* C = AddCondition(fcCity, fcoEqual, {Variant(String("Xian"))});
+  H.RunUntilIdle();
+  for (const bool ItemList : {true, false}) {
+    SCOPED_TRACE(ItemList ? "item list" : "operator list");
+    const TRect Word = ItemList ? C->ItemRect() : C->OperatorRect();
+    ClickAt(Word);
+    ASSERT_EQ(Builder->DropDownState(), ItemList ? fddItemList : fddOperatorList);
+    // The height is the box's own: an edit sizes its height to its font.
+    const TRect Box = Builder->ListBox()->BoundsRect();
+    EXPECT_EQ(Box.TopLeft(), Word.TopLeft());
+    EXPECT_EQ(Box.Width(), Word.Width());
+    EXPECT_GE(Box.Height(), Word.Height());
+    TcxCustomEditListBox* List = Builder->ListBox()->LookupData()->GetList();
+    TStringList* Items = Builder->ListBox()->Properties()->Items();
+    TBitmap Measure(1, 1);
+    Measure.Canvas()->SetFont(List->Font());
+    int Widest = 0;
+    for (int I = 0; I < Items->Count(); ++I) Widest = std::max(Widest, Measure.Canvas()->TextWidth(Items->Strings(I)));
+    ASSERT_GT(Widest, Word.Width());
+    EXPECT_GE(List->ClientWidth(), Widest);
+    Press(VK_ESCAPE);
+    ASSERT_EQ(Builder->DropDownState(), fddNone);
+  }
 }
 
 // The drop-down lists over the words are drawn in the builder's look and feel, also after

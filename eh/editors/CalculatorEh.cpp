@@ -7,6 +7,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -18,6 +19,9 @@
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCalculatorEh, TCustomControl)
+
+// The keypad's handler, by the name its buttons' events are bound to (and scripts call it).
+TRAVEL_PUBLISHED_METHODS(TCalculatorEh) { M.Method("SpeedButtonClick", &TCalculatorEh::SpeedButtonClick); }
 TRAVEL_IMPLEMENT_CLASS(TPopupCalculatorEh, TCalculatorEh)
 
 TRAVEL_PUBLISHED(TCalculatorEh) {
@@ -459,10 +463,7 @@ void TCalculatorEh::ReadKeypad() {
   stream.SetPosition(0);
   TReader reader(&stream);
   ReadState(&reader);
-  BindFormEventsEh(this, events, [this](const String& Method) -> std::any {
-    if (SameText(Method, "SpeedButtonClick")) return TNotifyEvent([this](TObject* Sender) { SpeedButtonClick(Sender); });
-    return {};
-  });
+  BindFormEventsEh(this, events, [this](const String& Method) { return MethodHandler(this, Method); });
   FPanel = dynamic_cast<TPanel*>(FindComponent("Panel1"));
   FTextBox = dynamic_cast<TLabel*>(FindComponent("TextBox"));
   FEqual = dynamic_cast<TSpeedButtonEh*>(FindComponent("spEqual"));

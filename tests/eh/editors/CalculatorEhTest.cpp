@@ -2,6 +2,8 @@
 // closing through its owner.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/PublishedMethods.h"
+
 #include <cmath>
 #include <filesystem>
 
@@ -432,6 +434,23 @@ TEST(CalculatorForm, TheFormScalesWithTheResolutionAndTheFont) {
       EXPECT_EQ(e.Message(), b.Message);
     }
   }
+}
+
+// The keypad's handler is a published method: found by its name, it keys the button's tag,
+// as a script or another form binding it by name would.
+TEST(CalculatorForm, TheKeypadHandlerIsPublished) {
+  THarness h;
+  TCalculatorEh calc(nullptr);
+  const TNotifyEvent click = MethodAddress(&calc, "SpeedButtonClick");
+  ASSERT_TRUE(static_cast<bool>(click));
+  TSpeedButtonEh* seven = nullptr;
+  for (int tag = 1; tag <= 23 && seven == nullptr; ++tag)
+    if (TSpeedButtonEh* b = calc.ButtonByTag(tag); b != nullptr && b->Caption() == "7") seven = b;
+  ASSERT_NE(seven, nullptr);
+  click(seven);
+  click(seven);
+  EXPECT_EQ(calc.DisplayText(), "77");
+  EXPECT_EQ(MethodOfHandler(seven->OnClick), FindPublishedMethod(TCalculatorEh::StaticClass(), "SpeedButtonClick"));
 }
 
 // The calculator's published properties: a form holding one stores its border, colour and

@@ -2221,8 +2221,8 @@ void TcxGridBandedTableController::FillNextColumns(TcxGridBandedColumn* AColumn,
 
 int TcxGridBandedTableController::FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) {
   ACycled = false;
-  // Going back from before the start reaches the last column only by going round.
-  if (AFocusedItemIndex < 0 && !AGoForward && !AGoOnCycle) return -1;
+  // Without a focused column the navigation order itself starts at the first column (forward)
+  // or after the last one (backward), going round or not.
   TcxGridBandedColumn* From = AFocusedItemIndex >= 0 && AFocusedItemIndex < GridView()->VisibleColumnCount()
                                   ? GridView()->VisibleColumns(AFocusedItemIndex)
                                   : nullptr;

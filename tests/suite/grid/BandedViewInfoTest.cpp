@@ -160,9 +160,9 @@ TEST_F(BandedViewInfoTest, TabGoesAlongALineThroughTheBandsThenToTheNextRow) {
   EXPECT_EQ(Focused(), "b3");
 }
 
-// Going back from before the first column there is nothing to find unless the search may go
-// round, which then starts at the last column of the order; End asks for exactly that.
-TEST_F(BandedViewInfoTest, GoingBackFromBeforeTheStartFindsTheLastColumnOnlyByGoingRound) {
+// Without a focused column the banded order starts before its first column going forward and
+// after its last going back, whether the search may go round or not; End asks for the last.
+TEST_F(BandedViewInfoTest, WithoutAFocusedColumnTheSearchStartsAtAnEndOfTheOrder) {
   Build("a1 a2/a3 | b1/b2 b3");
   struct Case {
     int Start;
@@ -170,7 +170,7 @@ TEST_F(BandedViewInfoTest, GoingBackFromBeforeTheStartFindsTheLastColumnOnlyByGo
     const char* Found;  // "-" for none
     bool Cycled;
   } Cases[] = {
-      {-1, false, false, "-", false}, {-1, false, true, "b3", false}, {-1, true, false, "a1", false},
+      {-1, false, false, "b3", false}, {-1, false, true, "b3", false}, {-1, true, false, "a1", false},
       {-1, true, true, "a1", false},
   };
   for (const Case& K : Cases) {

@@ -1252,6 +1252,14 @@ public:
   // The client rectangle a block of raw cells covers (empty when none of it shows), and a
   // repaint of just that block.
   TRect CellsBoxRect(const TGridRect& Cells) { return BoxRect(Cells.Left, Cells.Top, Cells.Right, Cells.Bottom); }
+  // The data area: the cells that scroll both ways, right of the indicator and the frozen
+  // columns, below the title and filter rows, down to the last row that shows a record
+  // (the filler and footer rows lie outside it). DataCellRange gives them as raw cells
+  // (Bottom = Top - 1 while no record shows); DataRect the client rectangle they take on
+  // screen, each with the grid lines after it, as the mouse counts a line to the cell
+  // before it (no higher than the title and filter rows while no record shows).
+  TGridRect DataCellRange() const;
+  TRect DataRect();
   void InvalidateCellBlock(const TGridRect& Cells);
   TField* SelectedField();
   void SelectDataColumn(int DataCol);
@@ -1638,6 +1646,8 @@ protected:
   // The text of the column in the current record as the grid shows it.
   String CellText(TColumnEh* Column);
   int LineOfRows() const;
+  // The data area in the grid's own left-to-right layout, where the mouse code measures.
+  TRect LogicalDataRect() { return MirrorRect(DataRect()); }
   // Where a press selects columns (the bottom of a title) or rows (the indicator).
   bool InColumnSelectZone(int X, int Y);
   bool InRowSelectZone(int X, int Y);

@@ -2077,19 +2077,19 @@ void TDBGridInplaceEdit::DrawRequiredMark(TCanvas* Canvas) {
 // ---------------------------------------------------------------------------------------
 // The filter row
 
-TRAVEL_IMPLEMENT_CLASS(TInplaceFilterEditEh, TCustomDBComboBoxEh)
+TRAVEL_IMPLEMENT_CLASS(TInplaceFilterEditEh, TDBComboBoxEh)
 TRAVEL_IMPLEMENT_CLASS(TFilterEditHolderEh, TComponent)
 
-TInplaceFilterEditEh::TInplaceFilterEditEh(TCustomDBGridEh* Grid) : TCustomDBComboBoxEh(Grid), FGrid(Grid) {}
+TInplaceFilterEditEh::TInplaceFilterEditEh(TCustomDBGridEh* Grid) : TDBComboBoxEh(Grid), FGrid(Grid) {}
 
 TRect TInplaceFilterEditEh::TextRect() const {
-  TRect r = TCustomDBComboBoxEh::TextRect();
+  TRect r = TDBComboBoxEh::TextRect();
   OffsetRect(r, 0, 1);
   return r;
 }
 
 void TInplaceFilterEditEh::Change() {
-  TCustomDBComboBoxEh::Change();
+  TDBComboBoxEh::Change();
   // What is typed becomes the column's filter at once; it is applied by Enter.
   const int c = FGrid->FFilterCol;
   if (!FGrid->FFilterEditing || FGrid->FFilterPreparing || c < 0 || c >= FGrid->Columns()->Count()) return;
@@ -2102,7 +2102,7 @@ void TInplaceFilterEditEh::Change() {
 }
 
 void TInplaceFilterEditEh::Dispatch(TMessage& Message) {
-  TCustomDBComboBoxEh::Dispatch(Message);
+  TDBComboBoxEh::Dispatch(Message);
   // The grid moves between filter cells with Tab and the arrows.
   if (Message.Msg == WM_GETDLGCODE) {
     Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;

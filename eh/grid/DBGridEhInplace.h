@@ -200,9 +200,10 @@ private:
   String FImeName;
 };
 
-// The editor of the filter row: a combo box over one filter cell at a time.
-class TInplaceFilterEditEh : public TCustomDBComboBoxEh {
-  TRAVEL_CLASS(TInplaceFilterEditEh, TCustomDBComboBoxEh)
+// The editor of the filter row: the published combo box over one filter cell at a time, so
+// that a program reaches its properties (images among them) as on any combo box.
+class TInplaceFilterEditEh : public TDBComboBoxEh {
+  TRAVEL_CLASS(TInplaceFilterEditEh, TDBComboBoxEh)
 public:
   explicit TInplaceFilterEditEh(TCustomDBGridEh* Grid);
   TCustomDBGridEh* Grid() const { return FGrid; }

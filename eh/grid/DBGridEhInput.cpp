@@ -955,11 +955,10 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     const int cx = std::clamp(lx, 0, std::max(0, di.Horz.GridBoundary - 1));
     const int cy = std::clamp(Y, 0, std::max(0, di.Vert.GridBoundary - 1));
     const TGridCoord cell = MouseCoord(MirrorX(cx), cy);
-    const int dataBottom = di.Vert.FixedBoundary + (DefaultRowHeight() + LineOfRows()) * DataRowCount();
-    if (Y > di.Vert.FixedBoundary && Y < dataBottom && cell.Y >= FHeaderRows && cell.Y != Row())
+    const TRect area = LogicalDataRect();
+    if (Y > area.Top && Y < area.Bottom && cell.Y >= FHeaderRows && cell.Y != Row())
       SelectMove(true, cell.Y - Row(), FDragKind != 3, false);
-    if (FCellTracking && lx > di.Horz.FixedBoundary && lx < di.Horz.GridBoundary && cell.X >= FIndicatorCols &&
-        cell.X != Col()) {
+    if (FCellTracking && lx > area.Left && lx < area.Right && cell.X >= FIndicatorCols && cell.X != Col()) {
       SelectColumn(cell.X, cell.X > Col() ? 1 : -1, false);
       if (FDragKind == 3) FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), true);
     }
@@ -975,7 +974,8 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     CalcDrawInfo(di);
     const int lx = MirrorX(X);
     const int dataCol = RawToDataColumn(MouseCoord(X, std::min(Y, std::max(0, di.Vert.FixedBoundary - 1))).X);
-    if (lx < di.Horz.FixedBoundary || lx >= di.Horz.GridBoundary || dataCol < 0 || dataCol >= FColumns->Count())
+    const TRect area = LogicalDataRect();
+    if (lx < area.Left || lx >= area.Right || dataCol < 0 || dataCol >= FColumns->Count())
       AutoScrollTick();
     else
       FSelection->Columns()->ExtendToColumn(FColumns->ColumnAt(dataCol));
@@ -1203,12 +1203,11 @@ void TCustomDBGridEh::StopAutoScrollTimer() {
 }
 
 void TCustomDBGridEh::AutoScrollColumns() {
-  TGridDrawInfo di;
-  CalcDrawInfo(di);
   TPoint p;
   GetCursorPos(p);
   const int x = MirrorX(ScreenToClient(p).X);
-  const int left = di.Horz.FixedBoundary, right = di.Horz.GridBoundary;
+  const TRect area = LogicalDataRect();
+  const int left = area.Left, right = area.Right;
   if (x >= left && x < right) return;
   TDBGridEhSelectionCols* columns = FSelection->Columns();
   auto extendTo = [&](int RawCol) {
@@ -1244,11 +1243,8 @@ void TCustomDBGridEh::AutoScrollTick() {
     AutoScrollColumns();
     return;
   }
-  TGridDrawInfo di;
-  CalcDrawInfo(di);
-  const int top = di.Vert.FixedBoundary;
-  const int bottom = top + (DefaultRowHeight() + LineOfRows()) * std::max(0, std::min(DataRowCount(), WindowRecordCount()));
-  const int left = di.Horz.FixedBoundary, right = di.Horz.GridBoundary;
+  const TRect area = LogicalDataRect();
+  const int top = area.Top, bottom = area.Bottom, left = area.Left, right = area.Right;
   const int x = MirrorX(FLastMouse.X), y = FLastMouse.Y;
   int dv = 0, vdir = 0, dh = 0, hdir = 0;
   if (y < top) { dv = top - y; vdir = -1; }

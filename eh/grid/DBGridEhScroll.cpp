@@ -172,6 +172,25 @@ int TCustomDBGridEh::DataRowCount() const {
   return RowCount() - FHeaderRows;
 }
 
+TGridRect TCustomDBGridEh::DataCellRange() const {
+  const int records = std::max(0, std::min(DataRowCount(), WindowRecordCount()));
+  return TGridRect{FixedCols(), FHeaderRows, ColCount() - 1, FHeaderRows + records - 1};
+}
+
+TRect TCustomDBGridEh::DataRect() {
+  const TGridRect cells = DataCellRange();
+  TGridDrawInfo di;
+  CalcDrawInfo(di);
+  const TGridAxisDrawInfo& v = di.Vert;
+  // The rows scrolled out above take no room; the rows below the client are cut off.
+  int bottom = v.FixedBoundary;
+  for (int r = std::max(cells.Top, v.FirstGridCell); r <= cells.Bottom && bottom < v.GridBoundary; ++r)
+    bottom += v.GetExtent(r) + v.EffectiveLineWidth;
+  const int left = di.Horz.FixedBoundary;
+  return MirrorRect(TRect{left, v.FixedBoundary, std::max(left, di.Horz.GridBoundary),
+                          std::max(v.FixedBoundary, std::min(bottom, v.GridBoundary))});
+}
+
 void TCustomDBGridEh::SyncRowCount() {
   if (FDataLink == nullptr) return;
   const int oldRows = RowCount();

@@ -413,10 +413,10 @@ void TDBLookupGridEh::SetAutoFitColWidths(bool Value) {
 }
 
 TRect TDBLookupGridEh::DataAreaRect() {
-  const int top = HeaderRows() - (FSpecialRow->Visible() ? 1 : 0);
-  const int rows = TCustomGrid::RowCount();
-  const int bottom = FooterRowCount() > 0 ? rows - FooterRowCount() - 2 : rows - 1;
-  return BoxRect(FixedCols(), top, ColCount() - 1, bottom);
+  // The grid's data cells, and above them the special row, which is chosen like a record.
+  TGridRect cells = DataCellRange();
+  if (FSpecialRow->Visible()) --cells.Top;
+  return cells.Bottom >= cells.Top ? CellsBoxRect(cells) : TRect();
 }
 
 int TDBLookupGridEh::TotalColumnsWidth() const {

@@ -10,6 +10,8 @@
 #include "eh/editors/SizeGripEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/rtl/Properties.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "platform/ui/Messages.h"
@@ -284,6 +286,40 @@ TEST_F(GridFilterListTest, TheListOpensAgainAtTheSizeTheUserGaveIt) {
   ASSERT_TRUE(edit->ListVisible());
   EXPECT_EQ(list->Width(), width);
   EXPECT_EQ(list->RowCount(), rows);
+}
+
+// The filter row's editor is the published combo box: a caller reaches its properties by
+// name and gives it images as on any combo box of a form, and the row still filters with it.
+TEST_F(GridFilterListTest, TheFilterEditorIsThePublishedComboBox) {
+  Grid->StartFilterEdit(1);
+  TInplaceFilterEditEh* edit = Grid->FilterEditor();
+  ASSERT_NE(edit, nullptr);
+  TObject* object = edit;
+  auto* combo = dynamic_cast<TDBComboBoxEh*>(object);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(object->InheritsFrom(TDBComboBoxEh::StaticClass()));
+  // The list the filter row filled, read by name.
+  EXPECT_EQ(GetObjectProp(edit, "Items"), edit->Items());
+  EXPECT_EQ(GetStrProp(edit, "Text"), edit->Text());
+  EXPECT_EQ(GetOrdProp(edit, "DropDownBox.Rows"), 17);
+  SetOrdProp(edit, "DropDownBox.Rows", 5);
+  EXPECT_EQ(edit->DropDownBox()->Rows(), 5);
+  // Images given by name show the edit's image.
+  TImageList images(16, 16);
+  SetObjectProp(edit, "Images", &images);
+  EXPECT_EQ(combo->Images(), &images);
+  EXPECT_TRUE(edit->EditImage()->Visible());
+  SetObjectProp(edit, "Images", nullptr);
+  EXPECT_EQ(combo->Images(), nullptr);
+  // A text given by name still becomes the column's filter, which Enter applies.
+  String applied;
+  Grid->OnApplyFilter = [&](TObject*) { applied = Name()->STFilter()->ExpressionStr(); };
+  SetStrProp(edit, "Text", "Guilin");
+  EXPECT_EQ(Name()->STFilter()->ExpressionStr(), "Guilin");
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  Grid->OnApplyFilter = nullptr;
+  EXPECT_EQ(applied, "Guilin");
 }
 
 // A column dragged to another place takes its filter editor along.

@@ -1212,6 +1212,31 @@ TEST_F(GridFullScrollTest, ARectangleCoversTheRowsOfItsRecords) {
   Grid->Selection()->Clear();
 }
 
+// In the whole-list view the rows go on below the client: the data area ends at the
+// client's bottom, and a drag past it scrolls on to the records out of sight.
+TEST_F(GridFullScrollTest, DraggingBelowTheClientScrollsOnToTheRecordsOutOfSight) {
+  ASSERT_GT(Grid->RowCount() - Grid->HeaderRows(), Grid->VisibleRowCount());
+  H.Press(DataCell(1, 1));
+  H.RunUntilIdle();
+  const TRect area = Grid->DataRect();
+  EXPECT_EQ(area.Bottom, Grid->ClientHeight());
+  // 30 pixels below it: five records a tick at the timer's quickest pace.
+  const TPoint at = Grid->ClientToScreen({area.Left + 3, area.Bottom + 29});
+  H.MoveTo(at);
+  H.RunUntilIdle();
+  // The move took the record pressed (the second) five on at once.
+  EXPECT_EQ(MemId(), 7);
+  for (int tick = 1; tick <= 4; ++tick) {
+    H.Advance(10);
+    H.RunUntilIdle();
+    EXPECT_EQ(MemId(), 7 + 5 * tick) << "tick " << tick;
+  }
+  H.Release(at);
+  H.RunUntilIdle();
+  EXPECT_GT(MemId(), Grid->VisibleRowCount());
+  EXPECT_GT(Grid->TopRow(), Grid->FixedRows());  // the view followed the record
+}
+
 TEST_F(GridFullScrollTest, TheWheelScrollsTheViewAndLeavesTheRecord) {
   H.MoveTo(DataCell(1, 2));
   for (int i = 0; i < 3; ++i) H.Wheel(-120);
@@ -2336,6 +2361,86 @@ TEST_F(GridRowSelectTest, TheDistanceBelowTheRowsSetsTheRecordsEachTickMoves) {
     H.Release(at);
     H.RunUntilIdle();
   }
+}
+
+// The data area is the cells of the records right of the indicator and the frozen columns:
+// not the title and filter rows above them, nor the filler and footer rows below. Its
+// rectangle takes the line after each cell (mirrored in a right-to-left grid), and it is
+// where a drag starts to scroll: the pixels below it set the records each tick moves.
+TEST_F(GridRowSelectTest, TheDataAreaIsTheRecordCellsRightOfTheFixedColumns) {
+  Grid->STFilter()->SetVisible(true);
+  Grid->SetFooterRowCount(1);
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->SetWidth(80);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->HeaderRows(), 2);
+  ASSERT_EQ(Grid->GridLineWidth(), 1);
+  struct Case {
+    const char* Name;
+    int Frozen;
+    TBiDiMode Mode;
+  } cases[] = {{"indicator only", 0, bdLeftToRight}, {"a frozen column", 1, bdLeftToRight},
+               {"right to left", 1, bdRightToLeft}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetFrozenCols(c.Frozen);
+    Grid->SetBiDiMode(c.Mode);
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->FixedCols(), 1 + c.Frozen);
+    // The rows from the first under the filter row to the one above the filler row.
+    const int filler = Grid->RowCount() - 2;
+    const TGridRect cells = Grid->DataCellRange();
+    EXPECT_EQ(cells, (TGridRect{1 + c.Frozen, 2, Grid->ColCount() - 1, filler - 1}));
+    const TRect first = Grid->CellRect(cells.Left, cells.Top), last = Grid->CellRect(cells.Right, cells.Bottom);
+    ASSERT_FALSE(IsRectEmpty(last));  // every column in sight
+    const TRect area = Grid->DataRect();
+    if (c.Mode == bdLeftToRight)
+      EXPECT_EQ(area, (TRect{first.Left, first.Top, last.Right + 1, last.Bottom + 1}));
+    else
+      EXPECT_EQ(area, (TRect{last.Left - 1, first.Top, first.Right, last.Bottom + 1}));
+    EXPECT_EQ(area.Bottom, Grid->CellRect(cells.Left, filler).Top);
+    EXPECT_LE(Grid->CellRect(cells.Left, 1).Bottom, area.Top);  // the filter row
+    const TRect frozenOrIndicator = Grid->CellRect(cells.Left - 1, cells.Top);
+    if (c.Mode == bdLeftToRight) EXPECT_LE(frozenOrIndicator.Right, area.Left);
+    else EXPECT_GE(frozenOrIndicator.Left, area.Right);
+  }
+  Grid->SetBiDiMode(bdLeftToRight);
+  Grid->SetFrozenCols(0);
+  H.RunUntilIdle();
+
+  struct Drag {
+    int Below;     // pixels under the data area
+    int PerTick;   // records each tick moves
+    int Interval;  // the timer's pace, ms
+  } drags[] = {{4, 0, 125}, {11, 2, 20}, {29, 5, 10}};
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(d.Below);
+    Trips->First();
+    H.RunUntilIdle();
+    H.Press(Indicator(Grid->VisibleDataRowCount() - 2));
+    H.RunUntilIdle();
+    const TRect area = Grid->DataRect();
+    const TPoint at = Grid->ClientToScreen({area.Left + 3, area.Bottom + d.Below});
+    H.MoveTo(at);
+    H.RunUntilIdle();
+    const int after = Id();
+    for (int tick = 1; tick <= 2; ++tick) {
+      H.Advance(d.Interval);
+      H.RunUntilIdle();
+      EXPECT_EQ(Id(), after + tick * d.PerTick) << "tick " << tick;
+    }
+    H.Release(at);
+    H.RunUntilIdle();
+  }
+
+  // Without records the area has no height: it ends where the rows of records would begin.
+  Trips->SetFilter("Id < 0");
+  Trips->SetFiltered(true);
+  H.RunUntilIdle();
+  const TGridRect none = Grid->DataCellRange();
+  EXPECT_EQ(none.Bottom, none.Top - 1);
+  const TRect empty = Grid->DataRect();
+  EXPECT_EQ(empty.Top, Grid->CellRect(none.Left, none.Top).Top);
+  EXPECT_EQ(empty.Bottom, empty.Top);
 }
 
 // A rectangle of cells dragged past the grid's right edge takes in each column the timer

@@ -701,10 +701,6 @@ bool TCalculatorEh::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mouse
 }
 
 void TCalculatorEh::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_GETDLGCODE) {
-    Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
-    return;
-  }
   TCustomControl::Dispatch(Message);
   // The border's width follows the look: the keypad keeps its size inside it.
   if (Message.Msg == CM_CTL3DCHANGED && !ComponentState().Contains(csReading)) AdjustCalcSize();
@@ -788,6 +784,9 @@ void TPopupCalculatorEh::KeyDown(Word& Key, TShiftState Shift) {
 void TPopupCalculatorEh::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_MOUSEACTIVATE: Message.Result = MA_NOACTIVATE; return;
+    // Dropped down from an edit, the keypad keeps every key it is given; placed on a form, a
+    // plain calculator leaves Tab and the arrows to the form.
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS; return;
     case CM_WANTSPECIALKEY:
       if (FDropDownOwner != nullptr && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE)) {
         Message.Result = 1;

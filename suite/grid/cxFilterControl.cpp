@@ -228,12 +228,18 @@ void TcxConditionViewInfo::SetValue(int AIndex, const Variant& AValue, const Str
   V.DisplayText = ADisplayText;
 }
 
+TcxCustomEditProperties* TcxConditionViewInfo::ItemProperties() const {
+  IcxFilterControl* Link = FControl->Link();
+  const bool InRange = FControl->HasItems() && FItemIndex >= 0 && FItemIndex < Link->ItemCount();
+  TcxCustomEditProperties* Column = InRange ? Link->ItemProperties(FItemIndex) : nullptr;
+  return Column != nullptr ? Column : FControl->DefaultProperties();
+}
+
 void TcxConditionViewInfo::UpdateEditorProperties() {
   FEditorProperties.reset();
   IcxFilterControl* Link = FControl->Link();
   const bool InRange = FControl->HasItems() && FItemIndex >= 0 && FItemIndex < Link->ItemCount();
-  TcxCustomEditProperties* Column = InRange ? Link->ItemProperties(FItemIndex) : nullptr;
-  if (Column == nullptr) Column = FControl->DefaultProperties();
+  TcxCustomEditProperties* Column = ItemProperties();
   FFilterHelper = FilterEditsController()->FindHelper(Column->ClassType());
   if (FFilterHelper == nullptr) FFilterHelper = TcxFilterTextEditHelper::Class();
   TClass EditClass = FFilterHelper->FilterEditorClass();
@@ -1750,9 +1756,9 @@ void TcxCustomFilterControl::StartValueEditing(TcxFilterControlActivation AHow, 
   if (FFocusedValue < 0 || FFocusedValue >= Cond->ValueCount()) return;
   FFocus.HitTest = fhtValue;
   MakeFocusedVisible();
-  TcxCustomEdit* Edit = CreateFilterEditor(Cond->FilterHelper(), Cond->EditorProperties(), FEditList.get());
+  TcxCustomEdit* Edit = CreateFilterEditor(Cond->FilterHelper(), Cond->ItemProperties(), FEditList.get());
   if (Edit == nullptr) return;
-  Cond->FilterHelper()->WriteFilterValue(Edit, Cond->EditorProperties(), Cond->Values(FFocusedValue).Value);
+  Cond->FilterHelper()->WriteFilterValue(Edit, Cond->ItemProperties(), Cond->Values(FFocusedValue).Value);
   ApplyFilterWildcardRule(Edit, Cond->Operator(), FCriteria->PercentWildcard(), FCriteria->UnderscoreWildcard());
   FValueEditor = Edit;
   FDropDownState = fddValueEditing;
@@ -1829,7 +1835,7 @@ void TcxCustomFilterControl::EndValueEditing(bool AAccept) {
     }
     Variant Value;
     String Text;
-    Cond->FilterHelper()->ReadFilterValue(Edit, Cond->EditorProperties(), Value, Text);
+    Cond->FilterHelper()->ReadFilterValue(Edit, Cond->ItemProperties(), Value, Text);
     try {
       ValidateFilterValue(Edit, Value, Cond->Operator(), Cond->FilterHelper(), Cond->ValueType());
     } catch (...) {

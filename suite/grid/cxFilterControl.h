@@ -191,6 +191,9 @@ public:
   const String& ItemCaption() const { return FItemCaption; }
   TcxCustomFilterEditHelperClass FilterHelper() const { return FFilterHelper; }
   TcxCustomEditProperties* EditorProperties() const { return FEditorProperties.get(); }
+  // The settings of the condition's column (the control's defaults for an unknown one): the
+  // value editor is prepared from them, and values are written to and read from it through them.
+  TcxCustomEditProperties* ItemProperties() const;
   TcxFilterControlOperators SupportedOperators() const { return FSupportedOperators; }
   TcxValueTypeClass ValueType() const { return FValueType; }
   // The separator shown between the values.

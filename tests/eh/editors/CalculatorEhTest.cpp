@@ -142,6 +142,24 @@ TEST_F(CalculatorTest, KeypadClicksAndTypingShareTheRoutine) {
   H.SaveScreen((std::filesystem::temp_directory_path() / "ehedit_calculator.png").string());
 }
 
+// A calculator placed on a form is a control among others: Tab goes on to the next control,
+// while typed digits still reach it. The popup keeps Tab, the arrows and the characters.
+TEST_F(CalculatorTest, OnAFormTabLeavesTheCalculatorAndThePopupKeepsIt) {
+  auto* next = Add<TEdit>(Form.get(), Bounds(220, 20, 80, 21));
+  Calc->SetTabStop(true);
+  Calc->SetFocus();
+  H.Type("7");
+  H.RunUntilIdle();
+  EXPECT_EQ(Calc->DisplayText(), "7");
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(next->Focused());
+  EXPECT_EQ(Calc->DisplayText(), "7");
+  TPopupCalculatorEh popup(nullptr, nullptr);
+  popup.HandleNeeded();
+  EXPECT_EQ(popup.Perform(WM_GETDLGCODE, 0, 0), LRESULT(DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS));
+}
+
 struct TOwnerLog : IDropDownOwnerEh {
   std::vector<bool> Calls;
   void CloseUp(bool Accept) override { Calls.push_back(Accept); }

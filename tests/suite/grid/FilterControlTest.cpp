@@ -1448,6 +1448,36 @@ TEST_F(FilterControlUserTest, ValuesAreDrawnByTheirEditors) {
   EXPECT_EQ(Shown->Text, "是");
 }
 
+// A check box column's value is edited through the column's own settings: the value editor
+// lists its checked and unchecked texts, shows the stored value chosen, and what is chosen is
+// stored as the column's value.
+TEST_F(FilterControlUserTest, ACheckBoxColumnsValueIsChosenFromItsOwnTexts) {
+  View->Columns(fcName)->SetPropertiesClassName("TcxCheckBoxProperties");
+  auto* Check = static_cast<TcxCheckBoxProperties*>(View->Columns(fcName)->GetProperties());
+  Check->SetValueChecked(Variant(String("Tour 1")));
+  Check->SetValueUnchecked(Variant(String("Tour 2")));
+  Check->SetDisplayChecked("是");
+  Check->SetDisplayUnchecked("否");
+  TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  Builder->LayoutChanged();
+  H.RunUntilIdle();
+  ClickAt(C->Values(0).Rect);
+  auto* Editor = dynamic_cast<TcxCustomComboBox*>(Builder->ValueEditor());
+  ASSERT_NE(Editor, nullptr);
+  TStringList* Items = static_cast<TcxCustomComboBoxProperties*>(Editor->Properties())->Items();
+  ASSERT_EQ(Items->Count(), 2);
+  EXPECT_EQ(Items->Strings(0), "是");
+  EXPECT_EQ(Items->Strings(1), "否");
+  EXPECT_EQ(Editor->ItemIndex(), 0);  // the stored value, checked
+  Editor->SetItemIndex(1);
+  Press(VK_RETURN);
+  ASSERT_EQ(Builder->ValueEditor(), nullptr);
+  EXPECT_EQ(C->Values(0).Value.AsString(), "Tour 2");
+  EXPECT_EQ(C->Values(0).DisplayText, "否");
+  Builder->ApplyFilter();
+  EXPECT_EQ(Rows(), 1);
+}
+
 // Switching the builder off and on, and the focus coming and going, lay it out again at
 // once: a switched-off builder shows its buttons disabled, and a value stops being drawn as
 // the active one when the focus leaves the builder.

@@ -475,9 +475,23 @@ void TcxCustomGridTableItem::ApplyBestFit() {
     throw;
   }
   HideHourglassCursor();
-  SetWidth(W);
+  ApplyBestFitWidth(W);
   Changed(true);
 }
+
+void TcxCustomGridTableItem::ApplyBestFitWidth(int AWidth) {
+  TcxCustomGridTableController* C = FGridView ? Controller() : nullptr;
+  if (C) C->SetBestFitItem(this);
+  try {
+    SetWidth(AWidth);
+  } catch (...) {
+    if (C) C->SetBestFitItem(nullptr);
+    throw;
+  }
+  if (C) C->SetBestFitItem(nullptr);
+}
+
+bool TcxCustomGridTableItem::IsBeingSized() { return FGridView && Controller()->BestFitItem() == this; }
 
 bool TcxCustomGridTableItem::ShowButtons(bool ARecordIsFocused) {
   switch (FOptions->ShowEditButtons) {

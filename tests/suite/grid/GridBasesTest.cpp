@@ -3,6 +3,9 @@
 // their items hand out.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Properties.h"
 #include "tests/suite/grid/GridFixture.h"
@@ -259,6 +262,45 @@ TEST_F(GridBasesTest, ADesignedViewStaysLinkedToTheRepositoriesItsLooksUse) {
   EXPECT_EQ(Designed->FakeComponentLink(0), Other);
   EXPECT_EQ(Designed->FakeComponentLink(1), nullptr);
   Column->Styles()->SetStyle(isContent, nullptr);
+  Designed->SetDesigning(false);
+}
+
+// A designed database view is linked to the data module its data source lives on, and the
+// link follows every other data source it is given; a data source on the view's own form
+// needs no link. The data source's link comes before the links of the view's looks.
+TEST_F(GridBasesTest, ADesignedDatabaseViewStaysLinkedToTheModuleOfItsDataSource) {
+  TComponent ModuleA(nullptr), ModuleB(nullptr);
+  auto* SourceA = new TDataSource(&ModuleA);
+  auto* SourceB = new TDataSource(&ModuleB);
+  auto* OnForm = new TDataSource(Form.get());
+  auto* Repository = new TcxStyleRepository(&ModuleB);
+  auto* Style = static_cast<TcxStyle*>(Repository->CreateStyle(TcxStyle::StaticClass()));
+  std::unique_ptr<TcxGridDBTableView> Designed(TcxCustomGridView::Create<TcxGridDBTableView>(Form.get()));
+  Designed->SetDesigning(true);
+  TcxGridDBDataController* Data = Designed->DataController();
+  using Links = std::vector<TComponent*>;
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    Links Expected;
+  } Steps[] = {
+      {"a data source on a data module", [&] { Data->SetDataSource(SourceA); }, {&ModuleA, nullptr}},
+      {"another module's data source", [&] { Data->SetDataSource(SourceB); }, {&ModuleB, nullptr}},
+      {"a look from a repository", [&] { Designed->Styles()->SetStyle(vsBackground, Style); }, {&ModuleB, Repository}},
+      {"back to the first module", [&] { Data->SetDataSource(SourceA); }, {&ModuleA, Repository}},
+      {"a data source on the view's own form", [&] { Data->SetDataSource(OnForm); }, {Repository, nullptr}},
+      {"no data source", [&] { Data->SetDataSource(nullptr); }, {Repository, nullptr}},
+      {"the look dropped", [&] { Designed->Styles()->SetStyle(vsBackground, nullptr); }, {nullptr, nullptr}},
+      {"a module's data source again", [&] { Data->SetDataSource(SourceB); }, {&ModuleB, nullptr}},
+  };
+  for (const Step& S : Steps) {
+    S.Do();
+    EXPECT_EQ((Links{Designed->FakeComponentLink(0), Designed->FakeComponentLink(1)}), S.Expected) << S.What;
+  }
+  // Giving the view the data source it has already refreshes nothing.
+  Designed->SetFakeComponentLink(0, nullptr);
+  Data->SetDataSource(SourceB);
+  EXPECT_EQ(Designed->FakeComponentLink(0), nullptr);
   Designed->SetDesigning(false);
 }
 

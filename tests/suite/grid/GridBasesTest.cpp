@@ -456,6 +456,40 @@ TEST_F(GridBasesTest, AViewAssignedFromAnotherKeepsItsItemIdsSoThatTheFilterName
   EXPECT_EQ(Copy->CreateColumn()->ID(), 3);
 }
 
+// A copy takes the source's data, behaviour and filtering settings; the item the incremental
+// search runs in is the copy's own item at the same place, not the source's.
+TEST_F(GridBasesTest, AViewAssignedFromAnotherTakesItsDataBehaviourAndFilteringSettings) {
+  std::unique_ptr<TcxGridTableView> Pattern{TcxCustomGridView::Create<TcxGridTableView>()};
+  for (int I = 0; I < 3; ++I) Pattern->CreateColumn();
+  Pattern->OptionsData()->SetEditing(false);
+  Pattern->OptionsData()->SetInserting(false);
+  Pattern->OptionsData()->Appending = true;
+  Pattern->OptionsData()->CancelOnExit = false;
+  Pattern->OptionsBehavior()->SetIncSearch(true);
+  Pattern->OptionsBehavior()->IncSearchItem = Pattern->Items(2);
+  Pattern->OptionsBehavior()->SetBestFitMaxRecordCount(7);
+  Pattern->OptionsBehavior()->DragFocusing = dfDragOver;
+  Pattern->Filtering()->SetVisible(fvAlways);
+  Pattern->Filtering()->SetCustomizeDialog(false);
+  Pattern->Filtering()->SetMaxDropDownCount(30);
+  Pattern->Filtering()->SetDropDownWidth(200);
+  std::unique_ptr<TcxGridTableView> Copy{TcxCustomGridView::Create<TcxGridTableView>()};
+  Copy->Assign(Pattern.get());
+  EXPECT_FALSE(Copy->OptionsData()->Editing);
+  EXPECT_FALSE(Copy->OptionsData()->Inserting);
+  EXPECT_TRUE(Copy->OptionsData()->Deleting);
+  EXPECT_TRUE(Copy->OptionsData()->Appending);
+  EXPECT_FALSE(Copy->OptionsData()->CancelOnExit);
+  EXPECT_TRUE(Copy->OptionsBehavior()->IncSearch);
+  EXPECT_EQ(Copy->OptionsBehavior()->IncSearchItem, Copy->Items(2));
+  EXPECT_EQ(Copy->OptionsBehavior()->BestFitMaxRecordCount(), 7);
+  EXPECT_EQ(Copy->OptionsBehavior()->DragFocusing, dfDragOver);
+  EXPECT_EQ(Copy->Filtering()->Visible(), fvAlways);
+  EXPECT_FALSE(Copy->Filtering()->CustomizeDialog());
+  EXPECT_EQ(Copy->Filtering()->MaxDropDownCount(), 30);
+  EXPECT_EQ(Copy->Filtering()->DropDownWidth(), 200);
+}
+
 }  // namespace
 
 namespace {

@@ -2031,7 +2031,7 @@ TClass TcxGridBandedTableController::GetColumnHeaderMovingObjectClass() {
 }
 
 bool TcxGridBandedTableController::IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) {
-  auto* Sized = static_cast<TcxGridBandedColumn*>(SizingColumn());
+  auto* Sized = dynamic_cast<TcxGridBandedColumn*>(BestFitItem());
   if (!Sized || AColumn == Sized) return true;
   TcxGridBandRow* Row = Sized->Position()->Row();
   // Only the columns right of the sized one in its band row give or take width; when it is

@@ -475,9 +475,23 @@ void TcxCustomGridTableItem::ApplyBestFit() {
     throw;
   }
   HideHourglassCursor();
-  SetWidth(W);
+  ApplyBestFitWidth(W);
   Changed(true);
 }
+
+void TcxCustomGridTableItem::ApplyBestFitWidth(int AWidth) {
+  TcxCustomGridTableController* C = FGridView ? Controller() : nullptr;
+  if (C) C->SetBestFitItem(this);
+  try {
+    SetWidth(AWidth);
+  } catch (...) {
+    if (C) C->SetBestFitItem(nullptr);
+    throw;
+  }
+  if (C) C->SetBestFitItem(nullptr);
+}
+
+bool TcxCustomGridTableItem::IsBeingSized() { return FGridView && Controller()->BestFitItem() == this; }
 
 bool TcxCustomGridTableItem::ShowButtons(bool ARecordIsFocused) {
   switch (FOptions->ShowEditButtons) {
@@ -3526,12 +3540,13 @@ void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
       if (S->Items(I)->SortOrder() != soNone) Sorted.push_back(S->Items(I));
     std::sort(Sorted.begin(), Sorted.end(), [](auto* A, auto* B) { return A->SortIndex() < B->SortIndex(); });
     for (TcxCustomGridTableItem* Item : Sorted) Items(Item->Index())->SetSortOrder(Item->SortOrder());
-    *FOptionsData = *S->FOptionsData;
+    // Through the options' own copying, so that what their setters do follows (an edit or a
+    // search the copy forbids ends, the navigators look again); the search item becomes
+    // this view's item at the same place.
+    FOptionsData->Assign(S->FOptionsData.get());
     FOptionsCustomize->Assign(S->FOptionsCustomize.get());
-    *FOptionsBehavior = *S->FOptionsBehavior;
-    TcxCustomGridTableItem* SearchItem = S->FOptionsBehavior->IncSearchItem;
-    FOptionsBehavior->IncSearchItem = SearchItem ? Items(SearchItem->Index()) : nullptr;
-    *FFiltering = *S->FFiltering;
+    FOptionsBehavior->Assign(S->FOptionsBehavior.get());
+    FFiltering->Assign(S->FFiltering.get());
     // The buttons' settings; deleting stays confirmed by the controller, not by them.
     FNavigatorButtons->Assign(S->FNavigatorButtons.get());
     FNavigatorButtons->SetConfirmDelete(false);

@@ -359,8 +359,13 @@ public:
   // Best fit: the width that shows the widest value of the records in range (all, or
   // OptionsBehavior.BestFitMaxRecordCount from the top record) with the editor's border and
   // buttons, plus 2; 0 when nothing is measured. ApplyBestFit sets it as the width.
-  int CalculateBestFitWidth();
-  void ApplyBestFit();
+  virtual int CalculateBestFitWidth();
+  virtual void ApplyBestFit();
+  // Sets a width the user chose (best fit, the end of sizing by the mouse) with the item
+  // marked on the controller as the one being sized while it does.
+  virtual void ApplyBestFitWidth(int AWidth);
+  // The controller's item being sized is this item.
+  virtual bool IsBeingSized();
   // The style the best fit measures with: the parameters' font, and the editor's buttons
   // shown or hidden as in a focused record.
   std::unique_ptr<TcxContainerStyle> BestFitStyle(TcxCustomEditProperties* AProperties, const TcxViewParams& AParams);
@@ -952,6 +957,10 @@ public:
   void SetFocusedItem(TcxCustomGridTableItem* Value);
   int FocusedItemIndex() const;
   void SetFocusedItemIndex(int Value);
+  // The item whose width best fit, or the end of a user's sizing, is setting; none at other
+  // times. Auto width keeps that item's width (and the columns it keeps with it).
+  TcxCustomGridTableItem* BestFitItem() const { return FBestFitItem; }
+  void SetBestFitItem(TcxCustomGridTableItem* Value) { FBestFitItem = Value; }
 
   int TopRecordIndex() const { return FTopRecordIndex; }
   void SetTopRecordIndex(int Value);
@@ -1188,6 +1197,7 @@ private:
   void StopDragOver();
 
   TcxCustomGridTableItem* FFocusedItem = nullptr;
+  TcxCustomGridTableItem* FBestFitItem = nullptr;
   int FTopRecordIndex = 0;
   bool FCheckingTop = false;
   // The top row is checked again after a layout: that alone never moves the data set's window.

@@ -876,6 +876,7 @@ void TcxCustomGridStyles::Changed(int Index) {
 }
 
 void TcxCustomGridView::GetFakeComponentLinks(std::vector<TComponent*>& AList) {
+  if (auto* Links = dynamic_cast<IcxGridDataControllerLinks*>(FDataController.get())) Links->GetFakeComponentLinks(AList);
   if (FStyles) FStyles->GetFakeComponentLinks(AList);
 }
 

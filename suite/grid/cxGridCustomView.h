@@ -616,6 +616,15 @@ private:
 
 // ---------------------------------------------------------------- the view
 
+// A view's data controller that refers to components of another form or data module (the
+// owner of its data source) names them, each once, for the view's design-time links.
+class IcxGridDataControllerLinks {
+public:
+  virtual ~IcxGridDataControllerLinks() = default;
+  virtual void GetFakeComponentLinks(std::vector<TComponent*>& AList) = 0;
+};
+
+
 class TcxCustomGridView : public TcxControlChildComponent, public IcxStoredObject, public IcxStoredParent {
   TRAVEL_CLASS(TcxCustomGridView, TcxControlChildComponent)
 public:
@@ -762,8 +771,9 @@ public:
   TNotifyEvent NestedEvents;
 
 protected:
-  // What a form designer keeps the view linked to besides its own form: the owners of the
-  // styles the view's looks use (a style repository).
+  // What a form designer keeps the view linked to besides its own form: what its data
+  // controller refers to (the data source's data module), then the owners of the styles the
+  // view's looks use (a style repository).
   void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
   // Class functions of the handlers and options.
   virtual std::unique_ptr<TcxCustomGridController> CreateController() = 0;

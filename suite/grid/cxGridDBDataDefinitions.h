@@ -8,7 +8,9 @@
 
 class TField;
 
-class TcxGridDBDataController : public TcxDBDataController, public IcxGridDataController {
+class TcxGridDBDataController : public TcxDBDataController,
+                                public IcxGridDataController,
+                                public IcxGridDataControllerLinks {
   TRAVEL_CLASS(TcxGridDBDataController, TcxDBDataController)
 protected:
   std::unique_ptr<TcxDataFilterCriteria> CreateFilterCriteria() override {
@@ -24,11 +26,15 @@ public:
   bool SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
   TcxCustomGridTableView* GridView() const override;
   TcxCustomGridTableController* GetController() const;
+  // The owner of the data source when it is not the view's own form (a data module).
+  void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
   String GetItemCaption(TObject* AItem) override;
   int GetItemID(TObject* AItem) override;
   TObject* FindItemByID(int AID) override;
   // The data set asks for what the in-place editor holds before it posts.
   void UpdateData() override;
+  // Another data source may live elsewhere: the view's design-time links follow it.
+  void DoDataSourceChanged() override;
   CX_GRID_DETAIL_OVERRIDES
   int GetItemValueSource(int AItemIndex) override { return ItemValueSource(AItemIndex); }
   // Grid mode: a screen of the view's rows and two more, unless the data mode gives a count.

@@ -93,6 +93,19 @@ TcxCustomGridTableController* TcxGridDBDataController::GetController() const {
   return GridView() ? GridView()->Controller() : nullptr;
 }
 
+void TcxGridDBDataController::GetFakeComponentLinks(std::vector<TComponent*>& AList) {
+  TDataSource* Source = GetDataSource();
+  TComponent* SourceOwner = Source ? Source->Owner() : nullptr;
+  TcxCustomGridTableView* View = GridView();
+  if (SourceOwner && (!View || SourceOwner != View->Owner()) &&
+      std::find(AList.begin(), AList.end(), SourceOwner) == AList.end())
+    AList.push_back(SourceOwner);
+}
+
+void TcxGridDBDataController::DoDataSourceChanged() {
+  if (TcxCustomGridTableView* View = GridView()) View->UpdateFakeLinks();
+}
+
 String TcxGridDBDataController::GetItemCaption(TObject* AItem) {
   auto* Item = dynamic_cast<TcxCustomGridTableItem*>(AItem);
   return Item ? Item->Caption() : String();

@@ -4822,25 +4822,16 @@ void TcxGridColumn::AssignAutoWidths() {
 }
 
 bool TcxGridColumn::IsBeingSized() {
-  if (!Options().HorzSizing) return true;
+  if (TcxCustomGridTableItem::IsBeingSized() || !Options().HorzSizing) return true;
   TcxGridTableController* Controller = GridView()->Controller();
-  return Controller->SizingColumn() && Controller->IsColumnFixedDuringHorzSizing(this);
+  return Controller->BestFitItem() && Controller->IsColumnFixedDuringHorzSizing(this);
 }
 
 void TcxGridColumn::ApplyBestFitWidth(int AWidth) {
-  TcxGridTableController* Controller = GridView()->Controller();
-  AssignAutoWidths();
   // Laid out with this column marked as sized, auto width moves only the columns right of it.
-  Controller->SetSizingColumn(this);
-  try {
-    SetWidth(AWidth);
-    GridView()->SizeChanged();
-    AssignAutoWidths();
-  } catch (...) {
-    Controller->SetSizingColumn(nullptr);
-    throw;
-  }
-  Controller->SetSizingColumn(nullptr);
+  AssignAutoWidths();
+  TcxCustomGridTableItem::ApplyBestFitWidth(AWidth);
+  AssignAutoWidths();
 }
 
 int TcxGridColumn::CalculateBestFitWidth() {
@@ -4863,20 +4854,6 @@ int TcxGridColumn::CalculateBestFitWidth() {
     if (TcxGridRowsViewInfo* Rows = View->ViewInfo()->RecordsViewInfo())
       Result = std::max(Result, Rows->GetFooterBestFitWidth(this));
   return std::max(Result, MinWidth());
-}
-
-void TcxGridColumn::ApplyBestFit() {
-  if (GridView()->DataController()->IsLoading()) return;
-  ShowHourglassCursor();
-  int W;
-  try {
-    W = CalculateBestFitWidth();
-  } catch (...) {
-    HideHourglassCursor();
-    throw;
-  }
-  HideHourglassCursor();
-  ApplyBestFitWidth(W);
 }
 
 // ---- header cells
@@ -4977,9 +4954,10 @@ void TcxGridTableController::SetMovingColumn(TcxGridColumn* Value) {
 }
 
 bool TcxGridTableController::IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) {
-  if (!FSizingColumn) return false;
-  if (AColumn == FSizingColumn) return true;
-  int Sized = FSizingColumn->VisibleIndex();
+  auto* Column = dynamic_cast<TcxGridColumn*>(BestFitItem());
+  if (!Column) return false;
+  if (AColumn == Column) return true;
+  int Sized = Column->VisibleIndex();
   return Sized != GridView()->VisibleColumnCount() - 1 && AColumn->IsVisible() && AColumn->VisibleIndex() < Sized;
 }
 

@@ -295,12 +295,12 @@ public:
   // With OptionsView.ColumnAutoWidth the widths the header shows become every column's Width.
   virtual void AssignAutoWidths();
   // The width chosen by the user (sizing, best fit): the shown widths are kept around it.
-  void ApplyBestFitWidth(int AWidth);
+  void ApplyBestFitWidth(int AWidth) override;
   // The widest value, header caption and footer text, with the cell's grid lines.
-  int CalculateBestFitWidth();
-  void ApplyBestFit();
-  // Whether auto width leaves this column's width as it is.
-  bool IsBeingSized();
+  int CalculateBestFitWidth() override;
+  // Whether auto width leaves this column's width as it is: the column being sized, one
+  // the user may not size, or one kept while another column is sized.
+  bool IsBeingSized() override;
   // A hidden column is not offered in the filter builder.
   bool IsFilterableInDialog() override { return TcxCustomGridTableItem::IsFilterableInDialog() && !Hidden(); }
 
@@ -2268,8 +2268,9 @@ public:
   void SetMovingColumn(TcxGridColumn* Value);
   TcxGridColumn* SizingColumn() const { return FSizingColumn; }
   void SetSizingColumn(TcxGridColumn* Value) { FSizingColumn = Value; }
-  // While a column is sized under auto width: the sized column and, unless it is the last
-  // one, the columns left of it keep their widths.
+  // While a column's width is set as the user's choice (the controller's best-fit item)
+  // under auto width: that column and, unless it is the last one, the columns left of it
+  // keep their widths.
   virtual bool IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn);
   virtual TClass GetColumnHeaderMovingObjectClass();
   // Near the left or right edge of the rows a drag scrolls the columns every 35 ms.

@@ -522,6 +522,86 @@ TEST_F(BestFitTest, RowsWithoutCellsAreNotMeasured) {
 
 }  // namespace
 
+#include "suite/grid/cxGridBandedTableView.h"
+
+namespace {
+
+// Best fit asked of an item (as a band fits its columns, or a script through the view's
+// items) is the column's own: the header caption counts, and under auto width the fitted
+// width is the one shown. Each kind of view is asked the same through either type.
+class ItemBestFitTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 650, 400));
+  std::unique_ptr<TcxGridTableView> View;
+  TcxGridLevel* Level = nullptr;
+
+  template <class TView>
+  void Build() {
+    auto [Grid, L, V] = gridtest::PlaceGrid<TView>(Form.get(), 10, 10, 580, 320);
+    (void)Grid;
+    View.reset(V);
+    Level = L;
+    if constexpr (std::is_same_v<TView, TcxGridBandedTableView>) V->Bands()->Add();
+    for (const char* Caption : {"A", "B", "C"}) {
+      auto* Column = V->CreateColumn();
+      Column->SetCaption(Caption);
+      Column->SetWidth(60);
+      if constexpr (std::is_same_v<TView, TcxGridBandedTableView>) Column->Position()->SetBandIndex(0);
+    }
+    static const char* const Values[][3] = {{"1", "2", "3"}, {"4", "5", "6"}};
+    gridtest::SetTextRecords(V->DataController(), Values);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    View.reset();
+    delete Level;
+  }
+  int ShownWidth(TcxGridColumn* AColumn) {
+    TcxGridColumnHeaderViewInfo* Header = View->ViewInfo()->HeaderViewInfo()->FindItem(AColumn);
+    return Header ? Header->RealWidth() : -1;
+  }
+};
+
+TEST_F(ItemBestFitTest, AnItemFitsAsItsColumnWithItsCaptionAndKeepsTheFitUnderAutoWidth) {
+  struct Case {
+    const char* What;
+    void (ItemBestFitTest::*Build)();
+  } Cases[] = {
+      {"table view", &ItemBestFitTest::Build<TcxGridTableView>},
+      {"banded table view", &ItemBestFitTest::Build<TcxGridBandedTableView>},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TearDown();
+    (this->*C.Build)();
+    TcxGridColumn* Column = View->Columns(1);
+    Column->SetCaption("旅游线路编号说明");  // far wider than the values
+    H.RunUntilIdle();
+    TcxCustomGridTableItem* Item = Column;
+    const int Fit = Column->CalculateBestFitWidth();
+    ASSERT_GT(Fit, Column->TcxCustomGridTableItem::CalculateBestFitWidth());
+    EXPECT_EQ(Item->CalculateBestFitWidth(), Fit);
+    Item->ApplyBestFit();
+    H.RunUntilIdle();
+    EXPECT_EQ(Column->Width(), Fit);
+    EXPECT_EQ(ShownWidth(Column), Fit);
+    // Under auto width the fitted column keeps its width; the others share the rest.
+    Column->SetWidth(60);
+    View->OptionsView()->SetColumnAutoWidth(true);
+    H.RunUntilIdle();
+    ASSERT_NE(ShownWidth(Column), Fit);
+    Item->ApplyBestFit();
+    H.RunUntilIdle();
+    EXPECT_EQ(ShownWidth(Column), Fit);
+    EXPECT_EQ(Column->Width(), Fit);
+    EXPECT_FALSE(Item->IsBeingSized());
+  }
+}
+
+}  // namespace
+
 #include "platform/rtl/DialogService.h"
 
 namespace {

@@ -3,6 +3,9 @@
 // their items hand out.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Properties.h"
 #include "tests/suite/grid/GridFixture.h"
@@ -262,6 +265,45 @@ TEST_F(GridBasesTest, ADesignedViewStaysLinkedToTheRepositoriesItsLooksUse) {
   Designed->SetDesigning(false);
 }
 
+// A designed database view is linked to the data module its data source lives on, and the
+// link follows every other data source it is given; a data source on the view's own form
+// needs no link. The data source's link comes before the links of the view's looks.
+TEST_F(GridBasesTest, ADesignedDatabaseViewStaysLinkedToTheModuleOfItsDataSource) {
+  TComponent ModuleA(nullptr), ModuleB(nullptr);
+  auto* SourceA = new TDataSource(&ModuleA);
+  auto* SourceB = new TDataSource(&ModuleB);
+  auto* OnForm = new TDataSource(Form.get());
+  auto* Repository = new TcxStyleRepository(&ModuleB);
+  auto* Style = static_cast<TcxStyle*>(Repository->CreateStyle(TcxStyle::StaticClass()));
+  std::unique_ptr<TcxGridDBTableView> Designed(TcxCustomGridView::Create<TcxGridDBTableView>(Form.get()));
+  Designed->SetDesigning(true);
+  TcxGridDBDataController* Data = Designed->DataController();
+  using Links = std::vector<TComponent*>;
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    Links Expected;
+  } Steps[] = {
+      {"a data source on a data module", [&] { Data->SetDataSource(SourceA); }, {&ModuleA, nullptr}},
+      {"another module's data source", [&] { Data->SetDataSource(SourceB); }, {&ModuleB, nullptr}},
+      {"a look from a repository", [&] { Designed->Styles()->SetStyle(vsBackground, Style); }, {&ModuleB, Repository}},
+      {"back to the first module", [&] { Data->SetDataSource(SourceA); }, {&ModuleA, Repository}},
+      {"a data source on the view's own form", [&] { Data->SetDataSource(OnForm); }, {Repository, nullptr}},
+      {"no data source", [&] { Data->SetDataSource(nullptr); }, {Repository, nullptr}},
+      {"the look dropped", [&] { Designed->Styles()->SetStyle(vsBackground, nullptr); }, {nullptr, nullptr}},
+      {"a module's data source again", [&] { Data->SetDataSource(SourceB); }, {&ModuleB, nullptr}},
+  };
+  for (const Step& S : Steps) {
+    S.Do();
+    EXPECT_EQ((Links{Designed->FakeComponentLink(0), Designed->FakeComponentLink(1)}), S.Expected) << S.What;
+  }
+  // Giving the view the data source it has already refreshes nothing.
+  Designed->SetFakeComponentLink(0, nullptr);
+  Data->SetDataSource(SourceB);
+  EXPECT_EQ(Designed->FakeComponentLink(0), nullptr);
+  Designed->SetDesigning(false);
+}
+
 TEST_F(GridBasesTest, AnItemIsSortedAndGroupedOnlyWhenItsEditorCanOrderItsValues) {
   MakeGrid(5);
   TcxGridColumn* Text = View->Columns(1);
@@ -412,6 +454,40 @@ TEST_F(GridBasesTest, AViewAssignedFromAnotherKeepsItsItemIdsSoThatTheFilterName
   EXPECT_EQ(Copy->DataController()->Filter()->FindItemByItemLink(Copy->Items(0)), nullptr);
   // The next item made gets the id after the source's.
   EXPECT_EQ(Copy->CreateColumn()->ID(), 3);
+}
+
+// A copy takes the source's data, behaviour and filtering settings; the item the incremental
+// search runs in is the copy's own item at the same place, not the source's.
+TEST_F(GridBasesTest, AViewAssignedFromAnotherTakesItsDataBehaviourAndFilteringSettings) {
+  std::unique_ptr<TcxGridTableView> Pattern{TcxCustomGridView::Create<TcxGridTableView>()};
+  for (int I = 0; I < 3; ++I) Pattern->CreateColumn();
+  Pattern->OptionsData()->SetEditing(false);
+  Pattern->OptionsData()->SetInserting(false);
+  Pattern->OptionsData()->Appending = true;
+  Pattern->OptionsData()->CancelOnExit = false;
+  Pattern->OptionsBehavior()->SetIncSearch(true);
+  Pattern->OptionsBehavior()->IncSearchItem = Pattern->Items(2);
+  Pattern->OptionsBehavior()->SetBestFitMaxRecordCount(7);
+  Pattern->OptionsBehavior()->DragFocusing = dfDragOver;
+  Pattern->Filtering()->SetVisible(fvAlways);
+  Pattern->Filtering()->SetCustomizeDialog(false);
+  Pattern->Filtering()->SetMaxDropDownCount(30);
+  Pattern->Filtering()->SetDropDownWidth(200);
+  std::unique_ptr<TcxGridTableView> Copy{TcxCustomGridView::Create<TcxGridTableView>()};
+  Copy->Assign(Pattern.get());
+  EXPECT_FALSE(Copy->OptionsData()->Editing);
+  EXPECT_FALSE(Copy->OptionsData()->Inserting);
+  EXPECT_TRUE(Copy->OptionsData()->Deleting);
+  EXPECT_TRUE(Copy->OptionsData()->Appending);
+  EXPECT_FALSE(Copy->OptionsData()->CancelOnExit);
+  EXPECT_TRUE(Copy->OptionsBehavior()->IncSearch);
+  EXPECT_EQ(Copy->OptionsBehavior()->IncSearchItem, Copy->Items(2));
+  EXPECT_EQ(Copy->OptionsBehavior()->BestFitMaxRecordCount(), 7);
+  EXPECT_EQ(Copy->OptionsBehavior()->DragFocusing, dfDragOver);
+  EXPECT_EQ(Copy->Filtering()->Visible(), fvAlways);
+  EXPECT_FALSE(Copy->Filtering()->CustomizeDialog());
+  EXPECT_EQ(Copy->Filtering()->MaxDropDownCount(), 30);
+  EXPECT_EQ(Copy->Filtering()->DropDownWidth(), 200);
 }
 
 }  // namespace

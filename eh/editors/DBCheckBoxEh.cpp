@@ -102,6 +102,8 @@ TCustomDBCheckBoxEh::TCustomDBCheckBoxEh(TComponent* AOwner)
   FDataLink->OnDataChange = [this](TObject*) { DataChange(); };
   FDataLink->OnUpdateData = [this](TObject*) { UpdateData(); };
   FDataLink->SetValue(Variant(false));
+  // The office's locale is a far-eastern one: a check box takes no composed text.
+  SetImeMode(imDisable);
 }
 
 TCustomDBCheckBoxEh::~TCustomDBCheckBoxEh() {

@@ -788,11 +788,13 @@ TShape* TCustomDBEditEh::ButtonSeparator(int Index) const {
 }
 
 TEditButtonEh* TCustomDBEditEh::ButtonForShortCut(TShortCut ShortCut) const {
+  // A hidden button keeps its short cut: a drop-down whose button is not shown still opens
+  // with Alt+Down.
   if (ShortCut == 0) return nullptr;
-  if (FEditButton->Visible() && FEditButton->ShortCut() == ShortCut) return FEditButton.get();
+  if (FEditButton->ShortCut() == ShortCut) return FEditButton.get();
   for (int i = 0; i < FEditButtons->Count(); ++i) {
     TEditButtonEh* b = FEditButtons->ButtonAt(i);
-    if (b->Visible() && b->ShortCut() == ShortCut) return b;
+    if (b->ShortCut() == ShortCut) return b;
   }
   return nullptr;
 }

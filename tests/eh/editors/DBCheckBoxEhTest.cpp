@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "eh/editors/DBCtrlsEh.h"
+#include "platform/ui/WinApi.h"
 #include "tests/eh/editors/DBTableFixture.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
@@ -47,6 +48,19 @@ TEST_F(CheckBoxTest, BooleanFieldStatesFollowTheRows) {
   Query.Next();
   EXPECT_EQ(Box->State(), cbUnchecked);
   H.SaveScreen((std::filesystem::temp_directory_path() / "ehedit_checkbox.png").string());
+}
+
+// A check box takes no composed text: focused, it closes the input method the edit before it
+// left open.
+TEST_F(CheckBoxTest, TheInputMethodIsClosedWhileTheBoxHasTheFocus) {
+  EXPECT_EQ(Box->ImeMode(), imDisable);
+  Other->SetImeMode(imOpen);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(ImeOpenStatus(Other->Handle()));
+  Box->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_FALSE(ImeOpenStatus(Box->Handle()));
 }
 
 TEST_F(CheckBoxTest, ClicksCycleAndPostOnExit) {

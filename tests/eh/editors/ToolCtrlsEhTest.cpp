@@ -431,6 +431,18 @@ TEST_F(EditButtonsTest, ShortCutPressesTheButton) {
   EXPECT_EQ(extraClicks, 1);
   EXPECT_EQ(Edit->ButtonForShortCut(ShortCut(VK_F4, {})), Edit->EditButton());
   EXPECT_EQ(Edit->ButtonForShortCut(ShortCut(VK_F5, {})), nullptr);
+  // A hidden button still answers its short cut: the key presses it though it is not shown.
+  Edit->EditButton()->SetVisible(false);
+  extra->SetVisible(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->ButtonForShortCut(ShortCut(VK_F4, {})), Edit->EditButton());
+  EXPECT_EQ(Edit->ButtonForShortCut(ShortCut('E', {ssCtrl})), extra);
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 2);
+  H.Key('E', false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(extraClicks, 2);
 }
 
 TEST(MRUList, AddsMovesTrimsAndSkipsBlanks) {

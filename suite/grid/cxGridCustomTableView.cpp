@@ -1911,6 +1911,11 @@ bool TcxCustomGridTableController::MoveFocusToNextRecord(int AFocusedRecordIndex
     Watch->RemoveDestroyWatch(&Watch);
     if (Dropped) return true;
   }
+  // In grid mode the window holds only a part of the data set: "before the first record" is
+  // the data set's start, and a move from there forward (or backward round the end) goes to
+  // the data set's first (last) record, not to the first (last) row loaded.
+  if (DataController()->IsGridMode() && AFocusedRecordIndex < 0 && (AGoForward || AGoOnCycle))
+    return AGoForward ? FocusFirstRecord() : FocusLastRecord();
   // Forward from an open master row: into the first record of its detail.
   if (AGoIntoDetails && AGoForward)
     if (TcxCustomGridRecord* Master = ViewData()->Records(AFocusedRecordIndex))

@@ -1838,6 +1838,19 @@ TcxGridPressInProgress::~TcxGridPressInProgress() {
 }
 
 namespace {
+// Under multi-select in the grid's focused view its focused record becomes the anchor and
+// the only selected record.
+void SelectFocusedAlone(TcxCustomGridView* AView) {
+  TcxCustomGrid* Grid = AView->Grid();
+  auto* Focused = dynamic_cast<TcxCustomGridTableView*>(Grid ? Grid->FocusedView() : AView);
+  if (!Focused) return;
+  TcxCustomGridTableController* C = Focused->Controller();
+  const int Row = C->FocusedRecordIndex();
+  if (!C->IsMultiSelect() || Row < 0) return;
+  Focused->DataController()->SetSelectionAnchor(Row);
+  C->MakeOnlySelected(Row);
+}
+
 // Focuses a record of any view of the grid, which then becomes the grid's focused view.
 bool FocusRecordOfItsView(TcxCustomGridRecord* ARecord) {
   // The master rows hosting the detail take the focus first, so that the data sets of the
@@ -1876,6 +1889,28 @@ bool TcxCustomGridTableController::FocusNextExistingRecord(bool AGoForward) {
 }
 
 bool TcxCustomGridTableController::MoveFocusToNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle,
+                                                         bool AGoIntoDetails, bool AMayAppend) {
+  // A move that takes the grid's focus into another view (a detail, or out of it to the
+  // master) starts the selection anew there: the record reached is selected alone and
+  // anchors the next range. The key that made the move reaches only this view, which no
+  // longer has the focus and so selects nothing.
+  TcxCustomGridView* Watch = GridView();
+  const bool WasFocused = Watch->GetFocused();
+  Watch->AddDestroyWatch(&Watch);
+  bool Moved = false;
+  try {
+    Moved = FocusNextRecordInGrid(AFocusedRecordIndex, AGoForward, AGoOnCycle, AGoIntoDetails, AMayAppend);
+  } catch (...) {
+    if (Watch) Watch->RemoveDestroyWatch(&Watch);
+    throw;
+  }
+  if (!Watch) return Moved;
+  Watch->RemoveDestroyWatch(&Watch);
+  if (Watch->GetFocused() != WasFocused) SelectFocusedAlone(Watch);
+  return Moved;
+}
+
+bool TcxCustomGridTableController::FocusNextRecordInGrid(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle,
                                                          bool AGoIntoDetails, bool AMayAppend) {
   // The edit in progress is settled before the next record is looked for: a changed record
   // is posted and the search goes on from where it stands then (posting may move it); a new
@@ -1994,19 +2029,6 @@ bool TcxCustomGridTableController::FocusLastRecord() {
 }
 
 namespace {
-// Under multi-select in the grid's focused view its focused record becomes the anchor and
-// the only selected record.
-void SelectFocusedAlone(TcxCustomGridView* AView) {
-  TcxCustomGrid* Grid = AView->Grid();
-  auto* Focused = dynamic_cast<TcxCustomGridTableView*>(Grid ? Grid->FocusedView() : AView);
-  if (!Focused) return;
-  TcxCustomGridTableController* C = Focused->Controller();
-  const int Row = C->FocusedRecordIndex();
-  if (!C->IsMultiSelect() || Row < 0) return;
-  Focused->DataController()->SetSelectionAnchor(Row);
-  C->MakeOnlySelected(Row);
-}
-
 // A move to another record may have taken the focus into a detail or back to the master: the
 // grid's focused view holds the record reached.
 TcxCustomGridTableController* ControllerOfFocusedView(TcxCustomGridTableController* AController) {

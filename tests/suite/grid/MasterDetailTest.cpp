@@ -1223,6 +1223,64 @@ TEST_F(MasterDetailTest, DownAndTabGoIntoAnOpenDetailAndOutAgainUpComesBackThrou
   EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
 }
 
+// Under multi-select a key that takes the focus into a detail or back out to the master
+// leaves the record reached selected alone in the view now focused, and the anchor of its
+// next range, with or without Shift held.
+TEST_F(MasterDetailTest, AKeyMovingTheFocusToAnotherViewSelectsTheRecordReachedAlone) {
+  MakeGrid(false);
+  RouteView->OptionsSelection()->SetMultiSelect(true);
+  GroupView->OptionsSelection()->SetMultiSelect(true);
+  RouteView->GetSite()->SetFocus();
+  RouteView->Controller()->SetFocusedRecordIndex(0);
+  H.RunUntilIdle();
+  auto Key = [this](Word AKey, bool AShift = false) {
+    H.Key(AKey, AShift);
+    H.RunUntilIdle();
+  };
+  auto Selected = [](TcxCustomGridTableView* AView) {
+    std::vector<int> Rows;
+    for (int I = 0; I < AView->ViewData()->RecordCount(); ++I)
+      if (AView->DataController()->IsRowSelected(I)) Rows.push_back(I);
+    return Rows;
+  };
+  Key(VK_ADD);
+  auto* Clone = dynamic_cast<TcxGridDBTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_EQ(Clone->ViewData()->RecordCount(), 3);
+  for (bool Shift : {false, true}) {
+    SCOPED_TRACE(Shift ? "with Shift" : "without Shift");
+    Key(VK_HOME, false);
+    ASSERT_EQ(Grid->FocusedView(), RouteView);
+    ASSERT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+    // Down into the tour groups: the first one is selected alone and anchors Shift+Down.
+    Key(VK_DOWN, Shift);
+    ASSERT_EQ(Grid->FocusedView(), Clone);
+    EXPECT_EQ(Selected(Clone), (std::vector<int>{0}));
+    Key(VK_DOWN, true);
+    EXPECT_EQ(Selected(Clone), (std::vector<int>{0, 1}));
+    // Past the last tour group: the next route, selected alone in the master view.
+    Key(VK_DOWN, Shift);
+    ASSERT_EQ(Clone->Controller()->FocusedRecordIndex(), 2);
+    Key(VK_DOWN, Shift);
+    ASSERT_EQ(Grid->FocusedView(), RouteView);
+    EXPECT_EQ(Selected(RouteView), (std::vector<int>{1}));
+    Key(VK_DOWN, true);
+    EXPECT_EQ(Selected(RouteView), (std::vector<int>{1, 2}));
+    // Up from the routes back into the last tour group, then up out of the first one.
+    Key(VK_UP, Shift);
+    Key(VK_UP, Shift);
+    ASSERT_EQ(Grid->FocusedView(), Clone);
+    ASSERT_EQ(Clone->Controller()->FocusedRecordIndex(), 2);
+    EXPECT_EQ(Selected(Clone), (std::vector<int>{2}));
+    Key(VK_UP, true);
+    EXPECT_EQ(Selected(Clone), (std::vector<int>{1, 2}));
+    Key(VK_UP, Shift);
+    Key(VK_UP, Shift);
+    ASSERT_EQ(Grid->FocusedView(), RouteView);
+    EXPECT_EQ(Selected(RouteView), (std::vector<int>{0}));
+  }
+}
+
 TEST_F(MasterDetailTest, ADetailTakingTheFocusPostsWhatWasTypedIntoTheMastersNewItemRow) {
   MakeGrid(false);
   RouteView->OptionsData()->Editing = true;

@@ -1955,16 +1955,18 @@ bool TcxCustomGridTableController::FocusNextRecordInGrid(int AFocusedRecordIndex
   if (AGoIntoDetails && AGoForward)
     if (TcxCustomGridRecord* Master = ViewData()->Records(AFocusedRecordIndex))
       if (TcxCustomGridRecord* Child = Master->GetFirstFocusableChild()) return FocusRecordOfItsView(Child);
-  // In grid mode the record window moves over the data set at its ends first.
+  // In grid mode the record window moves over the data set at its ends first. The data set
+  // learns that it stands at its end only on trying to go past it: then the window has not
+  // moved and the search starts where it stood.
   TcxCustomDataController* DC = DataController();
   if (DC->IsGridMode() && AFocusedRecordIndex >= 0) {
     int Loaded = ViewData()->RecordCount();
     if (AGoForward && AFocusedRecordIndex == Loaded - 1 && !DC->IsEOF()) {
       DC->Scroll(1);
-      AFocusedRecordIndex = std::min(AFocusedRecordIndex, ViewData()->RecordCount() - 1) - 1;
+      if (!DC->IsEOF()) AFocusedRecordIndex = std::min(AFocusedRecordIndex, ViewData()->RecordCount() - 1) - 1;
     } else if (!AGoForward && AFocusedRecordIndex == 0 && !DC->IsBOF()) {
       DC->Scroll(-1);
-      AFocusedRecordIndex = 1;
+      if (!DC->IsBOF()) AFocusedRecordIndex = 1;
     }
   }
   int Count = ViewData()->RecordCount();
@@ -1984,12 +1986,15 @@ bool TcxCustomGridTableController::FocusNextRecordInGrid(int AFocusedRecordIndex
       return (DataController()->GetEditState() & dceInsert) != 0;
     }
     // Past the ends of a detail: forward on to the master's next row, backward up to the
-    // master row itself.
+    // master row itself. A detail in grid mode runs over its own data set, whose end is
+    // where the move stops.
     TcxCustomGridView* MasterView = GridView()->IsDetail() ? GridView()->GetMasterGridView() : nullptr;
     auto* Master = dynamic_cast<TcxCustomGridTableView*>(MasterView);
     int MasterRow = GridView()->GetMasterRowIndex();
     if (!Master || MasterRow < 0) return false;
-    if (AGoForward) return Master->Controller()->MoveFocusToNextRecord(MasterRow, true, AGoOnCycle, false, AMayAppend);
+    if (AGoForward)
+      return !DC->IsGridMode() &&
+             Master->Controller()->MoveFocusToNextRecord(MasterRow, true, AGoOnCycle, false, AMayAppend);
     return FocusRecordOfItsView(Master->ViewData()->Records(MasterRow));
   }
   // Backward onto an open master row: the last record of its detail, as deep as it goes.

@@ -378,3 +378,32 @@ TEST_F(GridModeTest, AMoveFromNoRecordStartsAtTheDataSetsEndsNotTheWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reached by the keys, the data set's first and last records are not yet known as its ends:
+// a move beyond them tries to move the window, finds nothing there and reports no move.
+TEST_F(GridModeTest, AMoveBeyondTheDataSetsEndsReportsNoMove) {
+  View->DataController()->DataModeController()->SetGridModeBufferCount(10);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  struct Case {
+    const char* Name;
+    bool Forward;
+    String End;
+  } Cases[] = {{"after the last record", true, "Tour 200"}, {"before the first record", false, "Tour 1"}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    // To the end from far enough away for the window to move on the way.
+    Key(K.Forward ? VK_HOME : VK_END, false, true);
+    while (FocusedName() != K.End) Key(K.Forward ? VK_DOWN : VK_UP);
+    const int Row = C->FocusedRecordIndex();
+    ASSERT_EQ(Row, K.Forward ? View->ViewData()->RecordCount() - 1 : 0);
+    EXPECT_FALSE(C->FocusNextRecord(Row, K.Forward));
+    H.RunUntilIdle();
+    EXPECT_EQ(FocusedName(), K.End);
+    EXPECT_EQ(C->FocusedRecordIndex(), Row);
+  }
+}
+
+}  // namespace

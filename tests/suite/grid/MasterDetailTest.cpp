@@ -1281,6 +1281,43 @@ TEST_F(MasterDetailTest, AKeyMovingTheFocusToAnotherViewSelectsTheRecordReachedA
   }
 }
 
+// A detail in grid mode holds only a window of its records: at its last record a move on
+// ends there rather than going on to the master's next row, and reports that nothing moved.
+// Up from its first record still reaches the master row.
+TEST_F(MasterDetailTest, ADetailInGridModeKeepsTheFocusAtItsLastRecord) {
+  // The tour groups' data set holds the first route's groups only: the detail in grid mode
+  // reads its window from the data set as it stands.
+  Groups->SQL()->SetText("select * from tuandui where XianluMingCheng = '桂林山水' order by Id");
+  MakeGrid(false);
+  GroupView->DataController()->DataModeController()->SetGridMode(true);
+  RouteView->GetSite()->SetFocus();
+  RouteView->Controller()->SetFocusedRecordIndex(0);
+  H.RunUntilIdle();
+  auto Key = [this](Word AKey) {
+    H.Key(AKey);
+    H.RunUntilIdle();
+  };
+  Key(VK_ADD);
+  auto* Clone = dynamic_cast<TcxGridDBTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_TRUE(Clone->DataController()->IsGridMode());
+  ASSERT_EQ(Column(Clone, 0), (std::vector<String>{"GL-01", "GL-02", "GL-03"}));
+  const int Last = 2;
+  const String LastGroup = "GL-03";
+  for (int I = 0; I <= Last; ++I) Key(VK_DOWN);
+  ASSERT_EQ(Grid->FocusedView(), Clone);
+  ASSERT_EQ(Clone->Controller()->FocusedRecordIndex(), Last);
+  EXPECT_FALSE(Clone->Controller()->FocusNextRecord(Last, true));
+  for (int I = 0; I < 2; ++I) Key(VK_DOWN);
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), Last);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(Groups->FieldByName("TuanDuiBianHao")->AsString(), LastGroup);
+  for (int I = 0; I <= Last; ++I) Key(VK_UP);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+}
+
 TEST_F(MasterDetailTest, ADetailTakingTheFocusPostsWhatWasTypedIntoTheMastersNewItemRow) {
   MakeGrid(false);
   RouteView->OptionsData()->Editing = true;

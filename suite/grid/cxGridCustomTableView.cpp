@@ -1972,8 +1972,9 @@ bool TcxCustomGridTableController::FocusNextRecordInGrid(int AFocusedRecordIndex
   int Count = ViewData()->RecordCount();
   int Next = -1;
   if (Count > 0) {
+    // From before the first record backward there is nothing, unless the search goes round.
     if (AFocusedRecordIndex < 0)
-      Next = AGoForward ? 0 : Count - 1;
+      Next = AGoForward ? 0 : AGoOnCycle ? Count - 1 : -1;
     else {
       Next = AFocusedRecordIndex + (AGoForward ? 1 : -1);
       if ((Next < 0 || Next >= Count) && AGoOnCycle) Next = AGoForward ? 0 : Count - 1;

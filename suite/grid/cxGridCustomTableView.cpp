@@ -1852,6 +1852,19 @@ TcxGridPressInProgress::~TcxGridPressInProgress() {
 }
 
 namespace {
+// Under multi-select in the grid's focused view its focused record becomes the anchor and
+// the only selected record.
+void SelectFocusedAlone(TcxCustomGridView* AView) {
+  TcxCustomGrid* Grid = AView->Grid();
+  auto* Focused = dynamic_cast<TcxCustomGridTableView*>(Grid ? Grid->FocusedView() : AView);
+  if (!Focused) return;
+  TcxCustomGridTableController* C = Focused->Controller();
+  const int Row = C->FocusedRecordIndex();
+  if (!C->IsMultiSelect() || Row < 0) return;
+  Focused->DataController()->SetSelectionAnchor(Row);
+  C->MakeOnlySelected(Row);
+}
+
 // Focuses a record of any view of the grid, which then becomes the grid's focused view.
 bool FocusRecordOfItsView(TcxCustomGridRecord* ARecord) {
   // The master rows hosting the detail take the focus first, so that the data sets of the
@@ -1891,6 +1904,28 @@ bool TcxCustomGridTableController::FocusNextExistingRecord(bool AGoForward) {
 
 bool TcxCustomGridTableController::MoveFocusToNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle,
                                                          bool AGoIntoDetails, bool AMayAppend) {
+  // A move that takes the grid's focus into another view (a detail, or out of it to the
+  // master) starts the selection anew there: the record reached is selected alone and
+  // anchors the next range. The key that made the move reaches only this view, which no
+  // longer has the focus and so selects nothing.
+  TcxCustomGridView* Watch = GridView();
+  const bool WasFocused = Watch->GetFocused();
+  Watch->AddDestroyWatch(&Watch);
+  bool Moved = false;
+  try {
+    Moved = FocusNextRecordInGrid(AFocusedRecordIndex, AGoForward, AGoOnCycle, AGoIntoDetails, AMayAppend);
+  } catch (...) {
+    if (Watch) Watch->RemoveDestroyWatch(&Watch);
+    throw;
+  }
+  if (!Watch) return Moved;
+  Watch->RemoveDestroyWatch(&Watch);
+  if (Watch->GetFocused() != WasFocused) SelectFocusedAlone(Watch);
+  return Moved;
+}
+
+bool TcxCustomGridTableController::FocusNextRecordInGrid(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle,
+                                                         bool AGoIntoDetails, bool AMayAppend) {
   // The edit in progress is settled before the next record is looked for: a changed record
   // is posted and the search goes on from where it stands then (posting may move it); a new
   // record nobody typed into is dropped, and dropping it is the move when the record that
@@ -1925,27 +1960,35 @@ bool TcxCustomGridTableController::MoveFocusToNextRecord(int AFocusedRecordIndex
     Watch->RemoveDestroyWatch(&Watch);
     if (Dropped) return true;
   }
+  // In grid mode the window holds only a part of the data set: "before the first record" is
+  // the data set's start, and a move from there forward (or backward round the end) goes to
+  // the data set's first (last) record, not to the first (last) row loaded.
+  if (DataController()->IsGridMode() && AFocusedRecordIndex < 0 && (AGoForward || AGoOnCycle))
+    return AGoForward ? FocusFirstRecord() : FocusLastRecord();
   // Forward from an open master row: into the first record of its detail.
   if (AGoIntoDetails && AGoForward)
     if (TcxCustomGridRecord* Master = ViewData()->Records(AFocusedRecordIndex))
       if (TcxCustomGridRecord* Child = Master->GetFirstFocusableChild()) return FocusRecordOfItsView(Child);
-  // In grid mode the record window moves over the data set at its ends first.
+  // In grid mode the record window moves over the data set at its ends first. The data set
+  // learns that it stands at its end only on trying to go past it: then the window has not
+  // moved and the search starts where it stood.
   TcxCustomDataController* DC = DataController();
   if (DC->IsGridMode() && AFocusedRecordIndex >= 0) {
     int Loaded = ViewData()->RecordCount();
     if (AGoForward && AFocusedRecordIndex == Loaded - 1 && !DC->IsEOF()) {
       DC->Scroll(1);
-      AFocusedRecordIndex = std::min(AFocusedRecordIndex, ViewData()->RecordCount() - 1) - 1;
+      if (!DC->IsEOF()) AFocusedRecordIndex = std::min(AFocusedRecordIndex, ViewData()->RecordCount() - 1) - 1;
     } else if (!AGoForward && AFocusedRecordIndex == 0 && !DC->IsBOF()) {
       DC->Scroll(-1);
-      AFocusedRecordIndex = 1;
+      if (!DC->IsBOF()) AFocusedRecordIndex = 1;
     }
   }
   int Count = ViewData()->RecordCount();
   int Next = -1;
   if (Count > 0) {
+    // From before the first record backward there is nothing, unless the search goes round.
     if (AFocusedRecordIndex < 0)
-      Next = AGoForward ? 0 : Count - 1;
+      Next = AGoForward ? 0 : AGoOnCycle ? Count - 1 : -1;
     else {
       Next = AFocusedRecordIndex + (AGoForward ? 1 : -1);
       if ((Next < 0 || Next >= Count) && AGoOnCycle) Next = AGoForward ? 0 : Count - 1;
@@ -1958,12 +2001,15 @@ bool TcxCustomGridTableController::MoveFocusToNextRecord(int AFocusedRecordIndex
       return (DataController()->GetEditState() & dceInsert) != 0;
     }
     // Past the ends of a detail: forward on to the master's next row, backward up to the
-    // master row itself.
+    // master row itself. A detail in grid mode runs over its own data set, whose end is
+    // where the move stops.
     TcxCustomGridView* MasterView = GridView()->IsDetail() ? GridView()->GetMasterGridView() : nullptr;
     auto* Master = dynamic_cast<TcxCustomGridTableView*>(MasterView);
     int MasterRow = GridView()->GetMasterRowIndex();
     if (!Master || MasterRow < 0) return false;
-    if (AGoForward) return Master->Controller()->MoveFocusToNextRecord(MasterRow, true, AGoOnCycle, false, AMayAppend);
+    if (AGoForward)
+      return !DC->IsGridMode() &&
+             Master->Controller()->MoveFocusToNextRecord(MasterRow, true, AGoOnCycle, false, AMayAppend);
     return FocusRecordOfItsView(Master->ViewData()->Records(MasterRow));
   }
   // Backward onto an open master row: the last record of its detail, as deep as it goes.
@@ -2003,19 +2049,6 @@ bool TcxCustomGridTableController::FocusLastRecord() {
 }
 
 namespace {
-// Under multi-select in the grid's focused view its focused record becomes the anchor and
-// the only selected record.
-void SelectFocusedAlone(TcxCustomGridView* AView) {
-  TcxCustomGrid* Grid = AView->Grid();
-  auto* Focused = dynamic_cast<TcxCustomGridTableView*>(Grid ? Grid->FocusedView() : AView);
-  if (!Focused) return;
-  TcxCustomGridTableController* C = Focused->Controller();
-  const int Row = C->FocusedRecordIndex();
-  if (!C->IsMultiSelect() || Row < 0) return;
-  Focused->DataController()->SetSelectionAnchor(Row);
-  C->MakeOnlySelected(Row);
-}
-
 // A move to another record may have taken the focus into a detail or back to the master: the
 // grid's focused view holds the record reached.
 TcxCustomGridTableController* ControllerOfFocusedView(TcxCustomGridTableController* AController) {

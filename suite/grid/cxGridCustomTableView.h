@@ -1184,6 +1184,9 @@ private:
   void FocusTopRowFromNewItemRow();
   bool MoveFocusToNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle, bool AGoIntoDetails,
                              bool AMayAppend);
+  // The move itself, from view to view as the records lead.
+  bool FocusNextRecordInGrid(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle, bool AGoIntoDetails,
+                             bool AMayAppend);
 
   std::unique_ptr<TTimer> FGridModeBufferTimer;
   // The drag's highlighted record (by record index) and the drag scrolling: its direction

@@ -24,6 +24,9 @@ protected:
     return R ? R->DisplayTexts(1) : String("-");
   }
   int RowHeight() const { return Info()->RecordsViewInfo()->DataRowHeight(); }
+  String LastLoadedName() const {
+    return View->ViewData()->Records(View->ViewData()->RecordCount() - 1)->DisplayTexts(1);
+  }
 };
 
 TEST_F(GridModeTest, TheWindowHoldsAScreenOfRowsAndFollowsTheKeysOverTheDataSet) {
@@ -342,6 +345,65 @@ TEST_F(GridModeTest, BestFitMeasuresTheRecordsTheWindowHoldsNow) {
   const int OneRecord = ValuesFit();
   View->OptionsBehavior()->SetBestFitMaxRecordCount(0);
   EXPECT_LT(OneRecord, AtTheEnd);  // a two-digit tour at the top
+}
+
+}  // namespace
+
+namespace {
+
+// From "no record" a move forward starts at the data set's first record and a move backward
+// round the end at its last, wherever the window stands over the data set.
+TEST_F(GridModeTest, AMoveFromNoRecordStartsAtTheDataSetsEndsNotTheWindows) {
+  View->DataController()->DataModeController()->SetGridModeBufferCount(10);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  struct Case {
+    const char* Name;
+    bool Forward;
+    String Reached;
+  } Cases[] = {{"forward", true, "Tour 1"}, {"backward round the end", false, "Tour 200"}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Key(VK_HOME, false, true);
+    for (int I = 0; I < 14; ++I) Key(VK_DOWN);
+    // The window has moved on from the data set's start and stops before its end.
+    ASSERT_EQ(FocusedName(), "Tour 15");
+    ASSERT_NE(View->ViewData()->Records(0)->DisplayTexts(1), "Tour 1");
+    ASSERT_NE(LastLoadedName(), "Tour 200");
+    EXPECT_TRUE(C->FocusNextRecord(-1, K.Forward, !K.Forward));
+    H.RunUntilIdle();
+    EXPECT_EQ(FocusedName(), K.Reached);
+    EXPECT_EQ(Query->FieldByName("Name")->AsString(), K.Reached);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Reached by the keys, the data set's first and last records are not yet known as its ends:
+// a move beyond them tries to move the window, finds nothing there and reports no move.
+TEST_F(GridModeTest, AMoveBeyondTheDataSetsEndsReportsNoMove) {
+  View->DataController()->DataModeController()->SetGridModeBufferCount(10);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  struct Case {
+    const char* Name;
+    bool Forward;
+    String End;
+  } Cases[] = {{"after the last record", true, "Tour 200"}, {"before the first record", false, "Tour 1"}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    // To the end from far enough away for the window to move on the way.
+    Key(K.Forward ? VK_HOME : VK_END, false, true);
+    while (FocusedName() != K.End) Key(K.Forward ? VK_DOWN : VK_UP);
+    const int Row = C->FocusedRecordIndex();
+    ASSERT_EQ(Row, K.Forward ? View->ViewData()->RecordCount() - 1 : 0);
+    EXPECT_FALSE(C->FocusNextRecord(Row, K.Forward));
+    H.RunUntilIdle();
+    EXPECT_EQ(FocusedName(), K.End);
+    EXPECT_EQ(C->FocusedRecordIndex(), Row);
+  }
 }
 
 }  // namespace

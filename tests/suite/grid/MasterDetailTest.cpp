@@ -1223,6 +1223,101 @@ TEST_F(MasterDetailTest, DownAndTabGoIntoAnOpenDetailAndOutAgainUpComesBackThrou
   EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
 }
 
+// Under multi-select a key that takes the focus into a detail or back out to the master
+// leaves the record reached selected alone in the view now focused, and the anchor of its
+// next range, with or without Shift held.
+TEST_F(MasterDetailTest, AKeyMovingTheFocusToAnotherViewSelectsTheRecordReachedAlone) {
+  MakeGrid(false);
+  RouteView->OptionsSelection()->SetMultiSelect(true);
+  GroupView->OptionsSelection()->SetMultiSelect(true);
+  RouteView->GetSite()->SetFocus();
+  RouteView->Controller()->SetFocusedRecordIndex(0);
+  H.RunUntilIdle();
+  auto Key = [this](Word AKey, bool AShift = false) {
+    H.Key(AKey, AShift);
+    H.RunUntilIdle();
+  };
+  auto Selected = [](TcxCustomGridTableView* AView) {
+    std::vector<int> Rows;
+    for (int I = 0; I < AView->ViewData()->RecordCount(); ++I)
+      if (AView->DataController()->IsRowSelected(I)) Rows.push_back(I);
+    return Rows;
+  };
+  Key(VK_ADD);
+  auto* Clone = dynamic_cast<TcxGridDBTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_EQ(Clone->ViewData()->RecordCount(), 3);
+  for (bool Shift : {false, true}) {
+    SCOPED_TRACE(Shift ? "with Shift" : "without Shift");
+    Key(VK_HOME, false);
+    ASSERT_EQ(Grid->FocusedView(), RouteView);
+    ASSERT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+    // Down into the tour groups: the first one is selected alone and anchors Shift+Down.
+    Key(VK_DOWN, Shift);
+    ASSERT_EQ(Grid->FocusedView(), Clone);
+    EXPECT_EQ(Selected(Clone), (std::vector<int>{0}));
+    Key(VK_DOWN, true);
+    EXPECT_EQ(Selected(Clone), (std::vector<int>{0, 1}));
+    // Past the last tour group: the next route, selected alone in the master view.
+    Key(VK_DOWN, Shift);
+    ASSERT_EQ(Clone->Controller()->FocusedRecordIndex(), 2);
+    Key(VK_DOWN, Shift);
+    ASSERT_EQ(Grid->FocusedView(), RouteView);
+    EXPECT_EQ(Selected(RouteView), (std::vector<int>{1}));
+    Key(VK_DOWN, true);
+    EXPECT_EQ(Selected(RouteView), (std::vector<int>{1, 2}));
+    // Up from the routes back into the last tour group, then up out of the first one.
+    Key(VK_UP, Shift);
+    Key(VK_UP, Shift);
+    ASSERT_EQ(Grid->FocusedView(), Clone);
+    ASSERT_EQ(Clone->Controller()->FocusedRecordIndex(), 2);
+    EXPECT_EQ(Selected(Clone), (std::vector<int>{2}));
+    Key(VK_UP, true);
+    EXPECT_EQ(Selected(Clone), (std::vector<int>{1, 2}));
+    Key(VK_UP, Shift);
+    Key(VK_UP, Shift);
+    ASSERT_EQ(Grid->FocusedView(), RouteView);
+    EXPECT_EQ(Selected(RouteView), (std::vector<int>{0}));
+  }
+}
+
+// A detail in grid mode holds only a window of its records: at its last record a move on
+// ends there rather than going on to the master's next row, and reports that nothing moved.
+// Up from its first record still reaches the master row.
+TEST_F(MasterDetailTest, ADetailInGridModeKeepsTheFocusAtItsLastRecord) {
+  // The tour groups' data set holds the first route's groups only: the detail in grid mode
+  // reads its window from the data set as it stands.
+  Groups->SQL()->SetText("select * from tuandui where XianluMingCheng = '桂林山水' order by Id");
+  MakeGrid(false);
+  GroupView->DataController()->DataModeController()->SetGridMode(true);
+  RouteView->GetSite()->SetFocus();
+  RouteView->Controller()->SetFocusedRecordIndex(0);
+  H.RunUntilIdle();
+  auto Key = [this](Word AKey) {
+    H.Key(AKey);
+    H.RunUntilIdle();
+  };
+  Key(VK_ADD);
+  auto* Clone = dynamic_cast<TcxGridDBTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_TRUE(Clone->DataController()->IsGridMode());
+  ASSERT_EQ(Column(Clone, 0), (std::vector<String>{"GL-01", "GL-02", "GL-03"}));
+  const int Last = 2;
+  const String LastGroup = "GL-03";
+  for (int I = 0; I <= Last; ++I) Key(VK_DOWN);
+  ASSERT_EQ(Grid->FocusedView(), Clone);
+  ASSERT_EQ(Clone->Controller()->FocusedRecordIndex(), Last);
+  EXPECT_FALSE(Clone->Controller()->FocusNextRecord(Last, true));
+  for (int I = 0; I < 2; ++I) Key(VK_DOWN);
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), Last);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(Groups->FieldByName("TuanDuiBianHao")->AsString(), LastGroup);
+  for (int I = 0; I <= Last; ++I) Key(VK_UP);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+}
+
 TEST_F(MasterDetailTest, ADetailTakingTheFocusPostsWhatWasTypedIntoTheMastersNewItemRow) {
   MakeGrid(false);
   RouteView->OptionsData()->Editing = true;

@@ -527,6 +527,19 @@ TEST_F(RowsTest, TheControllerGivesTheSelectedRecordsAndMovesWithSelection) {
   C->SelectAll();
   EXPECT_FALSE(C->GoToPrev(false, true));
   EXPECT_EQ(C->SelectedRecordCount(), 8);
+  // With no record focused, a move backward finds one only by going round the end; forward
+  // it finds the first.
+  struct FromNone {
+    bool Forward, OnCycle;
+    int Focused;  // -1: no move
+  } FromNoneCases[] = {{false, false, -1}, {false, true, 7}, {true, false, 0}, {true, true, 0}};
+  for (const FromNone& K : FromNoneCases) {
+    SCOPED_TRACE(std::string(K.Forward ? "forward" : "backward") + (K.OnCycle ? ", round the end" : ""));
+    C->SetFocusedRecordIndex(-1);
+    ASSERT_EQ(C->FocusedRecordIndex(), -1);
+    EXPECT_EQ(C->FocusNextRecord(-1, K.Forward, K.OnCycle), K.Focused >= 0);
+    EXPECT_EQ(C->FocusedRecordIndex(), K.Focused);
+  }
 }
 
 TEST_F(RowsTest, TabPastTheLastCellMovesOnOnlyWithFocusCellOnCycle) {

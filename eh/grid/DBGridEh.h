@@ -1315,6 +1315,9 @@ public:
   TColumnEh* CurrentColumn() const;
   // The text the in-place editor keeps for the current cell.
   const String& EditText() const { return FEditText; }
+  // The cell parameters the edit-mode handlers gave the cell when its edit text was last
+  // read (GetEditText): the editor takes its colour, image and read-only state from them.
+  const TColCellParamsEh& EditCellParams() const { return FEditParams; }
   // The key a lookup cell's editor holds for the current cell (the key fields' values, an
   // array for several): read with the cell's text, changed by typing or choosing in the
   // cell, and written into the key fields only with the cell's text (UpdateData). Null for
@@ -1593,6 +1596,8 @@ protected:
   bool CanEditModify() override;
   String GetEditMask(int ACol, int ARow) override;
   String GetEditText(int ACol, int ARow) override;
+  // The field's side of the cell's edit text and key, before the handlers see it.
+  void ReadEditCell(TColumnEh* Column);
   int GetEditLimit() override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
   TInplaceEdit* CreateEditor() override;
@@ -1781,6 +1786,7 @@ private:
   // with: a cell left as it was read writes nothing.
   bool FEditValueChanged = false;
   String FEditTextRead;
+  TColCellParamsEh FEditParams;
   // While above 0 the grid paints nothing.
   int FPaintSuspended = 0;
   // The width of the flat border around the client area.

@@ -526,43 +526,68 @@ int TCustomDBGridEh::GetEditLimit() {
   return t == ftString || t == ftFixedChar || t == ftWideString ? f->Size() : 0;
 }
 
-String TCustomDBGridEh::GetEditText(int ACol, int) {
+String TCustomDBGridEh::GetEditText(int ACol, int ARow) {
   const int i = RawToDataColumn(ACol);
   FEditText.clear();
   FEditValue = Null();
   FEditValueChanged = false;
   FEditTextRead.clear();
+  FEditParams = TColCellParamsEh{};
   if (i < 0 || i >= FColumns->Count() || !FDataLink->Active()) return FEditText;
   TColumnEh* c = FColumns->ColumnAt(i);
-  TField* f = c->BoundField();
-  if (f == nullptr) return FEditText;
-  switch (c->CellKind()) {
+  if (c->BoundField() != nullptr) ReadEditCell(c);
+  // The handlers see the cell as its editor will show it and may change its text: every
+  // reading of the cell (opening the editor, a step, a chosen date, Esc) shows what they
+  // made of the field's text, and the text the cell was read with is that one, so a cell
+  // left as shown writes nothing.
+  TFont* font = InplaceEditor() != nullptr ? InplaceEditor()->Font() : Canvas()->Font();
+  font->Assign(c->Font());
+  // The column fills them as for painting (alignment, check state, image); the editor's
+  // own font, state, text and read-only rule replace the painting ones.
+  c->FillCellParams(FEditParams);
+  FEditParams.Col = ACol;
+  FEditParams.Row = ARow;
+  FEditParams.Font = font;
+  FEditParams.Background = c->Color();
+  FEditParams.State = TGridDrawStateEhs{gdsFocused};
+  FEditParams.Text = FEditText;
+  FEditParams.ReadOnly = !c->IsModifiable(false);
+  TColor background = FEditParams.Background;
+  GetCellParams(c, font, background, FEditParams.State);
+  FEditParams.Background = background;
+  c->FireGetCellParams(true, FEditParams);
+  FEditText = FEditParams.Text;
+  FEditTextRead = FEditText;
+  return FEditText;
+}
+
+void TCustomDBGridEh::ReadEditCell(TColumnEh* Column) {
+  TField* f = Column->BoundField();
+  switch (Column->CellKind()) {
     case cckKeyPickList: {
       // The pick text of the field's key; a key the list lacks edits as no text (the
       // cell's fallback text would stand for another key).
-      const int k = c->KeyList()->IndexOf(f->Text());
-      if (k >= 0 && k < c->PickList()->Count()) FEditText = c->PickList()->Strings(k);
+      const int k = Column->KeyList()->IndexOf(f->Text());
+      if (k >= 0 && k < Column->PickList()->Count()) FEditText = Column->PickList()->Strings(k);
       break;
     }
     case cckLookup: {
-      FEditText = c->CellDisplayText();
+      FEditText = Column->CellDisplayText();
       // The key the cell edits: the record's, or the special row's where the cell shows
       // the special row.
       if (f->DataSet() != nullptr && !f->KeyFields().empty()) {
         FEditValue = TLookupKeyEh::OfRecord(f).Value();
-        TSpecRowEh* spec = c->DropDownSpecRow();
+        TSpecRowEh* spec = Column->DropDownSpecRow();
         if (spec->Visible() && (VariantsEqual(FEditValue, spec->Value()) ||
                                 (spec->ShowIfNotInKeyList() && !TColumnEh::LookupHasValue(f))))
           FEditValue = spec->Value();
       }
-      FEditTextRead = FEditText;
       break;
     }
     default:
       FEditText = FMemoAsText && f->DataType() == ftMemo ? WithCrLfBreaks(f->AsString()) : f->Text();
       break;
   }
-  return FEditText;
 }
 
 void TCustomDBGridEh::SetEditText(int, int, const String& Value) {
@@ -738,25 +763,12 @@ void TDBGridInplaceEdit::UpdateContents() {
     return;
   }
   const int col = FDBGrid->Col(), row = FDBGrid->Row();
-  Font()->Assign(column->Font());
-  // The cell parameters as the handlers give them for the editor: colour, text, and a
-  // read-only state that may differ from the column's own rule.
+  // Reading the cell gives this editor the column's font and the cell parameters as the
+  // handlers leave them: colour, text, and a read-only state that may differ from the
+  // column's own rule.
+  FDBGrid->GetEditText(col, row);
+  const TColCellParamsEh params = FDBGrid->EditCellParams();
   const bool locked = !column->IsModifiable(false);
-  // The column fills them as for painting (alignment, check state, image); the editor's
-  // own font, state, text and read-only rule replace the painting ones.
-  TColCellParamsEh params;
-  column->FillCellParams(params);
-  params.Col = col;
-  params.Row = row;
-  params.Font = Font();
-  params.Background = column->Color();
-  params.State = TGridDrawStateEhs{gdsFocused};
-  params.Text = FDBGrid->GetEditText(col, row);
-  params.ReadOnly = locked;
-  TColor background = params.Background;
-  FDBGrid->GetCellParams(column, Font(), background, params.State);
-  params.Background = background;
-  column->FireGetCellParams(true, params);
   SetColor(params.Background);
   FParamsOverrideReadOnly = params.ReadOnly != locked;
   const bool wrap = column->WordWrap() && FDBGrid->AllowWordWrap();

@@ -2237,6 +2237,54 @@ TEST_F(GridEditingTest, CellParametersColourTheEditorAndMayOverrideReadOnly) {
   Key(VK_ESCAPE);
 }
 
+// The text an edit-mode handler makes of a cell is the editor's text wherever the editor
+// reads the cell again: on opening, after an up-down step, after a day is chosen in the
+// calendar, and as the grid's own edit text. The handler works on the field's text each
+// time, never on its own earlier result.
+TEST_F(GridEditingTest, TheEditModeCellTextReachesEveryRefreshOfTheEditor) {
+  auto bracket = [](TObject*, bool EditMode, TColCellParamsEh& Params) {
+    if (EditMode) Params.Text = "[" + Params.Text + "]";
+  };
+  Column("Seats")->OnGetCellParams = bracket;
+  Column("Seats")->SetButtonStyle(cbsUpDown);
+  Column("Start")->OnGetCellParams = bracket;
+  SelectField("Seats");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Text(), "[30]");
+  EXPECT_EQ(Grid->EditText(), "[30]");
+  TEditButtonControlEh* button = editor->MainButton();
+  ASSERT_NE(button, nullptr);
+  H.Click(button->ClientToScreen({button->Width() / 2, button->Height() / 4}));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Seats")->AsInteger(), 31);
+  EXPECT_EQ(editor->Text(), "[31]");
+  EXPECT_EQ(Grid->EditText(), "[31]");
+  // The shown text is not a typed one: a further step starts from the stored number.
+  H.Click(button->ClientToScreen({button->Width() / 2, button->Height() / 4}));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Seats")->AsInteger(), 32);
+  EXPECT_EQ(editor->Text(), "[32]");
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+
+  SelectField("Start");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(editor->Text(), "[" + F("Start")->Text() + "]");
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  Key(VK_RIGHT);
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Start")->AsDateTime(), EncodeDate(2026, 5, 2));
+  EXPECT_EQ(editor->Text(), "[" + F("Start")->Text() + "]");
+  EXPECT_EQ(Grid->EditText(), editor->Text());
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+}
+
 // The editor's cell parameters start as the column fills them for painting, so a handler
 // sees the column's alignment and check state in edit mode as it does in the cell.
 TEST_F(GridEditingTest, EditorCellParametersStartFromTheColumnsOwn) {

@@ -137,6 +137,25 @@ TEST_F(MemoryGridFixture, TheEndsAreWhereNoRecordLiesBeforeOrAfterTheFocusedOne)
   }
 }
 
+// With no record focused, a move backward finds one only by going round the end; forward it
+// finds the first.
+TEST_F(MemoryGridFixture, FromNoRecordBackwardFindsOneOnlyGoingRound) {
+  View->OptionsView()->SetNewItemRow(false);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  struct Case {
+    bool Forward, OnCycle;
+    int Focused;  // -1: no move
+  } Cases[] = {{false, false, -1}, {false, true, 2}, {true, false, 0}, {true, true, 0}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(std::string(K.Forward ? "forward" : "backward") + (K.OnCycle ? ", round the end" : ""));
+    C->SetFocusedRecordIndex(-1);
+    ASSERT_EQ(C->FocusedRecordIndex(), -1);
+    EXPECT_EQ(C->FocusNextRecord(-1, K.Forward, K.OnCycle), K.Focused >= 0);
+    EXPECT_EQ(C->FocusedRecordIndex(), K.Focused);
+  }
+}
+
 TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppendsIt) {
   ASSERT_NE(NewRow(), nullptr);
   TcxCustomGridRecord* Record = View->ViewData()->NewItemRecord();
@@ -527,19 +546,6 @@ TEST_F(RowsTest, TheControllerGivesTheSelectedRecordsAndMovesWithSelection) {
   C->SelectAll();
   EXPECT_FALSE(C->GoToPrev(false, true));
   EXPECT_EQ(C->SelectedRecordCount(), 8);
-  // With no record focused, a move backward finds one only by going round the end; forward
-  // it finds the first.
-  struct FromNone {
-    bool Forward, OnCycle;
-    int Focused;  // -1: no move
-  } FromNoneCases[] = {{false, false, -1}, {false, true, 7}, {true, false, 0}, {true, true, 0}};
-  for (const FromNone& K : FromNoneCases) {
-    SCOPED_TRACE(std::string(K.Forward ? "forward" : "backward") + (K.OnCycle ? ", round the end" : ""));
-    C->SetFocusedRecordIndex(-1);
-    ASSERT_EQ(C->FocusedRecordIndex(), -1);
-    EXPECT_EQ(C->FocusNextRecord(-1, K.Forward, K.OnCycle), K.Focused >= 0);
-    EXPECT_EQ(C->FocusedRecordIndex(), K.Focused);
-  }
 }
 
 TEST_F(RowsTest, TabPastTheLastCellMovesOnOnlyWithFocusCellOnCycle) {

@@ -902,9 +902,11 @@ void TCustomDBGridEh::InternalLayout() {
   SetColumnAttributes();
   RebuildVisibleColumns();
   RebuildSortList();
+  // The columns are fitted first: the title tree takes its leaf and band widths, and the
+  // heights of the captions wrapped in them, from the fitted columns.
+  if (FAutoFitColWidths && !ComponentState().Contains(csDesigning) && HandleAllocated()) AutoFitPass();
   if (FUseMultiTitle && FOptions.Contains(dgoTitles)) BuildTitleTree();
   else FTitleLeaves.clear();
-  if (FAutoFitColWidths && !ComponentState().Contains(csDesigning) && HandleAllocated()) AutoFitPass();
   SyncRowCount();
   if (FixedCols() == oldFixed && LeftCol() != oldLeft) SetLeftCol(oldLeft);
   UpdateActive();

@@ -447,12 +447,20 @@ void TCustomDBGridEh::BeginUpdateLayout() {
 
 void TCustomDBGridEh::EndUpdateLayout() {
   if (FUpdateLayoutCount <= 0) return;
-  auto done = ScopeExit([this] {
-    if (FUpdateLayoutCount == 1) FColumns->EndUpdate();
-    --FUpdateLayoutCount;
-    EndLayoutLock();
-  });
-  if (FUpdateLayoutCount == 1) InternalLayout();
+  const bool outermost = FUpdateLayoutCount == 1;
+  {
+    auto done = ScopeExit([this] {
+      if (FUpdateLayoutCount == 1) FColumns->EndUpdate();
+      --FUpdateLayoutCount;
+      EndLayoutLock();
+    });
+    if (outermost) InternalLayout();
+  }
+  // The editor was kept shut while the update was open; one that is always shown opens on
+  // the new layout.
+  if (outermost && FUpdateLayoutCount == 0 && !EditorMode() && CanShowEditorAlways() &&
+      !ComponentState().Contains(csDestroying))
+    ShowEditor();
 }
 
 void TCustomDBGridEh::DropUpdateLayout() {

@@ -447,12 +447,20 @@ void TCustomDBGridEh::BeginUpdateLayout() {
 
 void TCustomDBGridEh::EndUpdateLayout() {
   if (FUpdateLayoutCount <= 0) return;
-  auto done = ScopeExit([this] {
-    if (FUpdateLayoutCount == 1) FColumns->EndUpdate();
-    --FUpdateLayoutCount;
-    EndLayoutLock();
-  });
-  if (FUpdateLayoutCount == 1) InternalLayout();
+  const bool outermost = FUpdateLayoutCount == 1;
+  {
+    auto done = ScopeExit([this] {
+      if (FUpdateLayoutCount == 1) FColumns->EndUpdate();
+      --FUpdateLayoutCount;
+      EndLayoutLock();
+    });
+    if (outermost) InternalLayout();
+  }
+  // The editor was kept shut while the update was open; one that is always shown opens on
+  // the new layout.
+  if (outermost && FUpdateLayoutCount == 0 && !EditorMode() && CanShowEditorAlways() &&
+      !ComponentState().Contains(csDestroying))
+    ShowEditor();
 }
 
 void TCustomDBGridEh::DropUpdateLayout() {
@@ -902,9 +910,11 @@ void TCustomDBGridEh::InternalLayout() {
   SetColumnAttributes();
   RebuildVisibleColumns();
   RebuildSortList();
+  // The columns are fitted first: the title tree takes its leaf and band widths, and the
+  // heights of the captions wrapped in them, from the fitted columns.
+  if (FAutoFitColWidths && !ComponentState().Contains(csDesigning) && HandleAllocated()) AutoFitPass();
   if (FUseMultiTitle && FOptions.Contains(dgoTitles)) BuildTitleTree();
   else FTitleLeaves.clear();
-  if (FAutoFitColWidths && !ComponentState().Contains(csDesigning) && HandleAllocated()) AutoFitPass();
   SyncRowCount();
   if (FixedCols() == oldFixed && LeftCol() != oldLeft) SetLeftCol(oldLeft);
   UpdateActive();

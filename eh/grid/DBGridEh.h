@@ -1749,6 +1749,7 @@ private:
   bool FThumbTracking = false;
   bool FSearchPositioning = false;
   bool FInUpdateActive = false;
+  bool FInDesignRecount = false;
   // Mouse gestures: 0 none, 1 rows, 2 columns, 3 rectangle.
   int FDragKind = 0;
   bool FTracking = false;

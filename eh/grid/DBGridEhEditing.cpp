@@ -449,6 +449,8 @@ void TCustomDBGridEh::SyncAlwaysShownEditor() {
 }
 
 bool TCustomDBGridEh::CanEditShow() {
+  // While a layout update is open the cells are about to be rebuilt: the editor waits.
+  if (FUpdateLayoutCount > 0) return false;
   if (!FDataLink->Active() || !FOptions.Contains(dgoEditing) || FOptions.Contains(dgoRowSelect))
     return false;
   // A search going on keeps the editor away; so does a selection the next move would drop.

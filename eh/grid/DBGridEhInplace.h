@@ -38,6 +38,12 @@ public:
 
   // Takes the current cell's text, colours, read-only state, word wrap and recent texts.
   void UpdateContents() override;
+  // The grid's edit text after the editor's text; a lookup cell's key becomes that of the
+  // list record whose name the text is (in any case), or none.
+  void SyncKeyFromText();
+  // The keys that open, move and close the drop-down (Alt+Up/Down, Ctrl+Enter, Enter and
+  // Esc, and the paging keys passed on to an open list); true when the key was taken.
+  bool HandleDropDownKeys(Word& Key, TShiftState Shift);
   // Prepares and shows the list of the current style under the cell.
   void OpenDropDown();
   // Hides the list; Accept takes its value into the cell.
@@ -173,10 +179,6 @@ private:
   void EraseUnlisted(TColumnEh* Column, bool Backspace);
   // Steps the cell's value (StepValue) from the text typed so far and shows the result.
   void StepCellValue(TColumnEh* Column, double Step);
-  // The grid's edit text (and a lookup cell's key) after the editor's text.
-  void SyncKeyFromText();
-  // The drop-down keys; true when the key was taken.
-  bool HandleDropDownKeys(Word& Key, TShiftState Shift);
   bool HandleMRUListKeys(Word& Key, TShiftState Shift);
   TWinControl* ActiveList() const;
   // Takes the column's lookup list as the one this editor drops, its close-up coming here.

@@ -316,6 +316,21 @@ void TCustomDBGridEh::UpdateVertScrollBarAndFit() {
 
 void TCustomDBGridEh::DataChanged() {
   if (!HandleAllocated()) return;
+  // While the grid is designed its sum list leaves the data set's handlers alone: the grid
+  // has the totals counted again. Counting walks the records, so only a data set in browse
+  // mode is counted (a walk would post or drop a record being edited; the totals follow
+  // once it is posted), and the record that was current is current again afterwards. The
+  // walk and the way back report changes of the data again, which must not count anew.
+  TDataSet* counted = FSumList->DataSet();
+  if (ComponentState().Contains(csDesigning) && FSumList->Active() && !FInDesignRecount && counted != nullptr &&
+      counted->State() == dsBrowse) {
+    TFlagGuard recounting(FInDesignRecount, true);
+    const TBookmarkStr here = counted->GetBookmark();
+    counted->DisableControls();
+    auto enable = ScopeExit([counted] { counted->EnableControls(); });
+    FSumList->RecomputeAll();
+    if (!here.empty() && counted->BookmarkValid(here)) counted->GotoBookmark(here);
+  }
   SyncRowCount();
   UpdateVertScrollBarAndFit();
   UpdateActive();

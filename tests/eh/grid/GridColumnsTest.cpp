@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBLookupGridEh.h"
@@ -427,6 +429,63 @@ TEST_F(GridLifecycleTest, DesigningGridKeepsTheDataSetsHandlers) {
   EXPECT_FALSE(Grid->SumList()->EventsHooked());
   Tours->Next();
   EXPECT_EQ(scrolls, 2);
+}
+
+// While the grid is designed its sum list leaves the data set's handlers alone, so the grid
+// itself has the totals counted again whenever the data changes: the footers follow edits,
+// deletions and new records, and the count leaves the current record where it was.
+TEST_F(GridLifecycleTest, DesigningGridsFootersFollowTheData) {
+  Grid->IncludeState(csDesigning);
+  Grid->SetFooterRowCount(1);
+  Grid->SumList()->SetActive(true);
+  Grid->Columns()->ColumnAt(0)->Footer()->SetValueType(fvtCount);
+  Grid->Columns()->ColumnAt(2)->Footer()->SetValueType(fvtSum);
+  Form->Show();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->HandleAllocated());
+  int recounts = 0;
+  Grid->OnSumListAfterRecalcAll = [&](TObject*) { ++recounts; };
+  struct Step {
+    const char* What;
+    std::function<void()> Change;
+    const char* Count;
+    const char* Sum;
+    int Current;  // the record the change left current stays so
+  };
+  const Step steps[] = {
+      {"edit",
+       [&] {
+         Goto(4);
+         Tours->Edit();
+         Tours->FieldByName("Price")->SetAsFloat(550.25);
+         Tours->Post();
+       },
+       "4", "$2,550.75", 4},
+      {"delete",
+       [&] {
+         Goto(1);
+         Tours->Delete();
+       },
+       "3", "$1,350.25", 2},
+      {"append",
+       [&] {
+         Tours->Append();
+         Tours->FieldByName("Id")->SetAsInteger(9);
+         Tours->FieldByName("Price")->SetAsFloat(100);
+         Tours->Post();
+       },
+       "4", "$1,450.25", 9},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    const int before = recounts;
+    s.Change();
+    H.RunUntilIdle();
+    EXPECT_GT(recounts, before);
+    EXPECT_EQ(Grid->FooterCellText(0, 0), s.Count);
+    EXPECT_EQ(Grid->FooterCellText(2, 0), s.Sum);
+    EXPECT_EQ(Tours->FieldByName("Id")->AsInteger(), s.Current);
+  }
 }
 
 TEST_F(GridLifecycleTest, SortMarkerWidthCountsTheSortNumberWithSeveralMarkers) {

@@ -230,6 +230,58 @@ TEST_F(GridEditingTest, OpeningTheEditorLeavesTheRecordUnedited) {
 
 // Every way of changing the editor's text starts the record's edit as it changes it, and
 // what it made is written and posted; with or without an edit mask on the cell.
+// While a layout update is open the cells are about to move: the editor does not open
+// however it is asked for. An editor that is always shown opens once the update is over.
+TEST_F(GridEditingTest, TheEditorWaitsForAnOpenLayoutUpdate) {
+  const auto always = [&] { Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoAlwaysShowEditor}); };
+  struct Case {
+    const char* Name;
+    std::function<void()> Before;  // before the update, the editor closed
+    std::function<void()> Open;    // inside the update
+    bool Always;                   // the editor is always shown after the update
+  };
+  const Case cases[] = {
+      {"F2", [] {}, [&] { Key(VK_F2); }, false},
+      {"a typed letter", [] {}, [&] { Type("a"); }, false},
+      {"asked for by the program", [] {}, [&] { Grid->ShowEditor(); }, false},
+      {"the editor always shown, switched on", [] {}, [&] { always(); }, true},
+      {"the editor always shown, the data opened",
+       [&] {
+         always();
+         Trips->Close();
+       },
+       [&] { Trips->Open(); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Trips->First();
+    SelectField("Name");
+    Grid->HideEditor();
+    c.Before();
+    H.RunUntilIdle();
+    ASSERT_FALSE(EditorShown());
+    Grid->BeginUpdateLayout();
+    c.Open();
+    H.RunUntilIdle();
+    EXPECT_FALSE(EditorShown());
+    Grid->EndUpdateLayout();
+    H.RunUntilIdle();
+    EXPECT_EQ(EditorShown(), c.Always);
+    EXPECT_EQ(Trips->State(), dsBrowse);
+    // Outside an update the same request opens it.
+    if (!c.Always) {
+      c.Open();
+      EXPECT_TRUE(EditorShown());
+      Key(VK_ESCAPE);
+      Key(VK_ESCAPE);
+    }
+    Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoAlwaysShowEditor});
+    Grid->HideEditor();
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(GridEditingTest, EveryChangeOfTheTextStartsTheEditAndIsPosted) {
   int edits = 0;
   Trips->BeforeEdit = [&](TDataSet*) { ++edits; };

@@ -94,6 +94,33 @@ TEST_F(TitleTreeTest, ATitleButtonUnderABandIsTheLeafsPart) {
   EXPECT_EQ(clicks, 1);
 }
 
+// Fitted columns are laid out before the title tree: after a resize the leaves and bands
+// take the fitted widths, and the title is as high as the captions wrapped in those widths
+// need (as high as a second layout of the same widths makes it).
+TEST_F(TitleTreeTest, FittedColumnsGiveTheTreeItsWidths) {
+  Grid->SetAutoFitColWidths(true);
+  Captions({"Alpha Beta Gamma Delta Epsilon|Id", "Alpha Beta Gamma Delta Epsilon|Name", "Price", "Seats", "Rating"});
+  for (const int width : {260, 700, 330}) {
+    SCOPED_TRACE(width);
+    Grid->SetBounds(0, 0, width, 380);
+    H.RunUntilIdle();
+    std::vector<int> widths;
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) {
+      widths.push_back(Grid->Columns()->ColumnAt(i)->Width());
+      EXPECT_EQ(Leaf(i)->Width, widths.back()) << "leaf " << i;
+    }
+    THeadTreeNode* band = Leaf(0)->Host;
+    ASSERT_EQ(band, Leaf(1)->Host);
+    EXPECT_EQ(band->Width, widths[0] + 1 + widths[1]);
+    const int title = Grid->RowHeights(0), tree = Grid->HeadTree()->Height, bandHeight = band->Height;
+    Grid->RebuildLayout();
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) ASSERT_EQ(Grid->Columns()->ColumnAt(i)->Width(), widths[i]);
+    EXPECT_EQ(Grid->HeadTree()->Height, tree);
+    EXPECT_EQ(Leaf(0)->Host->Height, bandHeight);
+    EXPECT_EQ(Grid->RowHeights(0), title);
+  }
+}
+
 TEST(HeadTreeNode, RingAndErrors) {
   THeadTreeNode root("Root", 0, 10);
   THeadTreeNode* a = root.AppendChild(&root, "a", 10, 20);

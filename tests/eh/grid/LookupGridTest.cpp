@@ -1777,6 +1777,61 @@ TEST_F(LookupCellTest, EscTakesBackOnlyTheLookupCellsChoice) {
   EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "Japan");
 }
 
+// A program that puts a name into the editor has the cell's key follow it: a listed name
+// (in any case) gives its key, a name the list lacks or no name leaves the cell without one.
+TEST_F(LookupCellTest, TheKeyFollowsANameTheProgramPutsIntoTheEditor) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  const struct {
+    const char* Text;
+    Variant Key;
+  } cases[] = {{"japan", Variant(40)}, {"Chile", Variant(20)}, {"Atlantis", Null()}, {"", Null()}, {"FRANCE", Variant(30)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Editor()->SetText(c.Text);
+    Editor()->SyncKeyFromText();
+    EXPECT_EQ(Grid->EditText(), c.Text);
+    EXPECT_EQ(CellKey().IsNull(), c.Key.IsNull());
+    if (!c.Key.IsNull()) EXPECT_EQ(CellKey(), c.Key);
+  }
+  // The record takes the last key when the cell is written.
+  Key(VK_RETURN);
+  EXPECT_EQ(CountryId(), Variant(30));
+}
+
+// The drop-down keys reach the editor through the program as they do from the keyboard:
+// the keys it takes open, move and close the list; the others are left to the editor.
+TEST_F(LookupCellTest, TheProgramDrivesTheListByItsKeys) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  const struct {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    bool Taken, Open;
+    const char* Text;
+  } steps[] = {
+      {"Left is the editor's", VK_LEFT, {}, false, false, "China"},
+      {"Down alone, closed, is the grid's", VK_DOWN, {}, false, false, "China"},
+      {"Alt+Down opens", VK_DOWN, {ssAlt}, true, true, "China"},
+      {"Down moves", VK_DOWN, {}, true, true, "Chile"},
+      {"Shift+Down is the editor's", VK_DOWN, {ssShift}, false, true, "Chile"},
+      {"Ctrl+End goes to the last", VK_END, {ssCtrl}, true, true, "Japan"},
+      {"Up moves back", VK_UP, {}, true, true, "France"},
+      {"Enter takes it", VK_RETURN, {}, true, false, "France"},
+      {"Ctrl+Enter opens again", VK_RETURN, {ssCtrl}, true, true, "France"},
+      {"Esc closes", VK_ESCAPE, {}, true, false, "France"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Name);
+    Word key = s.Key;
+    EXPECT_EQ(Editor()->HandleDropDownKeys(key, s.Shift), s.Taken);
+    EXPECT_EQ(Editor()->ListVisible(), s.Open);
+    EXPECT_EQ(Editor()->Text(), s.Text);
+  }
+  EXPECT_EQ(CellKey(), Variant(30));
+}
+
 TEST_F(LookupCellTest, TypingCompletesToAListedName) {
   Key(VK_F2);
   ASSERT_NE(Editor(), nullptr);

@@ -2470,8 +2470,10 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
       return;
     default: return;
   }
-  // The row keys select also where the focus could not move (Up on the first row).
-  const bool RowKey = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT;
+  // The row keys select also where the focus could not move (Up on the first row); Home and
+  // End are row keys unless they move along the cells.
+  const bool RowKey = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT ||
+                      ((Key == VK_HOME || Key == VK_END) && !HomeEndMoveAlongCells());
   if (RowKey || FocusedRecordIndex() != PrevFocused) MultiSelectKeyDown(Key, Shift);
   Key = 0;
 }

@@ -787,17 +787,26 @@ TEST_F(MultiSelectTest, SpaceSelectsTheFocusedRecordAloneOrFromTheAnchorAndRowKe
   EXPECT_EQ(Selected(), std::vector<int>{4});
   Key(VK_SPACE, true);
   EXPECT_EQ(Selected(), (std::vector<int>{4, 5, 6}));
-  // Up on the first row and Page Down on the last move nothing but still select.
-  for (bool Top : {true, false}) {
-    SCOPED_TRACE(Top ? "Up on the first row" : "Page Down on the last row");
-    const int Edge = Top ? 0 : 11;
-    View->Controller()->SetFocusedRecordIndex(Edge);
+  // Up on the first row, Page Down on the last, and Home and End there (rows, not cells, are
+  // selected) move nothing but still select.
+  struct Edge {
+    const char* Name;
+    Word Key;
+    int Row;
+  } Edges[] = {{"Up on the first row", VK_UP, 0},
+               {"Page Down on the last row", VK_NEXT, 11},
+               {"Home on the first row", VK_HOME, 0},
+               {"End on the last row", VK_END, 11}};
+  View->OptionsSelection()->SetCellSelect(false);
+  for (const Edge& K : Edges) {
+    SCOPED_TRACE(K.Name);
+    View->Controller()->SetFocusedRecordIndex(K.Row);
     H.RunUntilIdle();
     View->DataController()->SelectAll();
     ASSERT_EQ(Selected().size(), 12u);
-    Key(Top ? VK_UP : VK_NEXT);
-    EXPECT_EQ(View->Controller()->FocusedRecordIndex(), Edge);
-    EXPECT_EQ(Selected(), std::vector<int>{Edge});
+    Key(K.Key);
+    EXPECT_EQ(View->Controller()->FocusedRecordIndex(), K.Row);
+    EXPECT_EQ(Selected(), std::vector<int>{K.Row});
   }
 }
 

@@ -2483,7 +2483,9 @@ void TcxGridDataRowViewInfo::SetRowHeight(int AHeight) {
 
 void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxCustomGridRowViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  FCellsAreaBounds = Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + MainHeight());
+  // The cells start where the focus rectangle does: the level indents and a master row's
+  // expand column left of it are not the record's cells.
+  FCellsAreaBounds = Rect(GetFocusRectLeft(), Bounds.Top, Bounds.Right, Bounds.Top + MainHeight());
   if (FPreviewCell) {
     int PreviewHeight = FPreviewCell->CalculateHeight();
     TRect P = FCellsAreaBounds;

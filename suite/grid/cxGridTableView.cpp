@@ -4723,7 +4723,7 @@ bool TcxGridSummaryStoredObject::GetStoredProperties(std::vector<String>& AList)
 Variant TcxGridSummaryStoredObject::GetStoredPropertyValue(const String& AName) {
   if (AName != "Column") return Null();
   auto* Column = dynamic_cast<TcxCustomGridTableItem*>(FItem->GetItemLink());
-  return Variant(Column ? Column->GetStoredObjectName() : String());
+  return Variant(Column ? StoredColumnText(Column) : String());
 }
 
 void TcxGridSummaryStoredObject::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
@@ -4731,8 +4731,17 @@ void TcxGridSummaryStoredObject::SetStoredPropertyValue(const String& AName, con
   FItem->SetItemLink(nullptr);
   TcxCustomGridTableView* View = SummaryView(FItem);
   String Name = AValue.IsNull() || AValue.IsEmpty() ? String() : VarToStr(AValue);
+  // An empty text stands for no column; it must not pick the first column without a Name.
   if (View && !Name.empty())
-    if (TcxCustomGridTableItem* Column = View->FindItemByStoredName(Name)) FItem->SetItemLink(Column);
+    if (TcxCustomGridTableItem* Column = FindStoredColumn(View, Name)) FItem->SetItemLink(Column);
+}
+
+String TcxGridSummaryStoredObject::StoredColumnText(TcxCustomGridTableItem* AColumn) {
+  return AColumn->GetStoredObjectName();
+}
+
+TcxCustomGridTableItem* TcxGridSummaryStoredObject::FindStoredColumn(TcxCustomGridTableView* AView, const String& AText) {
+  return AView->FindItemByStoredName(AText);
 }
 
 TcxGridColumn* TcxGridTableSummaryItem::Column() const { return dynamic_cast<TcxGridColumn*>(GetItemLink()); }
@@ -4749,6 +4758,18 @@ TcxGridColumn* TcxGridTableSummaryGroupItemLink::Column() const {
 void TcxGridTableSummaryGroupItemLink::DefineProperties(TFiler* Filer) {
   TcxDataSummaryGroupItemLink::DefineProperties(Filer);
   cxDefineSummaryColumn(Filer, this);
+}
+
+String TcxGridTableSummaryGroupItemLink::StoredColumnText(TcxCustomGridTableItem* AColumn) {
+  // An empty Name would read back as no column: such a column keeps its stored name.
+  return AColumn->Name().empty() ? TcxGridSummaryStoredObject::StoredColumnText(AColumn) : AColumn->Name();
+}
+
+TcxCustomGridTableItem* TcxGridTableSummaryGroupItemLink::FindStoredColumn(TcxCustomGridTableView* AView,
+                                                                           const String& AText) {
+  for (int I = 0; I < AView->ItemCount(); ++I)
+    if (AView->Items(I)->Name() == AText) return AView->Items(I);
+  return TcxGridSummaryStoredObject::FindStoredColumn(AView, AText);
 }
 TcxCustomGridTableItem* TcxGridTableView::NewItem() { return new TcxGridColumn(Owner()); }
 

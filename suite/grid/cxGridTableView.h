@@ -530,7 +530,7 @@ void cxDefineSummaryColumn(TFiler* Filer, TcxCustomDataSummaryItem* AItem);
 // A summary item or group link in a layout: no object name of its own (its parent names
 // it) and one setting, "Column": the stored name of its column, empty without one. Read
 // back, the link is cleared and bound to the first item of the summary's view with that
-// stored name; it stays unbound when there is none.
+// stored name; it stays unbound when there is none (or the text is empty).
 class TcxGridSummaryStoredObject : public IcxStoredObject {
 public:
   explicit TcxGridSummaryStoredObject(TcxCustomDataSummaryItem* AItem) : FItem(AItem) {}
@@ -538,6 +538,11 @@ public:
   bool GetStoredProperties(std::vector<String>& AList) override;
   Variant GetStoredPropertyValue(const String& AName) override;
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+
+protected:
+  // The text "Column" holds for a column, and the column of the view a text names.
+  virtual String StoredColumnText(TcxCustomGridTableItem* AColumn);
+  virtual TcxCustomGridTableItem* FindStoredColumn(TcxCustomGridTableView* AView, const String& AText);
 
 private:
   TcxCustomDataSummaryItem* FItem;
@@ -554,7 +559,10 @@ public:
   void DefineProperties(TFiler* Filer) override;
 };
 
-// Binds a summary group to the grouping by one column.
+// Binds a summary group to the grouping by one column. In a layout it names the column by
+// its Name, so that it finds the column again whatever IDs the view's items have now; read
+// back it binds the first item of that Name. A column without a Name is stored, and a text
+// that is no item's Name (a layout written before) is looked up, by the stored name.
 class TcxGridTableSummaryGroupItemLink : public TcxDataSummaryGroupItemLink, public TcxGridSummaryStoredObject {
   TRAVEL_CLASS(TcxGridTableSummaryGroupItemLink, TcxDataSummaryGroupItemLink)
 public:
@@ -563,6 +571,10 @@ public:
   TcxGridColumn* Column() const;
   void SetColumn(TcxGridColumn* Value) { SetItemLink(Value); }
   void DefineProperties(TFiler* Filer) override;
+
+protected:
+  String StoredColumnText(TcxCustomGridTableItem* AColumn) override;
+  TcxCustomGridTableItem* FindStoredColumn(TcxCustomGridTableView* AView, const String& AText) override;
 };
 
 // ---------------------------------------------------------------- view infos

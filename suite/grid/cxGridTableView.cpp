@@ -504,7 +504,7 @@ TBitmap* TcxGridTableCellViewInfo::ViewBackgroundBitmap(int ASlot) {
 // The part of the view each cell belongs to gives its background picture.
 TBitmap* TcxGridColumnHeaderViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbHeader); }
 TBitmap* TcxGridHeaderViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbHeader); }
-TBitmap* TcxGridIndicatorItemViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
+TBitmap* TcxCustomGridIndicatorItemViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
 TBitmap* TcxGridIndicatorViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
 TBitmap* TcxGridGroupByBoxViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbGroupByBox); }
 TBitmap* TcxGridFilterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFilterBox); }
@@ -536,9 +536,9 @@ bool TcxGridTableCellViewInfo::CustomDrawBackground(TcxCanvas* ACanvas) {
   return GridView()->DoCustomDrawPartBackground(ACanvas, this);
 }
 
-bool TcxGridIndicatorItemViewInfo::HasCustomDraw() { return GridView()->HasCustomDrawIndicatorCell(); }
+bool TcxCustomGridIndicatorItemViewInfo::HasCustomDraw() { return GridView()->HasCustomDrawIndicatorCell(); }
 
-bool TcxGridIndicatorItemViewInfo::CustomDraw(TcxCanvas* ACanvas) {
+bool TcxCustomGridIndicatorItemViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   bool Done = false;
   GridView()->DoCustomDrawIndicatorCell(ACanvas, this, Done);
   return Done;
@@ -608,7 +608,7 @@ public:
 
 protected:
   void DoPaint() override {
-    auto* V = static_cast<TcxGridIndicatorItemViewInfo*>(ViewInfo());
+    auto* V = static_cast<TcxCustomGridIndicatorItemViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     if (V->IsHeader())
@@ -1575,11 +1575,11 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterViewInfo::CreatePainter()
 
 // ---------------------------------------------------------------- indicator
 
-void TcxGridIndicatorItemViewInfo::GetViewParams(TcxViewParams& AParams) {
+void TcxCustomGridIndicatorItemViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetViewParams(vsIndicator, nullptr, nullptr, AParams);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorItemViewInfo::CreatePainter() {
+std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridIndicatorItemViewInfo::CreatePainter() {
   return std::make_unique<TcxGridIndicatorItemPainter>(GetCanvas(), this);
 }
 
@@ -1643,12 +1643,12 @@ bool TcxGridIndicatorViewInfo::IsVisible() { return GridView()->OptionsView()->I
 
 int TcxGridIndicatorViewInfo::CalculateWidth() { return IsVisible() ? GridView()->OptionsView()->IndicatorWidth() : 0; }
 
-TcxGridIndicatorItemViewInfo* TcxGridIndicatorViewInfo::AddRowItem(TcxCustomGridRowViewInfo* ARow) {
+TcxCustomGridIndicatorItemViewInfo* TcxGridIndicatorViewInfo::AddRowItem(TcxCustomGridRowViewInfo* ARow) {
   FItems.push_back(std::make_unique<TcxGridIndicatorRowItemViewInfo>(GridViewInfo(), ARow));
   return FItems.back().get();
 }
 
-void TcxGridIndicatorViewInfo::RemoveRowItem(TcxGridIndicatorItemViewInfo* AItem) {
+void TcxGridIndicatorViewInfo::RemoveRowItem(TcxCustomGridIndicatorItemViewInfo* AItem) {
   auto It = std::find_if(FItems.begin(), FItems.end(), [AItem](const auto& I) { return I.get() == AItem; });
   if (It != FItems.end()) FItems.erase(It);
 }
@@ -2083,6 +2083,10 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridGroupCellViewInfo, TcxGridCellViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxGridGroupRowViewInfo, TcxCustomGridRowViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableDataCellViewInfo, TcxGridTableCellViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDataCellViewInfo, TcxGridTableDataCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridIndicatorItemViewInfo, TcxGridTableCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridIndicatorHeaderItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridIndicatorFooterItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridIndicatorRowItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 
 // -- records
 
@@ -3743,7 +3747,7 @@ void TcxGridTablePainter::DrawIndicator() {
   // The cell of a row cut off at the bottom ends with the rows, as the row does under the
   // footer: nothing of it is left there when the rows scroll.
   const TRect& I = Indicator->Bounds;
-  auto IsFooter = [](TcxGridIndicatorItemViewInfo* AItem) {
+  auto IsFooter = [](TcxCustomGridIndicatorItemViewInfo* AItem) {
     return dynamic_cast<TcxGridIndicatorFooterItemViewInfo*>(AItem) != nullptr;
   };
   PaintClipped(Rect(I.Left, I.Top, I.Right, ViewInfo()->RecordsViewInfo()->Bounds.Bottom), [Indicator, IsFooter] {
@@ -4578,7 +4582,7 @@ void TcxGridTableView::DoCustomDrawGroupCell(TcxCanvas* ACanvas, TcxGridTableCel
   if (auto Handler = OnCustomDrawGroupCell) Handler(this, ACanvas, AViewInfo, ADone);
 }
 
-void TcxGridTableView::DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
+void TcxGridTableView::DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxCustomGridIndicatorItemViewInfo* AViewInfo,
                                                  bool& ADone) {
   if (auto Handler = OnCustomDrawIndicatorCell) Handler(this, ACanvas, AViewInfo, ADone);
 }

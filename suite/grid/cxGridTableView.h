@@ -22,7 +22,7 @@ class TcxGridDataRowViewInfo;
 class TcxCustomGridRowViewInfo;
 class TcxGridColumnHeaderViewInfo;
 class TcxGridFooterCellViewInfo;
-class TcxGridIndicatorItemViewInfo;
+class TcxCustomGridIndicatorItemViewInfo;
 class TcxGridTableCellViewInfo;
 
 // ---------------------------------------------------------------- hit tests
@@ -732,7 +732,8 @@ private:
 
 enum TcxGridIndicatorKind { rikEmpty, rikFocused, rikEditing, rikInserting, rikSelected, rikFocusedSelected };
 
-class TcxGridIndicatorItemViewInfo : public TcxGridTableCellViewInfo {
+class TcxCustomGridIndicatorItemViewInfo : public TcxGridTableCellViewInfo {
+  TRAVEL_CLASS(TcxCustomGridIndicatorItemViewInfo, TcxGridTableCellViewInfo)
 public:
   using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
   void GetViewParams(TcxViewParams& AParams) override;
@@ -745,9 +746,10 @@ public:
   bool CustomDraw(TcxCanvas* ACanvas) override;
 };
 
-class TcxGridIndicatorHeaderItemViewInfo : public TcxGridIndicatorItemViewInfo {
+class TcxGridIndicatorHeaderItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
+  TRAVEL_CLASS(TcxGridIndicatorHeaderItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 public:
-  using TcxGridIndicatorItemViewInfo::TcxGridIndicatorItemViewInfo;
+  using TcxCustomGridIndicatorItemViewInfo::TcxCustomGridIndicatorItemViewInfo;
   bool IsHeader() const override { return true; }
   // Drawn as a column header: the indicator's picture belongs behind the row cells.
   TBitmap* GetBackgroundBitmap() override { return nullptr; }
@@ -756,9 +758,10 @@ public:
 
 // The indicator's cell beside the footer: the footer's separator and border continue
 // through it, so that the indicator column is not left blank there.
-class TcxGridIndicatorFooterItemViewInfo : public TcxGridIndicatorItemViewInfo {
+class TcxGridIndicatorFooterItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
+  TRAVEL_CLASS(TcxGridIndicatorFooterItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 public:
-  using TcxGridIndicatorItemViewInfo::TcxGridIndicatorItemViewInfo;
+  using TcxCustomGridIndicatorItemViewInfo::TcxCustomGridIndicatorItemViewInfo;
   // The cell less the separator strip at its top, and that strip.
   TRect GetBodyBounds();
   TRect GetSeparatorBounds();
@@ -766,10 +769,11 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 };
 
-class TcxGridIndicatorRowItemViewInfo : public TcxGridIndicatorItemViewInfo {
+class TcxGridIndicatorRowItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
+  TRAVEL_CLASS(TcxGridIndicatorRowItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 public:
   TcxGridIndicatorRowItemViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxCustomGridRowViewInfo* ARowViewInfo)
-      : TcxGridIndicatorItemViewInfo(AGridViewInfo), FRowViewInfo(ARowViewInfo) {}
+      : TcxCustomGridIndicatorItemViewInfo(AGridViewInfo), FRowViewInfo(ARowViewInfo) {}
   TcxCustomGridRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
   TcxCustomGridRecord* GetGridRecord() const override;
   TcxGridIndicatorKind GetIndicatorKind() override;
@@ -1016,10 +1020,10 @@ public:
   bool IsVisible();
   int CalculateWidth() override;
   int Count() const { return int(FItems.size()); }
-  TcxGridIndicatorItemViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
-  TcxGridIndicatorItemViewInfo* AddRowItem(TcxCustomGridRowViewInfo* ARow);
+  TcxCustomGridIndicatorItemViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  TcxCustomGridIndicatorItemViewInfo* AddRowItem(TcxCustomGridRowViewInfo* ARow);
   // Frees the cell of a row that scrolled out.
-  void RemoveRowItem(TcxGridIndicatorItemViewInfo* AItem);
+  void RemoveRowItem(TcxCustomGridIndicatorItemViewInfo* AItem);
   void CalculateHeader(int ATop, int AHeight);
   void CalculateFooter(int ATop, int AHeight);
   void GetViewParams(TcxViewParams& AParams) override;
@@ -1029,7 +1033,7 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 
 private:
-  std::vector<std::unique_ptr<TcxGridIndicatorItemViewInfo>> FItems;
+  std::vector<std::unique_ptr<TcxCustomGridIndicatorItemViewInfo>> FItems;
 };
 
 // A cell of a record and an item. It draws nothing itself: its item's editor lays the
@@ -2668,7 +2672,7 @@ public:
   bool HasCustomDrawFooterCell() const { return bool(OnCustomDrawFooterCell); }
   virtual void DoCustomDrawGroupCell(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo, bool& ADone);
   bool HasCustomDrawGroupCell() const { return bool(OnCustomDrawGroupCell); }
-  virtual void DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxCustomGridIndicatorItemViewInfo* AViewInfo, bool& ADone);
   bool HasCustomDrawIndicatorCell() const { return bool(OnCustomDrawIndicatorCell); }
   bool HasCustomDrawPartBackground() const { return bool(OnCustomDrawPartBackground); }
   void DoColumnPosChanged(TcxGridColumn* AColumn);
@@ -2680,7 +2684,7 @@ public:
   // no details.
   bool IsEqualHeightRecords();
   ~TcxGridTableView() override;
-  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
+  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxCustomGridIndicatorItemViewInfo* AViewInfo,
                      bool& ADone)>
       OnCustomDrawIndicatorCell;
   // The background of a part (group-by box, header, footer, filter box) with its text; what

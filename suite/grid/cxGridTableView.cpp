@@ -4440,6 +4440,10 @@ std::unique_ptr<TcxCustomGridTableOptionsCustomize> TcxGridTableView::CreateOpti
   return std::make_unique<TcxGridTableOptionsCustomize>(this);
 }
 
+std::unique_ptr<TcxCustomGridTableOptionsData> TcxGridTableView::CreateOptionsData() {
+  return std::make_unique<TcxGridTableOptionsData>(this);
+}
+
 std::unique_ptr<TcxCustomGridTableOptionsBehavior> TcxGridTableView::CreateOptionsBehavior() {
   return std::make_unique<TcxGridTableOptionsBehavior>(this);
 }
@@ -5848,6 +5852,7 @@ TRAVEL_PUBLISHED(TcxGridPreview) {
   P.Property("Visible", &O::Visible, &O::SetVisible).Default(false);
 }
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsSelection, TcxCustomGridTableOptionsSelection)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsData, TcxCustomGridTableOptionsData)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridTableOptionsCustomize)
 
@@ -5956,6 +5961,9 @@ TRAVEL_PUBLISHED(TcxGridTableView) {
       [](V& Self, TcxGridTableOptionsBehavior* Value) { Self.OptionsBehavior()->Assign(Value); });
   P.Property("OptionsCustomize", &V::OptionsCustomize,
              [](V& Self, TcxGridTableOptionsCustomize* Value) { Self.OptionsCustomize()->Assign(Value); });
+  P.Property(
+      "OptionsData", [](V& Self) { return static_cast<TcxGridTableOptionsData*>(Self.OptionsData()); },
+      [](V& Self, TcxGridTableOptionsData* Value) { Self.OptionsData()->Assign(Value); });
   P.Property("Preview", &V::Preview, [](V& Self, TcxGridPreview* Value) { Self.Preview()->Assign(Value); });
   P.Property("OnColumnHeaderClick", &V::OnColumnHeaderClick, &V::OnColumnHeaderClick);
   P.Property("OnColumnPosChanged", &V::OnColumnPosChanged, &V::OnColumnPosChanged);

@@ -330,6 +330,13 @@ public:
   using TcxCustomGridTableOptionsSelection::TcxCustomGridTableOptionsSelection;
 };
 
+// The table view's data options: the record views' own, under the table view's name.
+class TcxGridTableOptionsData : public TcxCustomGridTableOptionsData {
+  TRAVEL_CLASS(TcxGridTableOptionsData, TcxCustomGridTableOptionsData)
+public:
+  using TcxCustomGridTableOptionsData::TcxCustomGridTableOptionsData;
+};
+
 class TcxGridTableOptionsView : public TcxCustomGridTableOptionsView {
   TRAVEL_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
 public:
@@ -2717,6 +2724,7 @@ protected:
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize() override;
   std::unique_ptr<TcxCustomGridOptionsSelection> CreateOptionsSelection() override;
+  std::unique_ptr<TcxCustomGridTableOptionsData> CreateOptionsData() override;
   std::unique_ptr<TcxCustomGridTableOptionsBehavior> CreateOptionsBehavior() override;
   std::unique_ptr<TcxCustomGridTableFiltering> CreateFiltering() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;

@@ -174,7 +174,7 @@ void TzrGridcx::AfterConstruction() {
   };
   FView->OptionsView()->SetIndicatorWidth(30);
   FView->OnCustomDrawIndicatorCell = [this](TcxGridTableView*, TcxCanvas* ACanvas,
-                                            TcxGridIndicatorItemViewInfo* AViewInfo,
+                                            TcxCustomGridIndicatorItemViewInfo* AViewInfo,
                                             bool& ADone) { DrawIndicatorCell(ACanvas, AViewInfo, ADone); };
   FView->OnCustomDrawCell = [this](TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
                                    TcxGridTableDataCellViewInfo* AViewInfo,
@@ -495,7 +495,7 @@ void TzrGridcx::ViewDblClick(TObject*) {
   OnCellDblClick(column->DataBinding()->Field());
 }
 
-void TzrGridcx::DrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo, bool& ADone) {
+void TzrGridcx::DrawIndicatorCell(TcxCanvas* ACanvas, TcxCustomGridIndicatorItemViewInfo* AViewInfo, bool& ADone) {
   String text;
   TcxBorders borders;
   if (AViewInfo->IsHeader()) {

@@ -21,7 +21,7 @@ class TcxGridDBTableView;
 class TcxGridDBColumn;
 class TcxCanvas;
 class TcxGridTableDataCellViewInfo;
-class TcxGridIndicatorItemViewInfo;
+class TcxCustomGridIndicatorItemViewInfo;
 class TcxCustomGridTableView;
 
 struct TTypeInfo;
@@ -126,7 +126,7 @@ public:
 
   // The view's handlers.
   void ViewDblClick(TObject* Sender);
-  void DrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo, bool& ADone);
+  void DrawIndicatorCell(TcxCanvas* ACanvas, TcxCustomGridIndicatorItemViewInfo* AViewInfo, bool& ADone);
 
 private:
   void BuildPopupMenu();

@@ -3195,10 +3195,14 @@ void TcxCustomGridTableView::UpdateData() {
 
 void TcxCustomGridTableView::CreateOptions() {
   TcxCustomGridView::CreateOptions();
-  FOptionsData = std::make_unique<TcxCustomGridTableOptionsData>(this);
+  FOptionsData = CreateOptionsData();
   FOptionsBehavior = CreateOptionsBehavior();
   FOptionsCustomize = CreateOptionsCustomize();
   FFiltering = CreateFiltering();
+}
+
+std::unique_ptr<TcxCustomGridTableOptionsData> TcxCustomGridTableView::CreateOptionsData() {
+  return std::make_unique<TcxCustomGridTableOptionsData>(this);
 }
 
 std::unique_ptr<TcxCustomGridTableOptionsBehavior> TcxCustomGridTableView::CreateOptionsBehavior() {

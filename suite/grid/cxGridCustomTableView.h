@@ -1750,6 +1750,7 @@ protected:
   // Also what the items' looks use.
   void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
   void CreateOptions() override;
+  virtual std::unique_ptr<TcxCustomGridTableOptionsData> CreateOptionsData();
   virtual std::unique_ptr<TcxCustomGridTableOptionsBehavior> CreateOptionsBehavior();
   virtual std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize();
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;

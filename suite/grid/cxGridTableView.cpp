@@ -504,7 +504,7 @@ TBitmap* TcxGridTableCellViewInfo::ViewBackgroundBitmap(int ASlot) {
 // The part of the view each cell belongs to gives its background picture.
 TBitmap* TcxGridColumnHeaderViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbHeader); }
 TBitmap* TcxGridHeaderViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbHeader); }
-TBitmap* TcxGridIndicatorItemViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
+TBitmap* TcxCustomGridIndicatorItemViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
 TBitmap* TcxGridIndicatorViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
 TBitmap* TcxGridGroupByBoxViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbGroupByBox); }
 TBitmap* TcxGridFilterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFilterBox); }
@@ -536,9 +536,9 @@ bool TcxGridTableCellViewInfo::CustomDrawBackground(TcxCanvas* ACanvas) {
   return GridView()->DoCustomDrawPartBackground(ACanvas, this);
 }
 
-bool TcxGridIndicatorItemViewInfo::HasCustomDraw() { return GridView()->HasCustomDrawIndicatorCell(); }
+bool TcxCustomGridIndicatorItemViewInfo::HasCustomDraw() { return GridView()->HasCustomDrawIndicatorCell(); }
 
-bool TcxGridIndicatorItemViewInfo::CustomDraw(TcxCanvas* ACanvas) {
+bool TcxCustomGridIndicatorItemViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   bool Done = false;
   GridView()->DoCustomDrawIndicatorCell(ACanvas, this, Done);
   return Done;
@@ -608,7 +608,7 @@ public:
 
 protected:
   void DoPaint() override {
-    auto* V = static_cast<TcxGridIndicatorItemViewInfo*>(ViewInfo());
+    auto* V = static_cast<TcxCustomGridIndicatorItemViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     if (V->IsHeader())
@@ -1575,11 +1575,11 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterViewInfo::CreatePainter()
 
 // ---------------------------------------------------------------- indicator
 
-void TcxGridIndicatorItemViewInfo::GetViewParams(TcxViewParams& AParams) {
+void TcxCustomGridIndicatorItemViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetViewParams(vsIndicator, nullptr, nullptr, AParams);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorItemViewInfo::CreatePainter() {
+std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridIndicatorItemViewInfo::CreatePainter() {
   return std::make_unique<TcxGridIndicatorItemPainter>(GetCanvas(), this);
 }
 
@@ -1643,12 +1643,12 @@ bool TcxGridIndicatorViewInfo::IsVisible() { return GridView()->OptionsView()->I
 
 int TcxGridIndicatorViewInfo::CalculateWidth() { return IsVisible() ? GridView()->OptionsView()->IndicatorWidth() : 0; }
 
-TcxGridIndicatorItemViewInfo* TcxGridIndicatorViewInfo::AddRowItem(TcxCustomGridRowViewInfo* ARow) {
+TcxCustomGridIndicatorItemViewInfo* TcxGridIndicatorViewInfo::AddRowItem(TcxCustomGridRowViewInfo* ARow) {
   FItems.push_back(std::make_unique<TcxGridIndicatorRowItemViewInfo>(GridViewInfo(), ARow));
   return FItems.back().get();
 }
 
-void TcxGridIndicatorViewInfo::RemoveRowItem(TcxGridIndicatorItemViewInfo* AItem) {
+void TcxGridIndicatorViewInfo::RemoveRowItem(TcxCustomGridIndicatorItemViewInfo* AItem) {
   auto It = std::find_if(FItems.begin(), FItems.end(), [AItem](const auto& I) { return I.get() == AItem; });
   if (It != FItems.end()) FItems.erase(It);
 }
@@ -2083,6 +2083,10 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridGroupCellViewInfo, TcxGridCellViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxGridGroupRowViewInfo, TcxCustomGridRowViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableDataCellViewInfo, TcxGridTableCellViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDataCellViewInfo, TcxGridTableDataCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridIndicatorItemViewInfo, TcxGridTableCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridIndicatorHeaderItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridIndicatorFooterItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridIndicatorRowItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 
 // -- records
 
@@ -2483,7 +2487,9 @@ void TcxGridDataRowViewInfo::SetRowHeight(int AHeight) {
 
 void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxCustomGridRowViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  FCellsAreaBounds = Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + MainHeight());
+  // The cells start where the focus rectangle does: the level indents and a master row's
+  // expand column left of it are not the record's cells.
+  FCellsAreaBounds = Rect(GetFocusRectLeft(), Bounds.Top, Bounds.Right, Bounds.Top + MainHeight());
   if (FPreviewCell) {
     int PreviewHeight = FPreviewCell->CalculateHeight();
     TRect P = FCellsAreaBounds;
@@ -3741,7 +3747,7 @@ void TcxGridTablePainter::DrawIndicator() {
   // The cell of a row cut off at the bottom ends with the rows, as the row does under the
   // footer: nothing of it is left there when the rows scroll.
   const TRect& I = Indicator->Bounds;
-  auto IsFooter = [](TcxGridIndicatorItemViewInfo* AItem) {
+  auto IsFooter = [](TcxCustomGridIndicatorItemViewInfo* AItem) {
     return dynamic_cast<TcxGridIndicatorFooterItemViewInfo*>(AItem) != nullptr;
   };
   PaintClipped(Rect(I.Left, I.Top, I.Right, ViewInfo()->RecordsViewInfo()->Bounds.Bottom), [Indicator, IsFooter] {
@@ -4434,6 +4440,10 @@ std::unique_ptr<TcxCustomGridTableOptionsCustomize> TcxGridTableView::CreateOpti
   return std::make_unique<TcxGridTableOptionsCustomize>(this);
 }
 
+std::unique_ptr<TcxCustomGridTableOptionsData> TcxGridTableView::CreateOptionsData() {
+  return std::make_unique<TcxGridTableOptionsData>(this);
+}
+
 std::unique_ptr<TcxCustomGridTableOptionsBehavior> TcxGridTableView::CreateOptionsBehavior() {
   return std::make_unique<TcxGridTableOptionsBehavior>(this);
 }
@@ -4576,7 +4586,7 @@ void TcxGridTableView::DoCustomDrawGroupCell(TcxCanvas* ACanvas, TcxGridTableCel
   if (auto Handler = OnCustomDrawGroupCell) Handler(this, ACanvas, AViewInfo, ADone);
 }
 
-void TcxGridTableView::DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
+void TcxGridTableView::DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxCustomGridIndicatorItemViewInfo* AViewInfo,
                                                  bool& ADone) {
   if (auto Handler = OnCustomDrawIndicatorCell) Handler(this, ACanvas, AViewInfo, ADone);
 }
@@ -4721,7 +4731,7 @@ bool TcxGridSummaryStoredObject::GetStoredProperties(std::vector<String>& AList)
 Variant TcxGridSummaryStoredObject::GetStoredPropertyValue(const String& AName) {
   if (AName != "Column") return Null();
   auto* Column = dynamic_cast<TcxCustomGridTableItem*>(FItem->GetItemLink());
-  return Variant(Column ? Column->GetStoredObjectName() : String());
+  return Variant(Column ? StoredColumnText(Column) : String());
 }
 
 void TcxGridSummaryStoredObject::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
@@ -4729,8 +4739,17 @@ void TcxGridSummaryStoredObject::SetStoredPropertyValue(const String& AName, con
   FItem->SetItemLink(nullptr);
   TcxCustomGridTableView* View = SummaryView(FItem);
   String Name = AValue.IsNull() || AValue.IsEmpty() ? String() : VarToStr(AValue);
+  // An empty text stands for no column; it must not pick the first column without a Name.
   if (View && !Name.empty())
-    if (TcxCustomGridTableItem* Column = View->FindItemByStoredName(Name)) FItem->SetItemLink(Column);
+    if (TcxCustomGridTableItem* Column = FindStoredColumn(View, Name)) FItem->SetItemLink(Column);
+}
+
+String TcxGridSummaryStoredObject::StoredColumnText(TcxCustomGridTableItem* AColumn) {
+  return AColumn->GetStoredObjectName();
+}
+
+TcxCustomGridTableItem* TcxGridSummaryStoredObject::FindStoredColumn(TcxCustomGridTableView* AView, const String& AText) {
+  return AView->FindItemByStoredName(AText);
 }
 
 TcxGridColumn* TcxGridTableSummaryItem::Column() const { return dynamic_cast<TcxGridColumn*>(GetItemLink()); }
@@ -4747,6 +4766,18 @@ TcxGridColumn* TcxGridTableSummaryGroupItemLink::Column() const {
 void TcxGridTableSummaryGroupItemLink::DefineProperties(TFiler* Filer) {
   TcxDataSummaryGroupItemLink::DefineProperties(Filer);
   cxDefineSummaryColumn(Filer, this);
+}
+
+String TcxGridTableSummaryGroupItemLink::StoredColumnText(TcxCustomGridTableItem* AColumn) {
+  // An empty Name would read back as no column: such a column keeps its stored name.
+  return AColumn->Name().empty() ? TcxGridSummaryStoredObject::StoredColumnText(AColumn) : AColumn->Name();
+}
+
+TcxCustomGridTableItem* TcxGridTableSummaryGroupItemLink::FindStoredColumn(TcxCustomGridTableView* AView,
+                                                                           const String& AText) {
+  for (int I = 0; I < AView->ItemCount(); ++I)
+    if (AView->Items(I)->Name() == AText) return AView->Items(I);
+  return TcxGridSummaryStoredObject::FindStoredColumn(AView, AText);
 }
 TcxCustomGridTableItem* TcxGridTableView::NewItem() { return new TcxGridColumn(Owner()); }
 
@@ -5821,6 +5852,7 @@ TRAVEL_PUBLISHED(TcxGridPreview) {
   P.Property("Visible", &O::Visible, &O::SetVisible).Default(false);
 }
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsSelection, TcxCustomGridTableOptionsSelection)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsData, TcxCustomGridTableOptionsData)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridTableOptionsCustomize)
 
@@ -5929,6 +5961,9 @@ TRAVEL_PUBLISHED(TcxGridTableView) {
       [](V& Self, TcxGridTableOptionsBehavior* Value) { Self.OptionsBehavior()->Assign(Value); });
   P.Property("OptionsCustomize", &V::OptionsCustomize,
              [](V& Self, TcxGridTableOptionsCustomize* Value) { Self.OptionsCustomize()->Assign(Value); });
+  P.Property(
+      "OptionsData", [](V& Self) { return static_cast<TcxGridTableOptionsData*>(Self.OptionsData()); },
+      [](V& Self, TcxGridTableOptionsData* Value) { Self.OptionsData()->Assign(Value); });
   P.Property("Preview", &V::Preview, [](V& Self, TcxGridPreview* Value) { Self.Preview()->Assign(Value); });
   P.Property("OnColumnHeaderClick", &V::OnColumnHeaderClick, &V::OnColumnHeaderClick);
   P.Property("OnColumnPosChanged", &V::OnColumnPosChanged, &V::OnColumnPosChanged);

@@ -22,7 +22,7 @@ class TcxGridDataRowViewInfo;
 class TcxCustomGridRowViewInfo;
 class TcxGridColumnHeaderViewInfo;
 class TcxGridFooterCellViewInfo;
-class TcxGridIndicatorItemViewInfo;
+class TcxCustomGridIndicatorItemViewInfo;
 class TcxGridTableCellViewInfo;
 
 // ---------------------------------------------------------------- hit tests
@@ -330,6 +330,13 @@ public:
   using TcxCustomGridTableOptionsSelection::TcxCustomGridTableOptionsSelection;
 };
 
+// The table view's data options: the record views' own, under the table view's name.
+class TcxGridTableOptionsData : public TcxCustomGridTableOptionsData {
+  TRAVEL_CLASS(TcxGridTableOptionsData, TcxCustomGridTableOptionsData)
+public:
+  using TcxCustomGridTableOptionsData::TcxCustomGridTableOptionsData;
+};
+
 class TcxGridTableOptionsView : public TcxCustomGridTableOptionsView {
   TRAVEL_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
 public:
@@ -530,7 +537,7 @@ void cxDefineSummaryColumn(TFiler* Filer, TcxCustomDataSummaryItem* AItem);
 // A summary item or group link in a layout: no object name of its own (its parent names
 // it) and one setting, "Column": the stored name of its column, empty without one. Read
 // back, the link is cleared and bound to the first item of the summary's view with that
-// stored name; it stays unbound when there is none.
+// stored name; it stays unbound when there is none (or the text is empty).
 class TcxGridSummaryStoredObject : public IcxStoredObject {
 public:
   explicit TcxGridSummaryStoredObject(TcxCustomDataSummaryItem* AItem) : FItem(AItem) {}
@@ -538,6 +545,11 @@ public:
   bool GetStoredProperties(std::vector<String>& AList) override;
   Variant GetStoredPropertyValue(const String& AName) override;
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+
+protected:
+  // The text "Column" holds for a column, and the column of the view a text names.
+  virtual String StoredColumnText(TcxCustomGridTableItem* AColumn);
+  virtual TcxCustomGridTableItem* FindStoredColumn(TcxCustomGridTableView* AView, const String& AText);
 
 private:
   TcxCustomDataSummaryItem* FItem;
@@ -554,7 +566,10 @@ public:
   void DefineProperties(TFiler* Filer) override;
 };
 
-// Binds a summary group to the grouping by one column.
+// Binds a summary group to the grouping by one column. In a layout it names the column by
+// its Name, so that it finds the column again whatever IDs the view's items have now; read
+// back it binds the first item of that Name. A column without a Name is stored, and a text
+// that is no item's Name (a layout written before) is looked up, by the stored name.
 class TcxGridTableSummaryGroupItemLink : public TcxDataSummaryGroupItemLink, public TcxGridSummaryStoredObject {
   TRAVEL_CLASS(TcxGridTableSummaryGroupItemLink, TcxDataSummaryGroupItemLink)
 public:
@@ -563,6 +578,10 @@ public:
   TcxGridColumn* Column() const;
   void SetColumn(TcxGridColumn* Value) { SetItemLink(Value); }
   void DefineProperties(TFiler* Filer) override;
+
+protected:
+  String StoredColumnText(TcxCustomGridTableItem* AColumn) override;
+  TcxCustomGridTableItem* FindStoredColumn(TcxCustomGridTableView* AView, const String& AText) override;
 };
 
 // ---------------------------------------------------------------- view infos
@@ -720,7 +739,8 @@ private:
 
 enum TcxGridIndicatorKind { rikEmpty, rikFocused, rikEditing, rikInserting, rikSelected, rikFocusedSelected };
 
-class TcxGridIndicatorItemViewInfo : public TcxGridTableCellViewInfo {
+class TcxCustomGridIndicatorItemViewInfo : public TcxGridTableCellViewInfo {
+  TRAVEL_CLASS(TcxCustomGridIndicatorItemViewInfo, TcxGridTableCellViewInfo)
 public:
   using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
   void GetViewParams(TcxViewParams& AParams) override;
@@ -733,9 +753,10 @@ public:
   bool CustomDraw(TcxCanvas* ACanvas) override;
 };
 
-class TcxGridIndicatorHeaderItemViewInfo : public TcxGridIndicatorItemViewInfo {
+class TcxGridIndicatorHeaderItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
+  TRAVEL_CLASS(TcxGridIndicatorHeaderItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 public:
-  using TcxGridIndicatorItemViewInfo::TcxGridIndicatorItemViewInfo;
+  using TcxCustomGridIndicatorItemViewInfo::TcxCustomGridIndicatorItemViewInfo;
   bool IsHeader() const override { return true; }
   // Drawn as a column header: the indicator's picture belongs behind the row cells.
   TBitmap* GetBackgroundBitmap() override { return nullptr; }
@@ -744,9 +765,10 @@ public:
 
 // The indicator's cell beside the footer: the footer's separator and border continue
 // through it, so that the indicator column is not left blank there.
-class TcxGridIndicatorFooterItemViewInfo : public TcxGridIndicatorItemViewInfo {
+class TcxGridIndicatorFooterItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
+  TRAVEL_CLASS(TcxGridIndicatorFooterItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 public:
-  using TcxGridIndicatorItemViewInfo::TcxGridIndicatorItemViewInfo;
+  using TcxCustomGridIndicatorItemViewInfo::TcxCustomGridIndicatorItemViewInfo;
   // The cell less the separator strip at its top, and that strip.
   TRect GetBodyBounds();
   TRect GetSeparatorBounds();
@@ -754,10 +776,11 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 };
 
-class TcxGridIndicatorRowItemViewInfo : public TcxGridIndicatorItemViewInfo {
+class TcxGridIndicatorRowItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
+  TRAVEL_CLASS(TcxGridIndicatorRowItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 public:
   TcxGridIndicatorRowItemViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxCustomGridRowViewInfo* ARowViewInfo)
-      : TcxGridIndicatorItemViewInfo(AGridViewInfo), FRowViewInfo(ARowViewInfo) {}
+      : TcxCustomGridIndicatorItemViewInfo(AGridViewInfo), FRowViewInfo(ARowViewInfo) {}
   TcxCustomGridRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
   TcxCustomGridRecord* GetGridRecord() const override;
   TcxGridIndicatorKind GetIndicatorKind() override;
@@ -1004,10 +1027,10 @@ public:
   bool IsVisible();
   int CalculateWidth() override;
   int Count() const { return int(FItems.size()); }
-  TcxGridIndicatorItemViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
-  TcxGridIndicatorItemViewInfo* AddRowItem(TcxCustomGridRowViewInfo* ARow);
+  TcxCustomGridIndicatorItemViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  TcxCustomGridIndicatorItemViewInfo* AddRowItem(TcxCustomGridRowViewInfo* ARow);
   // Frees the cell of a row that scrolled out.
-  void RemoveRowItem(TcxGridIndicatorItemViewInfo* AItem);
+  void RemoveRowItem(TcxCustomGridIndicatorItemViewInfo* AItem);
   void CalculateHeader(int ATop, int AHeight);
   void CalculateFooter(int ATop, int AHeight);
   void GetViewParams(TcxViewParams& AParams) override;
@@ -1017,7 +1040,7 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 
 private:
-  std::vector<std::unique_ptr<TcxGridIndicatorItemViewInfo>> FItems;
+  std::vector<std::unique_ptr<TcxCustomGridIndicatorItemViewInfo>> FItems;
 };
 
 // A cell of a record and an item. It draws nothing itself: its item's editor lays the
@@ -2656,7 +2679,7 @@ public:
   bool HasCustomDrawFooterCell() const { return bool(OnCustomDrawFooterCell); }
   virtual void DoCustomDrawGroupCell(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo, bool& ADone);
   bool HasCustomDrawGroupCell() const { return bool(OnCustomDrawGroupCell); }
-  virtual void DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxCustomGridIndicatorItemViewInfo* AViewInfo, bool& ADone);
   bool HasCustomDrawIndicatorCell() const { return bool(OnCustomDrawIndicatorCell); }
   bool HasCustomDrawPartBackground() const { return bool(OnCustomDrawPartBackground); }
   void DoColumnPosChanged(TcxGridColumn* AColumn);
@@ -2668,7 +2691,7 @@ public:
   // no details.
   bool IsEqualHeightRecords();
   ~TcxGridTableView() override;
-  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
+  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxCustomGridIndicatorItemViewInfo* AViewInfo,
                      bool& ADone)>
       OnCustomDrawIndicatorCell;
   // The background of a part (group-by box, header, footer, filter box) with its text; what
@@ -2701,6 +2724,7 @@ protected:
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize() override;
   std::unique_ptr<TcxCustomGridOptionsSelection> CreateOptionsSelection() override;
+  std::unique_ptr<TcxCustomGridTableOptionsData> CreateOptionsData() override;
   std::unique_ptr<TcxCustomGridTableOptionsBehavior> CreateOptionsBehavior() override;
   std::unique_ptr<TcxCustomGridTableFiltering> CreateFiltering() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;

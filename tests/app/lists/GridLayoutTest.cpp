@@ -703,12 +703,12 @@ TEST_F(GridLookTest, IndicatorNumbersTheRowsAndBoldsTheCurrentOne) {
 // A row's number is drawn inside the cell's borders, so a look that gives the row cells
 // borders keeps them; the header cell takes its whole bounds.
 TEST_F(GridLookTest, TheRowNumberStaysInsideTheCellsBorders) {
-  auto* item = static_cast<TcxGridIndicatorItemViewInfo*>(Row(0)->IndicatorItem);
+  auto* item = static_cast<TcxCustomGridIndicatorItemViewInfo*>(Row(0)->IndicatorItem);
   auto* header = View->ViewInfo()->IndicatorViewInfo()->Items(0);
   ASSERT_TRUE(header->IsHeader());
   const TColor marker = clFuchsia;
   // Draws the cell with borders on all sides onto a canvas of the marker colour.
-  auto drawn = [&](TcxGridIndicatorItemViewInfo* Cell) {
+  auto drawn = [&](TcxCustomGridIndicatorItemViewInfo* Cell) {
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetSize(Cell->Bounds.Right + 4, Cell->Bounds.Bottom + 4);
     bitmap->Canvas()->Brush()->SetColor(marker);

@@ -107,7 +107,7 @@ TEST_F(FooterTest, TheIndicatorHasACellBesideTheFooter) {
   EXPECT_TRUE(FooterCells().empty());  // no footer, no cell for it
   View->OptionsView()->SetFooter(true);
   int Drawn = 0;
-  View->OnCustomDrawIndicatorCell = [&](TcxCustomGridTableView*, TcxCanvas*, TcxGridIndicatorItemViewInfo* AViewInfo,
+  View->OnCustomDrawIndicatorCell = [&](TcxCustomGridTableView*, TcxCanvas*, TcxCustomGridIndicatorItemViewInfo* AViewInfo,
                                         bool&) { Drawn += dynamic_cast<TcxGridIndicatorFooterItemViewInfo*>(AViewInfo) != nullptr; };
   H.RunUntilIdle();
   ASSERT_EQ(FooterCells().size(), 1u);

@@ -153,6 +153,7 @@ TEST(GridOptionsPublished, ViewsMakeTheirOptionsOfThePublishingClasses) {
     EXPECT_EQ(String(C.View->OptionsBehavior()->ClassName()), C.Behavior) << C.View->ClassName();
     EXPECT_EQ(String(C.View->Filtering()->ClassName()), C.Filtering) << C.View->ClassName();
     EXPECT_EQ(String(C.View->OptionsSelection()->ClassName()), "TcxGridTableOptionsSelection");
+    EXPECT_EQ(String(C.View->OptionsData()->ClassName()), "TcxGridTableOptionsData");
     TcxCustomGridTableItem* Item = C.View->CreateItem();
     EXPECT_EQ(String(Item->Options().ClassName()), C.ItemOptions) << C.View->ClassName();
     // The column's switches still decide: a column that may not be sorted is not.
@@ -337,6 +338,7 @@ TEST(GridOptionsPublished, TheTableViewsSettingsCarryTheTableViewsKinds) {
       {"Filtering", "TcxGridTableFiltering"},
       {"OptionsBehavior", "TcxGridTableOptionsBehavior"},
       {"OptionsCustomize", "TcxGridTableOptionsCustomize"},
+      {"OptionsData", "TcxGridTableOptionsData"},
       {"OptionsSelection", "TcxGridTableOptionsSelection"},
       {"OptionsView", "TcxGridTableOptionsView"},
       {"Preview", "TcxGridPreview"},

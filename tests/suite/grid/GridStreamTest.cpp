@@ -516,6 +516,15 @@ TEST_F(GridRereadTest, AStreamThatLeavesThePlacesAloneKeepsEveryColumnWhereItSta
          W.WriteBoolean(false);
        },
        [this] { EXPECT_FALSE(Routes->OptionsView()->Footer()); }},
+      {"a data setting of the view",
+       [](TWriter& W) {
+         W.WriteStr("OptionsData.Editing");
+         W.WriteBoolean(false);
+       },
+       [this] {
+         EXPECT_FALSE(Routes->OptionsData()->Editing);
+         EXPECT_TRUE(Routes->OptionsData()->Deleting);
+       }},
       {"one band's caption",
        [](TWriter& W) {
          WriteStoredList(W, "Bands", {nullptr, [](TWriter& W) {

@@ -272,7 +272,7 @@ public:
     Log.push_back("view header " + AViewInfo->Column()->Caption());
     TcxGridTableView::DoCustomDrawColumnHeader(ACanvas, AViewInfo, ADone);
   }
-  void DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo, bool& ADone) override {
+  void DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxCustomGridIndicatorItemViewInfo* AViewInfo, bool& ADone) override {
     Log.push_back("view indicator");
     if (IndicatorDone) ADone = true;
     else TcxGridTableView::DoCustomDrawIndicatorCell(ACanvas, AViewInfo, ADone);
@@ -332,7 +332,7 @@ TEST(TableViewEventOperations, HeadersAndIndicatorReachTheirEventsThroughTheView
   // The indicator's cells: an operation that draws them leaves the handler out.
   Log.clear();
   int Handled = 0;
-  View->OnCustomDrawIndicatorCell = [&](TcxGridTableView*, TcxCanvas*, TcxGridIndicatorItemViewInfo*, bool&) { ++Handled; };
+  View->OnCustomDrawIndicatorCell = [&](TcxGridTableView*, TcxCanvas*, TcxCustomGridIndicatorItemViewInfo*, bool&) { ++Handled; };
   View->IndicatorDone = true;
   View->GetSite()->Repaint();
   H.RunUntilIdle();

@@ -253,6 +253,35 @@ TEST_F(MasterDetailTest, ClickingTheExpandButtonShowsTheTourGroupsOfThatRoute) {
   EXPECT_FALSE(DetailSite->Visible());
 }
 
+// Without visible columns a master row's cells area stands right of its expand column:
+// the expand buttons keep their own cell and are not covered by the content's colour.
+TEST_F(MasterDetailTest, TheCellsAreaOfAMasterRowWithoutColumnsStartsRightOfTheExpandColumn) {
+  MakeGrid(false);
+  RouteView->OptionsView()->SetColumnAutoWidth(true);  // the rows reach across the view
+  for (int I = 0; I < RouteView->ColumnCount(); ++I) RouteView->Columns(I)->SetVisible(false);
+  TcxStyle Yellow;
+  Yellow.SetColor(clYellow);
+  RouteView->Styles()->SetStyle(vsContent, &Yellow);
+  H.RunUntilIdle();
+  // Row 1, a route that is neither focused nor open.
+  ASSERT_FALSE(RouteView->ViewData()->Records(1)->Focused());
+  auto* Master = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(1));
+  ASSERT_NE(Master, nullptr);
+  const TRect Button = Master->ExpandButtonCellViewInfo()->Bounds;
+  EXPECT_EQ(Master->GetFocusRectLeft(), Button.Right);
+  const TRect Expected = Rect(Button.Right, Master->Bounds.Top, Master->Bounds.Right, Master->Bounds.Top + Master->MainHeight());
+  EXPECT_EQ(Master->CellsAreaBounds(), Expected);
+  ASSERT_TRUE(Master->CellsAreaViewInfo()->Visible);
+  EXPECT_EQ(Master->CellsAreaViewInfo()->Bounds, Expected);
+  const std::uint32_t Content = ColorToRGB(clYellow) & 0xFFFFFF;
+  // The expand button's frame shows over the expand column (which has the row's look).
+  const TRect Face = Master->ExpandButtonBounds();
+  ASSERT_FALSE(IsRectEmpty(Face));
+  EXPECT_NE(H.Pixel(Screen(RouteView, {Face.Left, (Face.Top + Face.Bottom) / 2})) & 0xFFFFFF, Content);
+  EXPECT_EQ(H.Pixel(Screen(RouteView, {Button.Right + 4, Button.Top + 2})) & 0xFFFFFF, Content);
+  RouteView->Styles()->SetStyle(vsContent, nullptr);
+}
+
 // While a master view goes, its details go with it: asked from a handler that runs during
 // the master's destruction, a detail counts as being destroyed and as not shown.
 TEST_F(MasterDetailTest, ADetailCountsAsDestroyedWhileItsMasterIsDestroyed) {

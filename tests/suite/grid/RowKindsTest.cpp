@@ -517,6 +517,47 @@ TEST_F(RowKindsTest, WithoutVisibleColumnsTheCellsAreaIsShownInTheContentLook) {
   View->Styles()->SetStyle(vsContent, nullptr);
 }
 
+// In a grouped view the cells area of a data row starts right of the row's level indents,
+// where its focus rectangle starts: the indents keep the group look of their levels.
+TEST_F(RowKindsTest, TheCellsAreaOfAGroupedViewWithoutColumnsLeavesTheLevelIndentsToTheGroups) {
+  MakeGrid(8);
+  View->OptionsView()->SetColumnAutoWidth(true);  // the rows reach across the view
+  GroupByCityAndName();
+  for (int I = 0; I < View->ColumnCount(); ++I) View->Columns(I)->SetVisible(false);
+  TcxStyle Yellow;
+  Yellow.SetColor(clYellow);
+  View->Styles()->SetStyle(vsContent, &Yellow);
+  View->Controller()->SetFocusedRecordIndex(0);
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  // Row 2 is the record of Tour 4, two levels deep and not focused.
+  auto* Row = dynamic_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->FindRecord(Rec(2)));
+  ASSERT_NE(Row, nullptr);
+  ASSERT_FALSE(Rec(2)->Focused());
+  const int Indent = Info()->LevelIndent();
+  ASSERT_GT(Indent, 4);
+  const int Left = Row->IndentsLeft() + 2 * Indent;
+  EXPECT_EQ(Row->GetFocusRectLeft(), Left);
+  const TRect Expected = Rect(Left, Row->Bounds.Top, Row->Bounds.Right, Row->Bounds.Top + Row->MainHeight());
+  EXPECT_EQ(Row->CellsAreaBounds(), Expected);
+  TcxGridDataRowCellsAreaViewInfo* Area = Row->CellsAreaViewInfo();
+  ASSERT_NE(Area, nullptr);
+  ASSERT_TRUE(Area->Visible);
+  EXPECT_EQ(Area->Bounds, Expected);
+  // On the screen: each level's indent in that level's group colour, the area in the content's.
+  const std::uint32_t Content = ColorToRGB(clYellow) & 0xFFFFFF;
+  for (int Level = 0; Level < 2; ++Level) {
+    SCOPED_TRACE(Level);
+    TcxViewParams Group;
+    View->Styles()->GetGroupParams(Rec(2), Level, Group);
+    ASSERT_NE(ColorToRGB(Group.Color) & 0xFFFFFF, Content);
+    const TPoint P{Row->IndentsLeft() + Level * Indent + 2, Row->Bounds.Top + 2};
+    EXPECT_EQ(H.Pixel(ScreenOf(P)) & 0xFFFFFF, ColorToRGB(Group.Color) & 0xFFFFFF);
+  }
+  EXPECT_EQ(H.Pixel(ScreenOf({Left + 4, Row->Bounds.Top + 2})) & 0xFFFFFF, Content);
+  View->Styles()->SetStyle(vsContent, nullptr);
+}
+
 TEST_F(RowKindsTest, AFocusedGroupRowGetsOneFocusRectangleRoundItAndADataRowOnlyWithInvertSelect) {
   MakeGrid(8);
   GroupByCityAndName();

@@ -260,6 +260,7 @@ TEST_F(StoredChildrenTest, ASummaryStoresItsColumnByTheColumnsStoredName) {
   EXPECT_EQ(Names, std::vector<String>{"Column"});
   EXPECT_EQ(Total->GetStoredObjectName(), "");
   EXPECT_EQ(VarToStr(Total->GetStoredPropertyValue("Column")), "3");
+  // The group link names its column by the Name; this column has none, so by its ID.
   EXPECT_EQ(VarToStr(Link->GetStoredPropertyValue("Column")), "2");
   // A column removed and added again has a new ID: the name follows the ID, not the index.
   View->DataController()->Summary()->BeginUpdate();
@@ -281,6 +282,47 @@ TEST_F(StoredChildrenTest, ASummaryStoresItsColumnByTheColumnsStoredName) {
   EXPECT_TRUE(Count->GetStoredPropertyValue("Kind").IsNull());
   Total->SetStoredPropertyValue("Kind", Variant(String("3")));
   EXPECT_EQ(Summary(View)->FooterSummaryItems()->Items(0)->Kind(), skSum);
+}
+
+// A summary group's link names its column by the column's Name even where the view stores
+// its items by ID, and reads back the first item of that Name; a layout written with the
+// column's ID still reads, and an empty text binds no column (not the first unnamed one).
+TEST_F(StoredChildrenTest, AGroupLinkStoresItsColumnByTheColumnsName) {
+  ASSERT_TRUE(View->StoreItemsByID());
+  View->Columns(2)->SetName("colCity");
+  View->Columns(3)->SetName("colPrice");
+  AddSummaries();
+  TcxDataSummaryGroup* ByCity = Summary(View)->SummaryGroups()->Items(0);
+  auto* Link = dynamic_cast<IcxStoredObject*>(ByCity->Links()->Items(0));
+  auto* Total = dynamic_cast<IcxStoredObject*>(Summary(View)->FooterSummaryItems()->Items(0));
+  ASSERT_NE(Link, nullptr);
+  ASSERT_NE(Total, nullptr);
+  EXPECT_EQ(VarToStr(Link->GetStoredPropertyValue("Column")), "colCity");
+  // A summary item keeps naming its column by the stored name.
+  EXPECT_EQ(VarToStr(Total->GetStoredPropertyValue("Column")), "3");
+  struct Case {
+    const char* Name;
+    Variant Stored;
+    int Column;  // -1: unbound
+  };
+  const Case Cases[] = {
+      {"by Name", Variant(String("colPrice")), 3},
+      {"an old layout's ID", Variant(String("2")), 2},
+      {"the ID of an unnamed column", Variant(String("1")), 1},
+      {"a Name no item has", Variant(String("colTotal")), -1},
+      {"empty", Variant(String("")), -1},
+      {"null", Null(), -1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Link->SetStoredPropertyValue("Column", Variant(String("colCity")));
+    ASSERT_EQ(LinkOf(ByCity->Links()->Items(0)), View->Columns(2));
+    Link->SetStoredPropertyValue("Column", C.Stored);
+    EXPECT_EQ(LinkOf(ByCity->Links()->Items(0)), C.Column < 0 ? nullptr : View->Columns(C.Column));
+  }
+  // Bound to a column without a Name the link stores its ID, so that it reads back.
+  ByCity->Links()->Items(0)->SetItemLink(View->Columns(1));
+  EXPECT_EQ(VarToStr(Link->GetStoredPropertyValue("Column")), "1");
 }
 
 // What each stored name makes in a view that lacks it; names it makes nothing of give none

@@ -1,5 +1,7 @@
 // The table view's layout and look: row and header heights, how many rows fit, the
 // indicator's kinds, custom drawing, cell events and the view following its data set.
+#include <set>
+
 #include "GridFixture.h"
 
 namespace {
@@ -217,6 +219,7 @@ TEST_F(TableLayoutTest, LongTextsWrapUnderCellAutoHeightOrEndInEllipsis) {
 
 TEST_F(TableLayoutTest, CustomDrawingOfCellsAndIndicatorCells) {
   int IndicatorCalls = 0;
+  std::set<String> IndicatorClasses;
   TcxCustomGridRecord* SeenRecord = nullptr;
   View->OnCustomDrawCell = [](TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo,
                               bool& ADone) {
@@ -228,9 +231,12 @@ TEST_F(TableLayoutTest, CustomDrawingOfCellsAndIndicatorCells) {
       ADone = true;
     }
   };
-  View->OnCustomDrawIndicatorCell = [&](TcxGridTableView*, TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
+  View->OnCustomDrawIndicatorCell = [&](TcxGridTableView*, TcxCanvas* ACanvas, TcxCustomGridIndicatorItemViewInfo* AViewInfo,
                                         bool& ADone) {
     ++IndicatorCalls;
+    // The handler tells the cells apart by their classes, all of one indicator cell class.
+    EXPECT_TRUE(AViewInfo->InheritsFrom(TcxCustomGridIndicatorItemViewInfo::StaticClass()));
+    IndicatorClasses.insert(AViewInfo->ClassName());
     if (auto* Row = dynamic_cast<TcxGridIndicatorRowItemViewInfo*>(AViewInfo); Row && Row->GetGridRecord()->Index() == 1) {
       SeenRecord = Row->GetGridRecord();
       ACanvas->SetBrushColor(clLime);
@@ -248,6 +254,12 @@ TEST_F(TableLayoutTest, CustomDrawingOfCellsAndIndicatorCells) {
   EXPECT_EQ(PixelIn(RowOf(2)->Cells(3)->Bounds), Rgb(clWindow));  // others keep the defaults
   EXPECT_EQ(PixelIn(RowOf(1)->IndicatorItem->Bounds), Rgb(clLime));
   EXPECT_GE(IndicatorCalls, 2);
+  EXPECT_EQ(IndicatorClasses.count("TcxGridIndicatorHeaderItemViewInfo"), 1u);
+  EXPECT_EQ(IndicatorClasses.count("TcxGridIndicatorRowItemViewInfo"), 1u);
+  EXPECT_EQ(IndicatorClasses.count("TcxCustomGridIndicatorItemViewInfo"), 0u);  // no cell is of the base class
+  for (TClass C : {TcxGridIndicatorHeaderItemViewInfo::StaticClass(), TcxGridIndicatorRowItemViewInfo::StaticClass(),
+                   TcxGridIndicatorFooterItemViewInfo::StaticClass()})
+    EXPECT_STREQ(C->Parent->Name, "TcxCustomGridIndicatorItemViewInfo") << C->Name;
   ASSERT_NE(SeenRecord, nullptr);
   EXPECT_EQ(SeenRecord->RecordIndex(), View->ViewData()->Records(1)->RecordIndex());
 }
@@ -377,7 +389,7 @@ TEST_F(TableLayoutTest, ThePartsArePaintedBeforeTheRowsInTheirOrder) {
     if (AViewInfo == Info()->HeaderViewInfo()) Note("header");
     if (AViewInfo == Info()->FooterViewInfo()) Note("footer");
   };
-  View->OnCustomDrawIndicatorCell = [&](TcxGridTableView*, TcxCanvas*, TcxGridIndicatorItemViewInfo*, bool&) {
+  View->OnCustomDrawIndicatorCell = [&](TcxGridTableView*, TcxCanvas*, TcxCustomGridIndicatorItemViewInfo*, bool&) {
     Note("indicator");
   };
   View->OnCustomDrawColumnHeader = [&](TcxGridTableView*, TcxCanvas*, TcxGridColumnHeaderViewInfo*, bool&) {

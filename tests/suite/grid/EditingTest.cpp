@@ -1,5 +1,6 @@
 // In-place editing of the database table view: a user types into a cell, confirms or
 // cancels, and the data set row follows.
+#include <functional>
 #include <memory>
 
 #include "GridFixture.h"
@@ -567,15 +568,15 @@ protected:
 TEST_F(ItemBestFitTest, AnItemFitsAsItsColumnWithItsCaptionAndKeepsTheFitUnderAutoWidth) {
   struct Case {
     const char* What;
-    void (ItemBestFitTest::*Build)();
+    std::function<void()> Build;
   } Cases[] = {
-      {"table view", &ItemBestFitTest::Build<TcxGridTableView>},
-      {"banded table view", &ItemBestFitTest::Build<TcxGridBandedTableView>},
+      {"table view", [this] { Build<TcxGridTableView>(); }},
+      {"banded table view", [this] { Build<TcxGridBandedTableView>(); }},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
     TearDown();
-    (this->*C.Build)();
+    C.Build();
     TcxGridColumn* Column = View->Columns(1);
     Column->SetCaption("旅游线路编号说明");  // far wider than the values
     H.RunUntilIdle();

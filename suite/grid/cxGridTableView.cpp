@@ -3441,17 +3441,24 @@ int TcxGridTableViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AF
     AFullyVisible = true;
     return AMaxHeight;
   }
+  // A view wider than the width offered shows its horizontal bar below the rows, in room of
+  // its own: measured without it, the bar would cover the last row.
+  int Bar = 0;
+  if (TcxGridSite* S = GetSite(); S && (S->ScrollBars() == ssHorizontal || S->ScrollBars() == ssBoth) &&
+                                  !GridView()->OptionsView()->ColumnAutoWidth() &&
+                                  FIndicatorViewInfo->CalculateWidth() + GroupIndent() + DataWidth() > AWidth)
+    Bar = GetSystemMetrics(SM_CYHSCROLL);
   if (GridView()->ViewData()->RecordCount() == 0) {
     // Without rows the view keeps the room of one below its parts (and its new-item row).
     AFullyVisible = true;
-    return AMaxHeight - (Rows->Bounds.Bottom - Rows->GetRowsAreaBounds().Top) + Rows->DataRowHeight();
+    return AMaxHeight - (Rows->Bounds.Bottom - Rows->GetRowsAreaBounds().Top) + Rows->DataRowHeight() + Bar;
   }
   int Bottom = Rows->Count() > 0 ? Rows->Items(Rows->Count() - 1)->Bounds.Bottom : Rows->GetRowsAreaBounds().Top;
   int Top = GridView()->Controller()->TopRecordIndex();
   int Missing = GridView()->ViewData()->RecordCount() - Top - Rows->Count();
   AFullyVisible = Top == 0 && Missing == 0 && Bottom <= Rows->Bounds.Bottom;
   // Taller than offered: the rows not laid out count with the data row height.
-  return AMaxHeight - (Rows->Bounds.Bottom - Bottom) + std::max(Missing, 0) * Rows->DataRowHeight();
+  return AMaxHeight - (Rows->Bounds.Bottom - Bottom) + std::max(Missing, 0) * Rows->DataRowHeight() + Bar;
 }
 
 int TcxGridTableViewInfo::GetMeasuredWidth(int AMaxWidth) {

@@ -774,6 +774,27 @@ TEST_F(MasterDetailTest, AnEmptyDetailIsItsHeaderAndOneRowHigh) {
   SavePng("master-detail-empty");
 }
 
+// A detail wider than its site shows its horizontal bar below its rows: the site is measured
+// with the bar's height added, so the bar covers none of them.
+TEST_F(MasterDetailTest, ADetailsHorizontalBarTakesRoomOfItsOwn) {
+  MakeGrid(false);
+  GroupView->OptionsView()->SetColumnAutoWidth(false);
+  for (int I = 0; I < GroupView->ColumnCount(); ++I) GroupView->Columns(I)->SetWidth(500);
+  ClickExpandButton(0);
+  TcxGridTableView* Detail = DetailOf(0);
+  ASSERT_NE(Detail, nullptr);
+  ASSERT_GT(Detail->ViewData()->RecordCount(), 0);
+  TcxGridSite* Site = Detail->GetSite();
+  ASSERT_TRUE(Site->IsHScrollBarVisible());
+  ASSERT_TRUE(Row(0)->DetailsSite()->FullyVisible());
+  TcxGridRowsViewInfo* Rows = Detail->ViewInfo()->RecordsViewInfo();
+  ASSERT_EQ(Rows->Count(), Detail->ViewData()->RecordCount());
+  // The rows area ends where the bar begins.
+  EXPECT_LE(Rows->Items(Rows->Count() - 1)->Bounds.Bottom, Rows->Bounds.Bottom);
+  EXPECT_EQ(Rows->Bounds.Bottom, Site->ClientHeight() - GetSystemMetrics(SM_CYHSCROLL));
+  SavePng("master-detail-wide");
+}
+
 // An open detail is measured once for its master row: a layout of the master keeps the
 // height it found, even when the detail's own rows were forgotten and would measure taller
 // now. Forgetting the detail's sizes up the master chain makes the master row measure its

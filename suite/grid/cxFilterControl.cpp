@@ -346,6 +346,10 @@ TcxCustomFilterControl::~TcxCustomFilterControl() {
   if (FValueEditor != nullptr) FValueEditor->SetParent(nullptr);
   FValueEditor = nullptr;
   FEditList.reset();
+  // The value editors kept what they remember between edits (a drop-down's size) here; they
+  // are gone, and it goes with them.
+  delete FEditData;
+  FEditData = nullptr;
   FValueStyle.reset();
   FRows.clear();
   FRoot.reset();

@@ -185,6 +185,20 @@ enum : int { csFooter = 1, csHeader = 2 };
 
 using TcxGridGetHeaderStyleEvent =
     std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn, TcxStyle*& AStyle)>;
+// The table view's and columns' handler kinds, by name.
+using TcxGridColumnEvent = std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)>;
+using TcxGridColumnCustomDrawHeaderEvent = std::function<void(
+    TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone)>;
+using TcxGridTableCellCustomDrawEvent = std::function<void(
+    TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridTableCellViewInfo* AViewInfo, bool& ADone)>;
+using TcxGridIndicatorCellCustomDrawEvent = std::function<void(
+    TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxCustomGridIndicatorItemViewInfo* AViewInfo, bool& ADone)>;
+using TcxGridPartCustomDrawBackgroundEvent = std::function<void(
+    TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
+using TcxGridColumnUserFilteringEvent =
+    std::function<void(TcxGridColumn* Sender, const Variant& AValue, const String& ADisplayText)>;
+using TcxGridGetGroupStyleEvent =
+    std::function<void(TcxGridTableView* Sender, TcxCustomGridRecord* ARecord, int ALevel, TcxStyle*& AStyle)>;
 
 class TcxGridColumnStyles : public TcxCustomGridTableItemStyles {
   TRAVEL_CLASS(TcxGridColumnStyles, TcxCustomGridTableItemStyles)
@@ -260,14 +274,12 @@ public:
   TNotifyEvent OnHeaderClick;
   // An entry of the user's own kind chosen in the column's filter drop-down (one that the
   // column's OnGetFilterValues added): the handler filters as it means to.
-  std::function<void(TcxGridColumn* Sender, const Variant& AValue, const String& ADisplayText)> OnUserFiltering;
+  TcxGridColumnUserFilteringEvent OnUserFiltering;
   void DoUserFiltering(const Variant& AValue, const String& ADisplayText);
   // Custom drawing of this column's header (in the header row and in the group-by box),
   // before the view's OnCustomDrawColumnHeader; Sender is the view. Set ADone to skip the
   // default drawing.
-  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridColumnHeaderViewInfo* AViewInfo,
-                     bool& ADone)>
-      OnCustomDrawHeader;
+  TcxGridColumnCustomDrawHeaderEvent OnCustomDrawHeader;
   // Custom drawing of this column's footer and group footer cells, before the view's
   // OnCustomDrawFooterCell; Sender is the view. Set ADone to skip the default drawing.
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridFooterCellViewInfo* AViewInfo,
@@ -499,8 +511,7 @@ public:
   void GetPreviewParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   void Assign(TPersistent* Source) override;
   TcxGridGetCellStyleEvent OnGetFooterStyle;
-  std::function<void(TcxGridTableView* Sender, TcxCustomGridRecord* ARecord, int ALevel, TcxStyle*& AStyle)>
-      OnGetGroupStyle;
+  TcxGridGetGroupStyleEvent OnGetGroupStyle;
   TcxGridGetHeaderStyleEvent OnGetHeaderStyle;
   TcxGridGetCellStyleEvent OnGetPreviewStyle;
 
@@ -2662,10 +2673,10 @@ public:
   // The customization form's entries are headers of the view's look: they are made anew.
   void LookAndFeelChanged() override;
 
-  std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnHeaderClick;
+  TcxGridColumnEvent OnColumnHeaderClick;
   // After the user moved (or hid, or grouped) a column, and after the user sized one.
-  std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnPosChanged;
-  std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnSizeChanged;
+  TcxGridColumnEvent OnColumnPosChanged;
+  TcxGridColumnEvent OnColumnSizeChanged;
   // When the customization form is shown or hidden.
   TNotifyEvent OnCustomization;
   // After the horizontal scroll position of the columns changed.
@@ -2691,22 +2702,16 @@ public:
   // no details.
   bool IsEqualHeightRecords();
   ~TcxGridTableView() override;
-  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxCustomGridIndicatorItemViewInfo* AViewInfo,
-                     bool& ADone)>
-      OnCustomDrawIndicatorCell;
+  TcxGridIndicatorCellCustomDrawEvent OnCustomDrawIndicatorCell;
   // The background of a part (group-by box, header, footer, filter box) with its text; what
   // the part holds is drawn over it.
-  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, bool& ADone)>
-      OnCustomDrawPartBackground;
+  TcxGridPartCustomDrawBackgroundEvent OnCustomDrawPartBackground;
   // Fires OnCustomDrawPartBackground; whether it drew the part's background.
   bool DoCustomDrawPartBackground(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo);
   // Column headers, after the column's own handler.
-  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone)>
-      OnCustomDrawColumnHeader;
+  TcxGridColumnCustomDrawHeaderEvent OnCustomDrawColumnHeader;
   // The cell of a group row with its caption; the row's expand button is drawn over it.
-  std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo,
-                     bool& ADone)>
-      OnCustomDrawGroupCell;
+  TcxGridTableCellCustomDrawEvent OnCustomDrawGroupCell;
   // Footer and group footer cells, after the column's own handler.
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone)>
       OnCustomDrawFooterCell;

@@ -1,6 +1,7 @@
 // The table view's layout and look: row and header heights, how many rows fit, the
 // indicator's kinds, custom drawing, cell events and the view following its data set.
 #include <set>
+#include <type_traits>
 
 #include "GridFixture.h"
 
@@ -216,6 +217,20 @@ TEST_F(TableLayoutTest, LongTextsWrapUnderCellAutoHeightOrEndInEllipsis) {
   EXPECT_TRUE(Info()->HeaderViewInfo()->Items(1)->GetTextFlags(true) & cxtfEndEllipsis);
   SavePng("grid-header-ellipsis");
 }
+
+// The table view's and columns' handlers are of their named kinds, so a program can keep a
+// handler in a variable of that kind and hand it to either.
+static_assert(std::is_same_v<decltype(TcxGridTableView::OnColumnHeaderClick), TcxGridColumnEvent>);
+static_assert(std::is_same_v<decltype(TcxGridTableView::OnColumnPosChanged), TcxGridColumnEvent>);
+static_assert(std::is_same_v<decltype(TcxGridTableView::OnColumnSizeChanged), TcxGridColumnEvent>);
+static_assert(std::is_same_v<decltype(TcxGridTableView::OnCustomDrawColumnHeader), TcxGridColumnCustomDrawHeaderEvent>);
+static_assert(std::is_same_v<decltype(TcxGridColumn::OnCustomDrawHeader), TcxGridColumnCustomDrawHeaderEvent>);
+static_assert(std::is_same_v<decltype(TcxGridTableView::OnCustomDrawGroupCell), TcxGridTableCellCustomDrawEvent>);
+static_assert(std::is_same_v<decltype(TcxGridTableView::OnCustomDrawIndicatorCell), TcxGridIndicatorCellCustomDrawEvent>);
+static_assert(
+    std::is_same_v<decltype(TcxGridTableView::OnCustomDrawPartBackground), TcxGridPartCustomDrawBackgroundEvent>);
+static_assert(std::is_same_v<decltype(TcxGridColumn::OnUserFiltering), TcxGridColumnUserFilteringEvent>);
+static_assert(std::is_same_v<decltype(TcxGridTableViewStyles::OnGetGroupStyle), TcxGridGetGroupStyleEvent>);
 
 TEST_F(TableLayoutTest, CustomDrawingOfCellsAndIndicatorCells) {
   int IndicatorCalls = 0;

@@ -3649,6 +3649,11 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
     // The last ID handed out is handed out again.
     if (AItem->ID() + 1 == FNextID) --FNextID;
     RefreshVisibleItemsList();
+    // The cells of the present layout point at the item, and in a locked grid the new
+    // layout waits for the lock to end: a paint, a mouse move or a hit test meanwhile would
+    // read an item that is gone. The layout starts over from the items left, empty until
+    // it is calculated again.
+    if (ViewInfo()) ViewInfo()->RecreateViewInfos();
     SizeChanged();
   } catch (...) {
     EndUpdate();

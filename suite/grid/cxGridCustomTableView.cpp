@@ -1523,7 +1523,18 @@ void TcxGridDataChange::Apply() {
 }
 
 void TcxGridRecordChange::Apply() {
-  if (GridView) GridView->ViewChanged();
+  auto* View = dynamic_cast<TcxCustomGridTableView*>(GridView);
+  if (!View) return;
+  // A value of an item not shown changes nothing drawn.
+  if (Item && !Item->IsVisible()) return;
+  if (!View->IsVisible()) return;
+  TRect Changed;
+  switch (static_cast<TcxCustomGridTableViewInfo*>(View->ViewInfo())->RecalculateRecord(Record, Item, Changed)) {
+    case TcxCustomGridTableViewInfo::rrNotShown: break;
+    // Taller or lower (cells of several lines), it moves the records below it.
+    case TcxCustomGridTableViewInfo::rrHeightChanged: View->SizeChanged(); break;
+    case TcxCustomGridTableViewInfo::rrRecalculated: View->ViewChanged(Changed); break;
+  }
 }
 
 bool TcxGridRecordChange::IsCoveredBy(TcxCustomGridChange* AChange) {

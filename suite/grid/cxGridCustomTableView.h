@@ -1962,6 +1962,17 @@ public:
     (void)ARecord, (void)AFully;
     return false;
   }
+  // How a record's layout was worked out again after its values changed.
+  enum TRecordRecalculation { rrNotShown, rrRecalculated, rrHeightChanged };
+  // ARecord's values changed: its laid-out view info is worked out again where it stands and
+  // AChanged takes what is to be repainted (AItem's cell when given and shown, else the
+  // record). A record not laid out answers rrNotShown; one that now wants another height
+  // answers rrHeightChanged and stays as it was: the records below it have to move too.
+  virtual TRecordRecalculation RecalculateRecord(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                                 TRect& AChanged) {
+    (void)ARecord, (void)AItem, (void)AChanged;
+    return rrNotShown;
+  }
   // A details site's height snapped to whole rows (at most the view's records + AExtra of
   // them), and the height that shows ACount rows. Views without rows of one height keep the
   // height and have no height for a row count.

@@ -3257,6 +3257,22 @@ bool TcxGridTableViewInfo::IsRecordOnScreen(const TcxCustomGridRecord* ARecord, 
   return FRecordsViewInfo && FRecordsViewInfo->ShowsRecord(ARecord, AFully);
 }
 
+TcxCustomGridTableViewInfo::TRecordRecalculation TcxGridTableViewInfo::RecalculateRecord(
+    TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TRect& AChanged) {
+  if (!FRecordsViewInfo || !ARecord || IsCalculating()) return rrNotShown;
+  TcxCustomGridRowViewInfo* Row = FRecordsViewInfo->NewItemRow();
+  if (!Row || Row->GridRecord() != ARecord)
+    Row = static_cast<TcxCustomGridRowViewInfo*>(FRecordsViewInfo->GetRealItem(ARecord));
+  if (!Row) return rrNotShown;
+  const TRect Old = Row->Bounds;
+  const int Height = Row->CalculateHeight();
+  if (Height != Old.Height()) return rrHeightChanged;
+  Row->Calculate(Old.Left, Old.Top, Old.Width(), Height);
+  TcxGridDataCellViewInfo* Cell = AItem ? Row->FindCell(AItem) : nullptr;
+  AChanged = Cell ? Cell->Bounds : Row->Bounds;
+  return rrRecalculated;
+}
+
 bool TcxGridRowsViewInfo::CanOffset(int ARecordDelta) const {
   return TcxCustomGridRecordsViewInfo::CanOffset(ARecordDelta) &&
          FGeneration == GridViewInfo()->GridView()->ViewData()->Generation();

@@ -1973,6 +1973,8 @@ public:
   TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
   TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
   bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully = false) const override;
+  TRecordRecalculation RecalculateRecord(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                         TRect& AChanged) override;
   void RecreateViewInfos() override;
   TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
   TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }

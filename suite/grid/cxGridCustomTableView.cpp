@@ -3028,6 +3028,8 @@ void TcxGridEditingController::PlaceEdit() {
   // being shown goes where its cell is.
   if (!FPreparing && FEditingItem->IsFocusedCellClipped()) OffsetRect(R, kEditOutOfSight - R.Left, 0);
   FEdit->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+  // The editor shows as the cell it covers: the column's or the record's colours and font.
+  FEditingItem->InitFocusedCellEditStyle(FEdit->Style());
 }
 
 void TcxGridEditingController::PlaceEditIfNeeded() {

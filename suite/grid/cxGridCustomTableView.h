@@ -350,6 +350,10 @@ public:
   // Where the in-place editor of the focused cell goes, in site coordinates; empty when the
   // focused record shows no cell of this item.
   virtual TRect GetFocusedCellEditBounds() { return TRect(); }
+  // Gives the in-place editor's style the look of the focused cell (its colour, font, text
+  // colour and buttons), so that the editor shows as the cell under it; nothing when the
+  // focused record shows no cell of this item.
+  virtual void InitFocusedCellEditStyle(TcxCustomEditStyle* AStyle) { (void)AStyle; }
   // Whether the in-place editor is kept inside the view's editor clipping area at its right
   // and bottom (a column that never scrolls answers no).
   virtual bool HidesClippedEdit() { return true; }

@@ -1467,10 +1467,19 @@ void TcxCustomGridTableViewData::DestroyRecords() {
   ++FGeneration;
 }
 
-void TcxCustomGridTableViewData::RefreshRecords() {
+bool TcxCustomGridTableViewData::RefreshRecords() {
+  const int Count = RecordCount();
+  for (size_t I = 0; I < FRecords.size(); ++I) {
+    const auto& Slot = FRecords[I];
+    if (!Slot) continue;
+    if (int(I) >= Count || Slot->ClassType() != GetRecordClass(DataController()->GetRowInfo(int(I)))) return false;
+  }
   if (FNewItemRecord) FNewItemRecord->RefreshRecordInfo();
   for (auto& Slot : FRecords)
     if (Slot) Slot->RefreshRecordInfo();
+  // A layout made before shows the records where they no longer are.
+  ++FGeneration;
+  return true;
 }
 
 void TcxCustomGridTableViewData::CheckNewItemRecord() {
@@ -3746,8 +3755,10 @@ void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) 
     SelectionChanged(S);
   else if (auto* R = dynamic_cast<TcxUpdateRecordInfo*>(AInfo))
     RecordChanged(R->RecordIndex);
-  else if (dynamic_cast<TcxDataChangedInfo*>(AInfo) || dynamic_cast<TcxLayoutChangedInfo*>(AInfo))
+  else if (dynamic_cast<TcxDataChangedInfo*>(AInfo))
     DataChanged();
+  else if (dynamic_cast<TcxLayoutChangedInfo*>(AInfo))
+    LayoutChangedByData();
   else if (dynamic_cast<TcxSearchChangedInfo*>(AInfo))
     ViewChanged();
   // The records read again, or one of them written: an open editor shows what its record
@@ -3765,6 +3776,14 @@ void TcxCustomGridTableView::DataChanged() {
   Controller()->SetDragHighlightedRecord(nullptr);
   Changed(new TcxGridDataChange(this));
   if (Grid()) Grid()->NotifySubscribers(gnkRecordsChanged, nullptr);
+}
+
+void TcxCustomGridTableView::LayoutChangedByData() {
+  if (!ViewData()->RefreshRecords()) {
+    DataChanged();
+    return;
+  }
+  SizeChanged();
 }
 
 void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {

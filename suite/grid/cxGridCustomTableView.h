@@ -826,10 +826,11 @@ public:
   // Frees every record object; the rows stay and get new ones on their next access.
   void DestroyRecords();
   // Reads the row information of every record object again (the data behind the view was
-  // re-sorted): the objects stay.
-  void RefreshRecords();
-  // Counts the rebuilds of the records: a layout made before the last one shows records
-  // that are gone.
+  // re-sorted): the objects stay. Answers false, changing nothing, when that cannot hold:
+  // rows came or went, or a row is now of another kind than its record object.
+  bool RefreshRecords();
+  // Counts the rebuilds and rearrangements of the records: a layout made before the last
+  // one shows records that are gone or stand elsewhere.
   int Generation() const { return FGeneration; }
   // The new-item record exists while the view shows a new-item row.
   virtual bool HasNewItemRecord() { return false; }
@@ -1673,6 +1674,10 @@ public:
 
   void DataControllerChanged(TcxUpdateControlInfo* AInfo) override;
   virtual void DataChanged();
+  // The data controller's rows were rearranged (sorted, a detail opened): the records take
+  // their rows' information again and the view is laid out anew; they are built again only
+  // when the rows no longer fit them.
+  virtual void LayoutChangedByData();
   virtual void RecordChanged(int ARecordIndex);
   virtual void FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex, bool ANewItemRecordFocusingChanged);
   virtual void SelectionChanged(TcxSelectionChangedInfo* AInfo);

@@ -188,6 +188,34 @@ TEST_F(MemoryGridFixture, ARecordReportedChangedTakesTheHeightOfItsLinesAtOnce) 
   }
 }
 
+// Sorting rearranges the rows without reading the records again: the record objects stay
+// (the one highlighted under a drag stays so), the grid's listeners hear of no records read
+// again, and the rows show the new order.
+TEST_F(MemoryGridFixture, ASortRearrangesTheRowsWithoutReadingTheRecordsAgain) {
+  View->OptionsView()->SetNewItemRow(false);
+  H.RunUntilIdle();
+  struct TCounter : TcxGridNotificationSubscriber {
+    int RecordsRead = 0;
+    TSet<int, 8> NotificationKinds() const override { return TSet<int, 8>{gnkRecordsChanged}; }
+    void Notify(int, const void*) override { ++RecordsRead; }
+  } Counter;
+  Grid->AddSubscriber(&Counter);
+  TcxCustomGridRecord* Highlighted = View->ViewData()->Records(1);
+  View->Controller()->SetDragHighlightedRecord(Highlighted);
+  View->Columns(0)->SetSortOrder(soDescending);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->DragHighlightedRecord(), Highlighted);
+  EXPECT_EQ(Counter.RecordsRead, 0);
+  const char* Expected[] = {"Tour 3", "Tour 2", "Tour 1"};
+  for (int Row = 0; Row < 3; ++Row) {
+    ASSERT_NE(RowOf(Row), nullptr);
+    EXPECT_EQ(RowOf(Row)->Cells(0)->GetText(), Expected[Row]);
+    EXPECT_EQ(View->ViewData()->Records(Row)->DisplayTexts(0), Expected[Row]);
+  }
+  Grid->RemoveSubscriber(&Counter);
+  View->Controller()->SetDragHighlightedRecord(nullptr);
+}
+
 TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppendsIt) {
   ASSERT_NE(NewRow(), nullptr);
   TcxCustomGridRecord* Record = View->ViewData()->NewItemRecord();

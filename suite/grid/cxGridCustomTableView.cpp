@@ -1467,10 +1467,19 @@ void TcxCustomGridTableViewData::DestroyRecords() {
   ++FGeneration;
 }
 
-void TcxCustomGridTableViewData::RefreshRecords() {
+bool TcxCustomGridTableViewData::RefreshRecords() {
+  const int Count = RecordCount();
+  for (size_t I = 0; I < FRecords.size(); ++I) {
+    const auto& Slot = FRecords[I];
+    if (!Slot) continue;
+    if (int(I) >= Count || Slot->ClassType() != GetRecordClass(DataController()->GetRowInfo(int(I)))) return false;
+  }
   if (FNewItemRecord) FNewItemRecord->RefreshRecordInfo();
   for (auto& Slot : FRecords)
     if (Slot) Slot->RefreshRecordInfo();
+  // A layout made before shows the records where they no longer are.
+  ++FGeneration;
+  return true;
 }
 
 void TcxCustomGridTableViewData::CheckNewItemRecord() {
@@ -1523,7 +1532,18 @@ void TcxGridDataChange::Apply() {
 }
 
 void TcxGridRecordChange::Apply() {
-  if (GridView) GridView->ViewChanged();
+  auto* View = dynamic_cast<TcxCustomGridTableView*>(GridView);
+  if (!View) return;
+  // A value of an item not shown changes nothing drawn.
+  if (Item && !Item->IsVisible()) return;
+  if (!View->IsVisible()) return;
+  TRect Changed;
+  switch (static_cast<TcxCustomGridTableViewInfo*>(View->ViewInfo())->RecalculateRecord(Record, Item, Changed)) {
+    case TcxCustomGridTableViewInfo::rrNotShown: break;
+    // Taller or lower (cells of several lines), it moves the records below it.
+    case TcxCustomGridTableViewInfo::rrHeightChanged: View->SizeChanged(); break;
+    case TcxCustomGridTableViewInfo::rrRecalculated: View->ViewChanged(Changed); break;
+  }
 }
 
 bool TcxGridRecordChange::IsCoveredBy(TcxCustomGridChange* AChange) {
@@ -3019,6 +3039,8 @@ void TcxGridEditingController::PlaceEdit() {
   // being shown goes where its cell is.
   if (!FPreparing && FEditingItem->IsFocusedCellClipped()) OffsetRect(R, kEditOutOfSight - R.Left, 0);
   FEdit->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+  // The editor shows as the cell it covers: the column's or the record's colours and font.
+  FEditingItem->InitFocusedCellEditStyle(FEdit->Style());
 }
 
 void TcxGridEditingController::PlaceEditIfNeeded() {
@@ -3655,6 +3677,11 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
     // The last ID handed out is handed out again.
     if (AItem->ID() + 1 == FNextID) --FNextID;
     RefreshVisibleItemsList();
+    // The cells of the present layout point at the item, and in a locked grid the new
+    // layout waits for the lock to end: a paint, a mouse move or a hit test meanwhile would
+    // read an item that is gone. The layout starts over from the items left, empty until
+    // it is calculated again.
+    if (ViewInfo()) ViewInfo()->RecreateViewInfos();
     SizeChanged();
   } catch (...) {
     EndUpdate();
@@ -3734,8 +3761,10 @@ void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) 
     SelectionChanged(S);
   else if (auto* R = dynamic_cast<TcxUpdateRecordInfo*>(AInfo))
     RecordChanged(R->RecordIndex);
-  else if (dynamic_cast<TcxDataChangedInfo*>(AInfo) || dynamic_cast<TcxLayoutChangedInfo*>(AInfo))
+  else if (dynamic_cast<TcxDataChangedInfo*>(AInfo))
     DataChanged();
+  else if (dynamic_cast<TcxLayoutChangedInfo*>(AInfo))
+    LayoutChangedByData();
   else if (dynamic_cast<TcxSearchChangedInfo*>(AInfo))
     ViewChanged();
   // The records read again, or one of them written: an open editor shows what its record
@@ -3753,6 +3782,14 @@ void TcxCustomGridTableView::DataChanged() {
   Controller()->SetDragHighlightedRecord(nullptr);
   Changed(new TcxGridDataChange(this));
   if (Grid()) Grid()->NotifySubscribers(gnkRecordsChanged, nullptr);
+}
+
+void TcxCustomGridTableView::LayoutChangedByData() {
+  if (!ViewData()->RefreshRecords()) {
+    DataChanged();
+    return;
+  }
+  SizeChanged();
 }
 
 void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {

@@ -350,6 +350,10 @@ public:
   // Where the in-place editor of the focused cell goes, in site coordinates; empty when the
   // focused record shows no cell of this item.
   virtual TRect GetFocusedCellEditBounds() { return TRect(); }
+  // Gives the in-place editor's style the look of the focused cell (its colour, font, text
+  // colour and buttons), so that the editor shows as the cell under it; nothing when the
+  // focused record shows no cell of this item.
+  virtual void InitFocusedCellEditStyle(TcxCustomEditStyle* AStyle) { (void)AStyle; }
   // Whether the in-place editor is kept inside the view's editor clipping area at its right
   // and bottom (a column that never scrolls answers no).
   virtual bool HidesClippedEdit() { return true; }
@@ -822,10 +826,11 @@ public:
   // Frees every record object; the rows stay and get new ones on their next access.
   void DestroyRecords();
   // Reads the row information of every record object again (the data behind the view was
-  // re-sorted): the objects stay.
-  void RefreshRecords();
-  // Counts the rebuilds of the records: a layout made before the last one shows records
-  // that are gone.
+  // re-sorted): the objects stay. Answers false, changing nothing, when that cannot hold:
+  // rows came or went, or a row is now of another kind than its record object.
+  bool RefreshRecords();
+  // Counts the rebuilds and rearrangements of the records: a layout made before the last
+  // one shows records that are gone or stand elsewhere.
   int Generation() const { return FGeneration; }
   // The new-item record exists while the view shows a new-item row.
   virtual bool HasNewItemRecord() { return false; }
@@ -1669,6 +1674,10 @@ public:
 
   void DataControllerChanged(TcxUpdateControlInfo* AInfo) override;
   virtual void DataChanged();
+  // The data controller's rows were rearranged (sorted, a detail opened): the records take
+  // their rows' information again and the view is laid out anew; they are built again only
+  // when the rows no longer fit them.
+  virtual void LayoutChangedByData();
   virtual void RecordChanged(int ARecordIndex);
   virtual void FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex, bool ANewItemRecordFocusingChanged);
   virtual void SelectionChanged(TcxSelectionChangedInfo* AInfo);
@@ -1962,6 +1971,17 @@ public:
   virtual bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully = false) const {
     (void)ARecord, (void)AFully;
     return false;
+  }
+  // How a record's layout was worked out again after its values changed.
+  enum TRecordRecalculation { rrNotShown, rrRecalculated, rrHeightChanged };
+  // ARecord's values changed: its laid-out view info is worked out again where it stands and
+  // AChanged takes what is to be repainted (AItem's cell when given and shown, else the
+  // record). A record not laid out answers rrNotShown; one that now wants another height
+  // answers rrHeightChanged and stays as it was: the records below it have to move too.
+  virtual TRecordRecalculation RecalculateRecord(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                                 TRect& AChanged) {
+    (void)ARecord, (void)AItem, (void)AChanged;
+    return rrNotShown;
   }
   // A details site's height snapped to whole rows (at most the view's records + AExtra of
   // them), and the height that shows ACount rows. Views without rows of one height keep the

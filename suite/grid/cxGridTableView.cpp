@@ -118,12 +118,30 @@ void TcxGridColumn::SetStoredPropertyValue(const String& AName, const Variant& A
   else TcxCustomGridTableItem::SetStoredPropertyValue(AName, AValue);
 }
 
+namespace {
+
+// The column's cell in the focused record as laid out; none.
+TcxGridDataCellViewInfo* FocusedCellOf(TcxGridColumn* AColumn) {
+  TcxGridTableView* View = AColumn->GridView();
+  if (!View->ViewInfo() || !View->ViewInfo()->RecordsViewInfo() || !View->Controller()->FocusedRecord()) return nullptr;
+  TcxCustomGridRowViewInfo* Row = View->ViewInfo()->RecordsViewInfo()->FindRecord(View->Controller()->FocusedRecord());
+  return Row ? Row->FindCell(AColumn) : nullptr;
+}
+
+}  // namespace
+
+void TcxGridColumn::InitFocusedCellEditStyle(TcxCustomEditStyle* AStyle) {
+  if (TcxGridDataCellViewInfo* Cell = FocusedCellOf(this)) {
+    // The cell's look as it is now (the record may have been selected or focused since it
+    // was last painted).
+    Cell->CalculateParams();
+    Cell->InitEditStyle(AStyle);
+  }
+}
+
 TRect TcxGridColumn::GetFocusedCellEditBounds() {
   TcxGridTableView* View = GridView();
-  if (!View->ViewInfo() || !View->ViewInfo()->RecordsViewInfo() || !View->Controller()->FocusedRecord())
-    return TRect();
-  TcxCustomGridRowViewInfo* Row = View->ViewInfo()->RecordsViewInfo()->FindRecord(View->Controller()->FocusedRecord());
-  TcxGridDataCellViewInfo* Cell = Row ? Row->FindCell(this) : nullptr;
+  TcxGridDataCellViewInfo* Cell = FocusedCellOf(this);
   if (!Cell) return TRect();
   // One pixel inside the content, where the cell's own drawing puts the value.
   TRect R = Cell->ContentBounds();
@@ -1737,13 +1755,17 @@ bool TcxGridTableDataCellViewInfo::GetHotTrack() {
 
 int TcxGridTableDataCellViewInfo::GetMaxLineCount() { return GridView()->OptionsView()->CellTextMaxLineCount(); }
 
-void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos) {
-  TcxCustomEditProperties* P = Properties();
-  TcxCustomEditStyle* Style = FItem->GetEditStyle(P);
+TcxViewParams TcxGridTableDataCellViewInfo::InitEditStyle(TcxCustomEditStyle* AStyle) {
   TcxViewParams Look = Params;
   if (Look.Color == clDefault) Look.Color = clWindow;
   if (Look.TextColor == clDefault) Look.TextColor = clWindowText;
-  FItem->InitStyle(Style, Look, GridRecord()->Focused());
+  FItem->InitStyle(AStyle, Look, GridRecord()->Focused());
+  return Look;
+}
+
+void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos) {
+  TcxCustomEditProperties* P = Properties();
+  const TcxViewParams Look = InitEditStyle(FItem->GetEditStyle(P));
   TcxCustomEditViewData* Data = FItem->GetEditViewData(P);
   Data->ContentOffset = GetContentOffsets();
   Data->HostPaintOptions = 0;
@@ -3261,6 +3283,22 @@ bool TcxGridRowsViewInfo::ShowsRecord(const TcxCustomGridRecord* ARecord, bool A
 
 bool TcxGridTableViewInfo::IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully) const {
   return FRecordsViewInfo && FRecordsViewInfo->ShowsRecord(ARecord, AFully);
+}
+
+TcxCustomGridTableViewInfo::TRecordRecalculation TcxGridTableViewInfo::RecalculateRecord(
+    TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TRect& AChanged) {
+  if (!FRecordsViewInfo || !ARecord || IsCalculating()) return rrNotShown;
+  TcxCustomGridRowViewInfo* Row = FRecordsViewInfo->NewItemRow();
+  if (!Row || Row->GridRecord() != ARecord)
+    Row = static_cast<TcxCustomGridRowViewInfo*>(FRecordsViewInfo->GetRealItem(ARecord));
+  if (!Row) return rrNotShown;
+  const TRect Old = Row->Bounds;
+  const int Height = Row->CalculateHeight();
+  if (Height != Old.Height()) return rrHeightChanged;
+  Row->Calculate(Old.Left, Old.Top, Old.Width(), Height);
+  TcxGridDataCellViewInfo* Cell = AItem ? Row->FindCell(AItem) : nullptr;
+  AChanged = Cell ? Cell->Bounds : Row->Bounds;
+  return rrRecalculated;
 }
 
 bool TcxGridRowsViewInfo::CanOffset(int ARecordDelta) const {

@@ -234,6 +234,7 @@ public:
   TcxGridTableView* GridView() const;
   void Assign(TPersistent* Source) override;
   TRect GetFocusedCellEditBounds() override;
+  void InitFocusedCellEditStyle(TcxCustomEditStyle* AStyle) override;
   // The column stands at the right of the view: its cells draw the right grid line of the
   // rows too (the last visible column).
   virtual bool IsRightOfView();
@@ -1068,6 +1069,9 @@ public:
   // Fills an edit view info of the cell's properties for the mouse position (site
   // coordinates; a point outside the cell leaves every button cold).
   void CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos);
+  // Fills AStyle with the cell's look as its value is drawn (an unset colour is the
+  // window's); answers the look.
+  TcxViewParams InitEditStyle(TcxCustomEditStyle* AStyle);
   // The record's display text when the editor formats nothing itself, else its value.
   Variant GetDisplayValue();
   // The focused record's cell of the item being searched incrementally.
@@ -2007,6 +2011,8 @@ public:
   TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
   TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
   bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully = false) const override;
+  TRecordRecalculation RecalculateRecord(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                         TRect& AChanged) override;
   void RecreateViewInfos() override;
   TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
   TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }

@@ -998,6 +998,54 @@ TEST_F(EditingTest, TheEditorLiesOnePixelInsideTheCellsContent) {
   EXPECT_EQ(EC()->Edit()->BoundsRect(), Inside);
 }
 
+// The editor shows as the cell it covers: the colour, text colour and font that the column's
+// style or the view's OnGetContentStyle give that cell, record by record, also when the same
+// editor goes on to a cell of another look.
+TEST_F(EditingTest, TheEditorTakesTheLookOfTheCellItCovers) {
+  TcxStyle ColumnLook(nullptr);
+  ColumnLook.SetColor(clYellow);
+  ColumnLook.SetTextColor(clNavy);
+  std::unique_ptr<TFont> Big = std::make_unique<TFont>();
+  Big->Assign(Grid->Font());
+  Big->SetSize(Grid->Font()->Size() + 6);
+  ColumnLook.SetFont(Big.get());
+  TcxStyle RecordLook(nullptr);
+  RecordLook.SetColor(clAqua);
+  View->Styles()->OnGetContentStyle = [&](TcxCustomGridTableView*, TcxCustomGridRecord* ARecord,
+                                          TcxCustomGridTableItem*, TcxStyle*& AStyle) {
+    if (ARecord && ARecord->Index() == 2) AStyle = &RecordLook;
+  };
+  struct Case {
+    const char* What;
+    bool ColumnStyled;
+    int Row;
+    TColor Color, TextColor;
+    int FontSize;  // 0: the grid's
+  } Cases[] = {
+      {"the view's record style", false, 2, clAqua, clWindowText, 0},
+      {"no style", false, 1, clWindow, clWindowText, 0},
+      {"the column's style", true, 1, clYellow, clNavy, Big->Size()},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    View->Columns(1)->Styles()->SetContent(C.ColumnStyled ? &ColumnLook : nullptr);
+    H.RunUntilIdle();
+    ClickCell(C.Row, 1);
+    if (!EC()->IsEditing()) Key(VK_F2);
+    ASSERT_TRUE(EC()->IsEditing());
+    TcxCustomEditStyle* Style = EC()->Edit()->Style();
+    EXPECT_EQ(ColorToRGB(Style->Color()), ColorToRGB(C.Color));
+    EXPECT_EQ(ColorToRGB(Style->TextColor()), ColorToRGB(C.TextColor));
+    EXPECT_EQ(Style->Font()->Size(), C.FontSize ? C.FontSize : Grid->Font()->Size());
+    // The cell itself is drawn in the same look.
+    EXPECT_EQ(ColorToRGB(RowOf(C.Row)->Cells(1)->Params.Color), ColorToRGB(C.Color));
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(EC()->IsEditing());
+  }
+  View->Styles()->OnGetContentStyle = nullptr;
+  View->Columns(1)->Styles()->SetContent(nullptr);
+}
+
 TEST_F(EditingTest, TheFocusedCellDrawsItsFocusRectangleExceptWhileItsEditorIsOpen) {
   // Without InvertSelect the focused cell, not its record, shows the focus.
   View->OptionsSelection()->SetInvertSelect(false);

@@ -461,6 +461,30 @@ TEST_F(GroupingTest, HeaderClicksKeepTheGroupOrderAndAGroupedHeaderTurnsOnlyItsO
   EXPECT_EQ(City->GroupIndex(), 0);
 }
 
+// Turning the group order round with one group open moves data rows to where group rows
+// were: every row shows its own kind of record, as it does after any other rebuild.
+TEST_F(GroupingTest, TurningTheGroupOrderRoundWithAGroupOpenShowsEveryRowAsItsKind) {
+  Query->Close();
+  Conn->Execute("insert into tours values (9, 'Tour 9', 'Xian', 900)");
+  Query->Open();
+  TcxGridColumn* City = View->Columns(2);
+  City->SetGroupIndex(0);
+  H.RunUntilIdle();
+  View->ViewData()->Records(3)->SetExpanded(true);  // Xian: tours 1, 5 and 9
+  H.RunUntilIdle();
+  ASSERT_EQ(RowTexts(), (std::vector<String>{"City : Beijing", "City : Guilin", "City : Lhasa", "City : Xian", "Tour 1",
+                                             "Tour 5", "Tour 9"}));
+  City->SetSortOrder(soDescending);
+  H.RunUntilIdle();
+  EXPECT_EQ(RowTexts(), (std::vector<String>{"City : Xian", "Tour 1", "Tour 5", "Tour 9", "City : Lhasa",
+                                             "City : Guilin", "City : Beijing"}));
+  for (int Row = 0; Row < View->ViewData()->RecordCount(); ++Row) {
+    SCOPED_TRACE(Row);
+    ASSERT_NE(RowOf(Row), nullptr);
+    EXPECT_EQ(RowOf(Row)->IsGroup(), Row == 0 || Row > 3);
+  }
+}
+
 TEST_F(GroupingTest, TheFilterButtonOfAGroupedHeaderDropsTheColumnsValues) {
   TcxGridColumn* City = View->Columns(2);
   DragHeaderToBox(2);

@@ -156,6 +156,66 @@ TEST_F(MemoryGridFixture, FromNoRecordBackwardFindsOneOnlyGoingRound) {
   }
 }
 
+// With CellAutoHeight a record reported changed takes the height of its new value at once,
+// and the rows below it move; a value of the same height leaves every row in place.
+TEST_F(MemoryGridFixture, ARecordReportedChangedTakesTheHeightOfItsLinesAtOnce) {
+  View->OptionsView()->SetNewItemRow(false);
+  View->OptionsView()->SetCellAutoHeight(true);
+  H.RunUntilIdle();
+  const int Normal = Info()->RecordsViewInfo()->DataRowHeight();
+  ASSERT_EQ(RowOf(1)->Bounds.Height(), Normal);
+  struct Case {
+    const char* Value;
+    bool Taller;
+  } Cases[] = {{"Tour 2b", false}, {"A tour along the river with a name far too long for one line", true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Value);
+    // Written into the storage as a provider re-reads a record, then reported as the one
+    // record changed, as the data controller reports a record it starts editing.
+    TcxCustomDataController* DC = View->DataController();
+    DC->DataStorage()->SetRecordValue(1, DC->GetItemField(0)->GetStorageDef(), Variant(String(C.Value)));
+    TcxUpdateRecordInfo Info(1);
+    DC->UpdateControl(&Info);
+    // Laid out already: nothing else has run since the record was reported.
+    ASSERT_NE(RowOf(1), nullptr);
+    if (C.Taller)
+      EXPECT_GT(RowOf(1)->Bounds.Height(), Normal);
+    else
+      EXPECT_EQ(RowOf(1)->Bounds.Height(), Normal);
+    EXPECT_EQ(RowOf(2)->Bounds.Top, RowOf(1)->Bounds.Bottom);
+    EXPECT_EQ(RowOf(1)->Cells(0)->GetText(), C.Value);
+    H.RunUntilIdle();
+  }
+}
+
+// Sorting rearranges the rows without reading the records again: the record objects stay
+// (the one highlighted under a drag stays so), the grid's listeners hear of no records read
+// again, and the rows show the new order.
+TEST_F(MemoryGridFixture, ASortRearrangesTheRowsWithoutReadingTheRecordsAgain) {
+  View->OptionsView()->SetNewItemRow(false);
+  H.RunUntilIdle();
+  struct TCounter : TcxGridNotificationSubscriber {
+    int RecordsRead = 0;
+    TSet<int, 8> NotificationKinds() const override { return TSet<int, 8>{gnkRecordsChanged}; }
+    void Notify(int, const void*) override { ++RecordsRead; }
+  } Counter;
+  Grid->AddSubscriber(&Counter);
+  TcxCustomGridRecord* Highlighted = View->ViewData()->Records(1);
+  View->Controller()->SetDragHighlightedRecord(Highlighted);
+  View->Columns(0)->SetSortOrder(soDescending);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->DragHighlightedRecord(), Highlighted);
+  EXPECT_EQ(Counter.RecordsRead, 0);
+  const char* Expected[] = {"Tour 3", "Tour 2", "Tour 1"};
+  for (int Row = 0; Row < 3; ++Row) {
+    ASSERT_NE(RowOf(Row), nullptr);
+    EXPECT_EQ(RowOf(Row)->Cells(0)->GetText(), Expected[Row]);
+    EXPECT_EQ(View->ViewData()->Records(Row)->DisplayTexts(0), Expected[Row]);
+  }
+  Grid->RemoveSubscriber(&Counter);
+  View->Controller()->SetDragHighlightedRecord(nullptr);
+}
+
 TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppendsIt) {
   ASSERT_NE(NewRow(), nullptr);
   TcxCustomGridRecord* Record = View->ViewData()->NewItemRecord();

@@ -143,6 +143,42 @@ TEST_F(TableLayoutTest, TheViewFollowsItsDataSet) {
   View->OnFocusedRecordChanged = nullptr;
 }
 
+// A column freed while the grid is locked leaves no cell pointing at it: its layout waits
+// for the lock to end, and a paint, a mouse move or a hit test meanwhile must not reach the
+// column through the header or the data cells that showed it.
+TEST_F(TableLayoutTest, AColumnFreedInALockedGridLeavesNoCellOfItBehind) {
+  TRect Cell = RowOf(2)->Cells(1)->Bounds;
+  TPoint InCell{(Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2};
+  ASSERT_EQ(Info()->HeaderViewInfo()->Count(), 4);
+  Grid->BeginUpdate();
+  delete View->Columns(1);
+  // What is drawn, hovered or hit meanwhile knows only the three columns left (compared as
+  // pointers: the freed one is not to be read).
+  auto Live = [this](TcxCustomGridTableItem* AItem) {
+    for (int I = 0; I < View->ColumnCount(); ++I)
+      if (View->Columns(I) == AItem) return true;
+    return false;
+  };
+  ASSERT_EQ(View->ColumnCount(), 3);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Count(), 3);
+  for (int I = 0; I < Info()->HeaderViewInfo()->Count(); ++I) EXPECT_TRUE(Live(Info()->HeaderViewInfo()->Items(I)->Column()));
+  for (int I = 0; I < Info()->RecordsViewInfo()->Count(); ++I)
+    if (auto* Row = dynamic_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(I)))
+      for (int C = 0; C < Row->CellCount(); ++C) EXPECT_TRUE(Live(Row->Cells(C)->Item()));
+  auto* Hit = dynamic_cast<TcxGridRecordCellHitTest*>(Info()->GetHitTest(InCell));
+  EXPECT_TRUE(!Hit || Live(Hit->Item));
+  Site()->Invalidate();
+  H.MoveTo(ScreenOf(InCell));
+  H.RunUntilIdle();
+  Grid->EndUpdate();
+  H.RunUntilIdle();
+  // Laid out again, the column that was beside it has taken its place.
+  Hit = dynamic_cast<TcxGridRecordCellHitTest*>(Info()->GetHitTest(InCell));
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->Item, View->Columns(1));
+  EXPECT_EQ(View->Columns(1)->DataBinding()->FieldName(), "City");
+}
+
 // A long caption wraps when the header grows with it (HeaderAutoHeight) and also when the
 // header has a set height of its own: there it is measured on one line but painted over the
 // lines the set height has room for. Without either it stays on one line.

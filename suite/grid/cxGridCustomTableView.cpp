@@ -1054,6 +1054,16 @@ void TcxCustomGridRecord::SetFocused(bool Value) {
     GridView()->Controller()->FocusRecord(nullptr);
 }
 
+bool TcxCustomGridRecord::GetDrawFocused() const {
+  TcxCustomGridTableView* View = GridView();
+  return View != nullptr && View->Controller()->FocusedRecord() == this && View->GetFocused();
+}
+
+bool TcxCustomGridRecord::GetDrawSelected() const {
+  TcxCustomGridTableView* View = GridView();
+  return View != nullptr && View->Styles()->IsCellDrawnSelected(const_cast<TcxCustomGridRecord*>(this), nullptr);
+}
+
 bool TcxCustomGridRecord::Selected() const {
   TcxCustomDataController* DC = FViewData->DataController();
   return IsNewItemRecord() ? DC->GetNewItemRowFocused() : DC->IsRowSelected(FIndex);

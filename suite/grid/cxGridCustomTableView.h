@@ -633,6 +633,12 @@ public:
   void SetFocused(bool Value);
   // The new-item record counts as selected while it has the focus.
   bool Selected() const;
+  // Whether the record is drawn focused: it is the focused record of the view the grid's
+  // focus is in.
+  bool GetDrawFocused() const;
+  // Whether the record is drawn selected: selected in the focused view or under multi-select,
+  // or the record a drag highlights.
+  bool GetDrawSelected() const;
   // The new-item record takes or gives up the focus; any other row joins or leaves the
   // selection.
   void SetSelected(bool Value);

@@ -2173,12 +2173,9 @@ bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
   return ClickRecord(AHitTest, AButton, AShift);
 }
 
-bool TcxCustomGridRecordViewInfo::CalculateSelected() { return GridView()->Styles()->IsCellDrawnSelected(FRecord, nullptr); }
+bool TcxCustomGridRecordViewInfo::CalculateSelected() { return FRecord->GetDrawSelected(); }
 
-bool TcxCustomGridRecordViewInfo::DrawFocused() {
-  TcxGridTableView* View = GridView();
-  return FRecord == View->Controller()->FocusedRecord() && View->GetFocused();
-}
+bool TcxCustomGridRecordViewInfo::DrawFocused() { return FRecord->GetDrawFocused(); }
 
 bool TcxCustomGridRecordViewInfo::GetDrawRecordFocusRect() { return GridView()->OptionsSelection()->InvertSelect(); }
 

@@ -216,6 +216,35 @@ TEST_F(MemoryGridFixture, ASortRearrangesTheRowsWithoutReadingTheRecordsAgain) {
   View->Controller()->SetDragHighlightedRecord(nullptr);
 }
 
+// A record says whether it is drawn focused and drawn selected, as its row is drawn: the
+// focused record of the focused view is drawn focused and selected; another record is drawn
+// selected only when several can be.
+TEST_F(MemoryGridFixture, ARecordSaysWhetherItIsDrawnFocusedAndSelected) {
+  View->OptionsView()->SetNewItemRow(false);
+  for (const bool MultiSelect : {false, true}) {
+    SCOPED_TRACE(MultiSelect ? "multi-select" : "single");
+    View->OptionsSelection()->SetMultiSelect(MultiSelect);
+    Grid->SetFocus();
+    TcxGridTableController* C = View->Controller();
+    C->SetFocusedRecordIndex(1);
+    View->ViewData()->Records(2)->SetSelected(true);
+    H.RunUntilIdle();
+    ASSERT_TRUE(View->GetFocused());
+    TcxCustomGridRecord* R1 = View->ViewData()->Records(1);
+    TcxCustomGridRecord* R2 = View->ViewData()->Records(2);
+    EXPECT_TRUE(R1->GetDrawFocused());
+    EXPECT_FALSE(R2->GetDrawFocused());
+    EXPECT_EQ(R1->GetDrawSelected(), !MultiSelect || R1->Selected());
+    EXPECT_EQ(R2->GetDrawSelected(), R2->Selected());
+    EXPECT_EQ(R2->Selected(), MultiSelect);
+    // The row's drawing asks the same.
+    TcxCustomGridRowViewInfo* Row1 = RowOf(1);
+    ASSERT_NE(Row1, nullptr);
+    EXPECT_EQ(Row1->GetSelected(), R1->GetDrawSelected());
+    View->DataController()->ClearSelection();
+  }
+}
+
 TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppendsIt) {
   ASSERT_NE(NewRow(), nullptr);
   TcxCustomGridRecord* Record = View->ViewData()->NewItemRecord();

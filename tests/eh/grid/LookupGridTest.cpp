@@ -890,6 +890,31 @@ namespace {
 
 // A grid of tours with a lookup column showing the tour's country: the cell's drop-down is
 // the list of countries, and the row picked writes the country's key.
+// A borderless form with a grid over the source, shown, focused, its current column the one
+// bound to AField; that column.
+TColumnEh* ShowGridOn(THarness& H, std::unique_ptr<TForm>& Form, TDBGridEh*& Grid, TDataSource& Source,
+                      const TRect& FormBounds, const String& AField) {
+  Form = std::make_unique<TForm>(nullptr);
+  Form->SetBorderStyle(bsNone);
+  Form->SetPosition(poDesigned);
+  Form->SetBoundsRect(FormBounds);
+  Grid = new TDBGridEh(Form.get());
+  Grid->SetParent(Form.get());
+  Grid->SetBounds(0, 0, FormBounds.Width() - 20, FormBounds.Height() - 20);
+  Grid->SetDataSource(&Source);
+  Form->Show();
+  H.RunUntilIdle();
+  Grid->SetFocus();
+  TColumnEh* Found = nullptr;
+  for (int i = 0; i < Grid->Columns()->Count(); ++i)
+    if (Grid->Columns()->ColumnAt(i)->FieldName() == AField) {
+      Found = Grid->Columns()->ColumnAt(i);
+      Grid->SetSelectedIndex(i);
+    }
+  H.RunUntilIdle();
+  return Found;
+}
+
 class LookupCellTest : public ::testing::Test {
 protected:
   LookupCellTest() {
@@ -913,20 +938,7 @@ protected:
     country->SetLookupResultField("Name");
     Tours->Open();
     Source.SetDataSet(Tours.get());
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBorderStyle(bsNone);
-    Form->SetPosition(poDesigned);
-    Form->SetBoundsRect(TRect{0, 0, 420, 220});
-    Grid = new TDBGridEh(Form.get());
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(0, 0, 400, 200);
-    Grid->SetDataSource(&Source);
-    Form->Show();
-    H.RunUntilIdle();
-    Grid->SetFocus();
-    for (int i = 0; i < Grid->Columns()->Count(); ++i)
-      if (Grid->Columns()->ColumnAt(i)->FieldName() == "Country") Grid->SetSelectedIndex(i);
-    H.RunUntilIdle();
+    ShowGridOn(H, Form, Grid, Source, TRect{0, 0, 420, 220}, "Country");
   }
   ~LookupCellTest() override {
     Form.reset();
@@ -1026,23 +1038,7 @@ protected:
     Room->SetLookupResultField("Name");
     Stays->Open();
     Source.SetDataSet(Stays.get());
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBorderStyle(bsNone);
-    Form->SetPosition(poDesigned);
-    Form->SetBoundsRect(TRect{0, 0, 320, 170});
-    Grid = new TDBGridEh(Form.get());
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(0, 0, 300, 150);
-    Grid->SetDataSource(&Source);
-    Form->Show();
-    H.RunUntilIdle();
-    Grid->SetFocus();
-    for (int i = 0; i < Grid->Columns()->Count(); ++i)
-      if (Grid->Columns()->ColumnAt(i)->FieldName() == "Room") {
-        Column = Grid->Columns()->ColumnAt(i);
-        Grid->SetSelectedIndex(i);
-      }
-    H.RunUntilIdle();
+    Column = ShowGridOn(H, Form, Grid, Source, TRect{0, 0, 320, 170}, "Room");
   }
   ~TwoKeyLookupCellTest() override {
     Form.reset();

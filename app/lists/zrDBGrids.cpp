@@ -515,7 +515,7 @@ void TzrGridcx::DrawIndicatorCell(TcxCanvas* ACanvas, TcxCustomGridIndicatorItem
   // A row cell keeps off the borders its look gives it; the header takes its whole cell.
   TRect bounds = AViewInfo->IsHeader() ? AViewInfo->Bounds : AViewInfo->ContentBounds();
   TRect textArea{bounds.Left + 1, bounds.Top + 1, bounds.Right - 1, bounds.Bottom - 1};
-  FView->LookAndFeelPainter()->DrawHeader(ACanvas, bounds, textArea, TcxHeaderNeighbors(), borders, cxbsNormal,
+  FView->GetPainter()->DrawHeader(ACanvas, bounds, textArea, TcxHeaderNeighbors(), borders, cxbsNormal,
                                           taCenter, vaCenter, false, false, text, ACanvas->Font(), clWindowText,
                                           clBtnFace);
   ADone = true;

@@ -249,7 +249,7 @@ void TcxGridBandedTableViewStyles::Assign(TPersistent* Source) {
 void TcxGridBandedTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
   TcxGridTableViewStyles::GetDefaultViewParams(Index, AData, AParams);
   if (!GridView()) return;  // a style sheet's styles
-  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
   if (Index == vsBandBackground) {
     AParams.Color = P->DefaultBandBackgroundColor();
     AParams.TextColor = P->DefaultBandBackgroundTextColor();
@@ -967,11 +967,11 @@ bool TcxGridBandHeaderViewInfo::GetMultiLine() {
 
 bool TcxGridBandHeaderViewInfo::GetShowEndEllipsis() { return Band()->GridView()->OptionsView()->BandHeaderEndEllipsis(); }
 
-bool TcxGridBandHeaderViewInfo::GetHotTrack() { return GridView()->LookAndFeelPainter()->HotTracksHeaders(); }
+bool TcxGridBandHeaderViewInfo::GetHotTrack() { return GridView()->GetPainter()->HotTracksHeaders(); }
 
 int TcxGridBandHeaderViewInfo::GetBorderWidth(TcxBorder ASide) {
   (void)ASide;
-  return GridView()->LookAndFeelPainter()->HeaderEdgeWidth();
+  return GridView()->GetPainter()->HeaderEdgeWidth();
 }
 
 int TcxGridBandHeaderViewInfo::CalculateHeight() {
@@ -982,7 +982,7 @@ int TcxGridBandHeaderViewInfo::CalculateHeight() {
 }
 
 int TcxGridBandHeaderViewInfo::GetHeightForTextHeight(int ATextHeight) {
-  return ATextHeight + 4 + 2 * GridView()->LookAndFeelPainter()->HeaderEdgeWidth();
+  return ATextHeight + 4 + 2 * GridView()->GetPainter()->HeaderEdgeWidth();
 }
 
 TBitmap* TcxGridBandHeaderViewInfo::GetBackgroundBitmap() { return FBandViewInfo->BandsViewInfo()->GetBandHeaderBitmap(); }
@@ -1025,14 +1025,14 @@ void TcxGridBandHeaderPainter::DrawContent() {
   const TcxButtonState State = !IsMainCanvasInUse() ? cxbsNormal
                                : V->GetIsPressed()  ? cxbsPressed
                                                     : GridCellStateToButtonState(V->State());
-  V->GridView()->LookAndFeelPainter()->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), TcxHeaderNeighbors(),
+  V->GridView()->GetPainter()->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), TcxHeaderNeighbors(),
                                                   cxBordersAll, State, V->AlignmentHorz, V->AlignmentVert,
                                                   V->MultiLinePainting, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                                                   V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
 }
 
 void TcxGridBandHeaderPainter::DrawPressed() {
-  static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo())->GridView()->LookAndFeelPainter()->InvertHeader(Canvas(), ViewInfo()->Bounds);
+  static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo())->GridView()->GetPainter()->InvertHeader(Canvas(), ViewInfo()->Bounds);
 }
 
 // ---------------------------------------------------------------- band rows
@@ -1676,7 +1676,7 @@ void TcxGridBandedTableViewInfo::StoreColumnWidths(TcxGridBandRow* ARow) {
 
 TColor TcxGridBandedTableViewInfo::GetFixedBandSeparatorColor() {
   TColor C = GridView()->OptionsView()->FixedBandSeparatorColor();
-  return C == clDefault ? GridView()->LookAndFeelPainter()->DefaultFixedBandSeparatorColor() : C;
+  return C == clDefault ? GridView()->GetPainter()->DefaultFixedBandSeparatorColor() : C;
 }
 
 int TcxGridBandedTableViewInfo::GetFixedBandSeparatorWidth() { return GridView()->OptionsView()->FixedBandSeparatorWidth(); }
@@ -2785,7 +2785,7 @@ void TcxGridBandHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const TRe
   TcxGridBandHeaderViewInfo* V = B->Header.get();
   TRect Text = V->TextAreaBounds();
   OffsetRect(Text, R.Left - V->Bounds.Left, R.Top - V->Bounds.Top);
-  V->GridView()->LookAndFeelPainter()->DrawHeader(ACanvas, R, Text, TcxHeaderNeighbors(), cxBordersAll, cxbsNormal,
+  V->GridView()->GetPainter()->DrawHeader(ACanvas, R, Text, TcxHeaderNeighbors(), cxBordersAll, cxbsNormal,
                                                   V->AlignmentHorz, V->AlignmentVert, V->MultiLinePainting,
                                                   V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                                                   V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());

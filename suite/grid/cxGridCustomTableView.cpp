@@ -2842,14 +2842,15 @@ bool TcxGridEditingController::PrepareEdit(TcxCustomGridTableItem* AItem, bool A
   TcxGridSite* Site = FController->Site();
   if (AItem == FEditingItem && !FSettingItem)
     return FEdit && (AIsMouseEvent || (Site && Site->Focused() && !FEdit->Focused()));
-  // An item that may not be edited is refused before the view takes the focus for it: a
-  // click in a read-only list must not pull the focus back from a window it opened.
-  if (!AItem->CanEdit()) return false;
   FPreparing = true;
   bool Result = false;
   try {
-    if (Site && Site->CanFocusEx() && !Site->Focused()) Site->SetFocus();
-    if (Site && Site->Focused()) {
+    // The editor opens only where the keyboard already is (the view's window, or the editor
+    // of another item, which hands it back as it closes): a delayed edit whose time comes
+    // after the operator went to another control, or Editing set from code while another
+    // control has the focus, must not pull the focus back. A press on a cell focuses the
+    // view's window before it gets here.
+    if (Site && Site->IsFocused()) {
       AItem->SetEditing(true);
       if (FEditingItem == AItem) {
         try {
@@ -3264,7 +3265,7 @@ std::unique_ptr<TcxCustomGridTableOptionsCustomize> TcxCustomGridTableView::Crea
 void TcxCustomGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
   TcxCustomGridViewStyles::GetDefaultViewParams(Index, AData, AParams);
   if (!GridView()) return;
-  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
   switch (Index) {
     // The alternating rows look like the others until their own styles say otherwise.
     case vsContentEven:
@@ -4570,13 +4571,7 @@ void TcxCustomGridTableView::DoAction(int AButtonIndex) {
   RefreshNavigators();
 }
 
-bool TcxNavigatorSiteViewInfo::IsVisible() {
-  // The site lives in the horizontal scroll bar's row: no row, no site.
-  TcxGridSite* Site = FGridViewInfo->GetSite();
-  const TScrollStyle Bars = Site ? Site->ScrollBars() : ssNone;
-  return FGridViewInfo->GridView()->OptionsView()->Navigator() && (Bars == ssHorizontal || Bars == ssBoth) &&
-         !FGridViewInfo->IsInternalUse();
-}
+bool TcxNavigatorSiteViewInfo::IsVisible() { return FGridViewInfo->GridView()->OptionsView()->Navigator(); }
 
 int TcxNavigatorSiteViewInfo::CalculateWidth() { return FGridViewInfo->GetNavigatorOffset() + FGridViewInfo->NavigatorWidth(); }
 
@@ -4627,13 +4622,15 @@ TcxCustomGridTableView* TcxCustomGridTableViewInfo::GridView() const {
 
 int TcxCustomGridTableViewInfo::GetNavigatorOffset() { return GridView()->OptionsView()->NavigatorOffset(); }
 
+// The site stands left of the horizontal scroll bar, in the bar's row (the bar gave it the
+// room). A site whose ScrollBars leave that bar out has no such row inside its window: the
+// rectangle then lies below the client area, out of sight and out of reach of the mouse.
 TRect TcxCustomGridTableViewInfo::GetNavigatorSiteBounds() {
   TcxGridSite* Site = GetSite();
   if (!Site || !Site->HScrollBar()) return TRect();
-  TRect R = Site->GetClientBounds();
-  R.Top = R.Bottom;
-  R.Bottom = R.Top + Site->HScrollBar()->Height();
-  R.Right = R.Left + FNavigatorSiteViewInfo->CalculateWidth();
+  TRect R = Site->GetHScrollBarBounds();
+  R.Right = R.Left;
+  R.Left = R.Right - FNavigatorSiteViewInfo->CalculateWidth();
   return R;
 }
 

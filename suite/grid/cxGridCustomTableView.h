@@ -1256,6 +1256,8 @@ public:
   void StopEditTimer();
   // The last attempt to leave the editor failed its validation.
   bool IsErrorOnExit() const { return FErrorOnExit; }
+  // The editor waits to be moved over its cell at the next paint.
+  bool IsUpdateNeeded() const { return FUpdateNeeded; }
   void UpdateEditValue();
   void UpdateValue();
   // The editor goes over its cell: at once while it is being shown, else at the next paint.

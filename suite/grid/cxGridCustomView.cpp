@@ -30,7 +30,7 @@ void TcxGridControlFocusChange::Apply() {
 
 TcxCustomGrid* TcxGridViewHandler::Control() const { return FGridView->Grid(); }
 TcxCustomLookAndFeelPainterClass TcxGridViewHandler::LookAndFeelPainter() const {
-  return FGridView->LookAndFeelPainter();
+  return FGridView->GetPainter();
 }
 TcxGridSite* TcxGridViewHandler::Site() const { return FGridView->GetSite(); }
 TcxCustomGridViewInfo* TcxGridViewHandler::ViewInfo() const { return FGridView->ViewInfo(); }
@@ -541,7 +541,18 @@ void TcxGridSite::DragDrop(TObject* Source, int X, int Y) {
 }
 
 void TcxGridSite::DblClick() {
-  TcxControl::DblClick();
+  // The window's handler may free the view and this window with it (a list window that
+  // closes on a double click): it is called through a copy, and nothing follows then.
+  TcxCustomGridView* Watch = GridView();
+  Watch->AddDestroyWatch(&Watch);
+  try {
+    if (auto Handler = OnDblClick) Handler(this);
+  } catch (...) {
+    if (Watch) Watch->RemoveDestroyWatch(&Watch);
+    throw;
+  }
+  if (!Watch) return;
+  Watch->RemoveDestroyWatch(&Watch);
   GridView()->Controller()->DoubleClick();
 }
 
@@ -711,7 +722,7 @@ void TcxCustomGridViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
 TcxCustomGridView* TcxCustomGridViewCellViewInfo::GridView() const { return FGridViewInfo->GridView(); }
 TcxCustomGridController* TcxCustomGridViewCellViewInfo::Controller() const { return GridView()->Controller(); }
 TcxCustomLookAndFeelPainterClass TcxCustomGridViewCellViewInfo::LookAndFeelPainter() const {
-  return GridView()->LookAndFeelPainter();
+  return GridView()->GetPainter();
 }
 TcxCanvas* TcxCustomGridViewCellViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
 TcxControl* TcxCustomGridViewCellViewInfo::GetControl() { return GridView()->GetSite(); }
@@ -886,8 +897,8 @@ TcxCustomGridViewStyles::TcxCustomGridViewStyles(TPersistent* AOwner)
 void TcxCustomGridViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
   TcxCustomGridStyles::GetDefaultViewParams(Index, AData, AParams);
   if (!FGridView) return;
-  AParams.Color = FGridView->LookAndFeelPainter()->DefaultContentColor();
-  AParams.TextColor = FGridView->LookAndFeelPainter()->DefaultContentTextColor();
+  AParams.Color = FGridView->GetPainter()->DefaultContentColor();
+  AParams.TextColor = FGridView->GetPainter()->DefaultContentTextColor();
 }
 
 void TcxCustomGridViewStyles::Assign(TPersistent* Source) {
@@ -1034,7 +1045,7 @@ TcxCustomGrid* TcxCustomGridView::Grid() const { return dynamic_cast<TcxCustomGr
 
 TcxGridSite* TcxCustomGridView::GetSite() const { return FViewInfo ? FViewInfo->GetSite() : nullptr; }
 
-TcxCustomLookAndFeelPainterClass TcxCustomGridView::LookAndFeelPainter() const {
+TcxCustomLookAndFeelPainterClass TcxCustomGridView::GetPainter() const {
   if (TcxCustomGrid* G = Grid()) return G->LookAndFeel()->GetPainterClass();
   return TcxStandardLookAndFeelPainter::Class();
 }

@@ -657,7 +657,7 @@ public:
   virtual void SetLevel(TcxGridLevel* Value);
   TcxGridSite* GetSite() const;
   // The look-and-feel painter of the grid; the standard one without a grid.
-  TcxCustomLookAndFeelPainterClass LookAndFeelPainter() const;
+  TcxCustomLookAndFeelPainterClass GetPainter() const;
   void SetControl(TcxControl* Value) override;
   // The grid the view was first given: the view belongs to it in a form stream, and goes back
   // to it when a level of another grid lets it go. None once that grid is gone.

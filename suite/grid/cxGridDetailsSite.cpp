@@ -477,7 +477,7 @@ TcxGridDetailsSiteViewInfo::TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewI
 TcxCanvas* TcxGridDetailsSiteViewInfo::GetCanvas() { return FMasterRow->GetCanvas(); }
 
 TcxCustomLookAndFeelPainterClass TcxGridDetailsSiteViewInfo::GetLookAndFeelPainter() {
-  return FMasterRow->GridView()->LookAndFeelPainter();
+  return FMasterRow->GridView()->GetPainter();
 }
 
 // The detail is measured once for its master row: a layout of the master (a scroll, a

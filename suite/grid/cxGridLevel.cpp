@@ -334,7 +334,6 @@ void TcxGridLevel::SetActive(bool Value) {
 }
 
 void TcxGridLevel::Changed(bool AHardChange) {
-  if (OnChanged) OnChanged(this);
   if (FControl && !FControl->IsDestroying()) {
     if (AHardChange)
       FControl->SizeChanged();

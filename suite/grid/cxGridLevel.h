@@ -129,7 +129,6 @@ public:
   // the level is hidden or has no view (OnGetGridView may choose another pattern).
   virtual TcxCustomGridView* CreateLinkedView(TcxCustomDataRelation* ARelation, int AMasterRecordIndex);
 
-  std::function<void(TcxGridLevel* Sender)> OnChanged;
   TcxGridLevelGetGridViewEvent OnGetGridView;
   // Never called: a designer lists the styles' events under it.
   TNotifyEvent StylesEvents;

@@ -408,7 +408,7 @@ void TcxGridPreview::SetVisible(bool Value) {
 void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
   TcxCustomGridTableViewStyles::GetDefaultViewParams(Index, AData, AParams);
   if (!GridView()) return;
-  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
   switch (Index) {
     case vsHeader:
       AParams.Color = P->DefaultHeaderColor();
@@ -586,11 +586,11 @@ protected:
     if (!V->DoCustomDraw(Canvas())) PaintHeader(V);
     // Held down by the mouse: the look's pressed marking over the cell (the plain looks
     // invert it; a themed header showed the state already).
-    if (IsMainCanvasInUse() && V->IsPressed()) V->GridView()->LookAndFeelPainter()->InvertHeader(Canvas(), V->Bounds);
+    if (IsMainCanvasInUse() && V->IsPressed()) V->GridView()->GetPainter()->InvertHeader(Canvas(), V->Bounds);
   }
 
   void PaintHeader(TcxGridColumnHeaderViewInfo* V) {
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+    TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
     // Drawn elsewhere than on the view (the picture of a dragged header) the header is at
     // rest: neither hot nor pressed, its filter button too.
     const bool OnView = IsMainCanvasInUse();
@@ -628,7 +628,7 @@ protected:
   void DoPaint() override {
     auto* V = static_cast<TcxCustomGridIndicatorItemViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+    TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
     if (V->IsHeader())
       // A plain header framed at its own edges: the inset frame of a look's inner header
       // belongs to other controls' indicator titles, not beside the column headers.
@@ -648,7 +648,7 @@ protected:
   void DoPaint() override {
     auto* V = static_cast<TcxGridIndicatorFooterItemViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+    TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
     Canvas()->SetBrushColor(V->Params.Color);
     Canvas()->FillRect(V->GetBodyBounds(), V->Params.Bitmap);
     if (!IsRectEmpty(V->GetSeparatorBounds())) {
@@ -701,7 +701,7 @@ TcxGridColumnHeaderViewInfo::TAreas TcxGridColumnHeaderViewInfo::CalculateAreas(
     }
     return R;
   };
-  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
   bool LeftArea = false, RightArea = false;
   if (HasFilterButton()) {
     A.FilterButton = PlaceRight(P->FilterButtonSize());
@@ -760,7 +760,7 @@ int TcxGridColumnHeaderViewInfo::GetBestFitWidth() {
   CalculateParams();
   TcxCanvas* Canvas = GetCanvas();
   if (Params.Font) Canvas->SetFont(Params.Font);
-  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
   const TAlignment GlyphAlignment = FColumn->HeaderGlyphAlignmentHorz();
   const bool LeftArea = HasGlyph() && GlyphAlignment == taLeftJustify;
   const bool RightArea = HasSortingMark() || HasFilterButton() || (HasGlyph() && GlyphAlignment == taRightJustify);
@@ -796,12 +796,12 @@ TcxBorders TcxGridColumnHeaderViewInfo::GetBorders() {
   // A side the look leaves to the neighbour (the ultra-flat look's left side beside another
   // header) is that neighbour's line: the caption keeps its margin from that line, not from
   // a border of its own.
-  return GridView()->LookAndFeelPainter()->HeaderEdgeSet(Neighbors());
+  return GridView()->GetPainter()->HeaderEdgeSet(Neighbors());
 }
 
 int TcxGridColumnHeaderViewInfo::GetBorderWidth(TcxBorder ASide) {
   (void)ASide;
-  return GridView()->LookAndFeelPainter()->HeaderEdgeWidth();
+  return GridView()->GetPainter()->HeaderEdgeWidth();
 }
 
 String TcxGridColumnHeaderViewInfo::GetText() { return FColumn->Caption(); }
@@ -908,7 +908,7 @@ int TcxGridHeaderViewInfo::ItemHeight() {
       TcxViewParams P;
       GetViewParams(P);
       H = GetCanvas()->FontHeight(P.Font ? P.Font : GetCanvas()->Font()) + 4 +
-          2 * GridView()->LookAndFeelPainter()->HeaderEdgeWidth();
+          2 * GridView()->GetPainter()->HeaderEdgeWidth();
     }
   }
   FItemHeight = H;
@@ -1045,7 +1045,7 @@ int TcxGridGroupByBoxViewInfo::ItemHeight() {
     CalculateParams();
     TcxCanvas* Canvas = GetCanvas();
     H = Canvas->FontHeight(Params.Font ? Params.Font : Canvas->Font()) + 4 +
-        2 * GridView()->LookAndFeelPainter()->HeaderEdgeWidth();
+        2 * GridView()->GetPainter()->HeaderEdgeWidth();
   }
   FItemHeight = H;
   return H;
@@ -1119,7 +1119,7 @@ public:
 protected:
   void DoPaint() override {
     auto* V = static_cast<TcxGridFilterButtonViewInfo*>(ViewInfo());
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+    TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
     TcxButtonState State = GridCellStateToButtonState(V->State());
     switch (V->Kind()) {
       case fbkClose: P->DrawCloseButton(Canvas(), V->Bounds, State); break;
@@ -1176,7 +1176,7 @@ bool TcxGridFilterButtonViewInfo::IsVisible() {
 }
 
 int TcxGridFilterButtonViewInfo::CalculateHeight() {
-  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
   switch (FKind) {
     case fbkClose: return P->CloseButtonSize().cy;
     case fbkActivate: return P->CheckButtonSize().cy;
@@ -1190,7 +1190,7 @@ int TcxGridFilterButtonViewInfo::CalculateHeight() {
 }
 
 int TcxGridFilterButtonViewInfo::CalculateWidth() {
-  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
   switch (FKind) {
     case fbkClose: return P->CloseButtonSize().cx;
     case fbkActivate: return P->CheckButtonSize().cx;
@@ -1334,7 +1334,7 @@ protected:
   void DoPaint() override {
     auto* V = static_cast<TcxGridFooterCellViewInfo*>(ViewInfo());
     if (!V->HasSummary() || V->DoCustomDraw(Canvas())) return;
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+    TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
     P->DrawFooterCell(Canvas(), V->Bounds, V->AlignmentHorz, V->AlignmentVert, false, V->Text, V->Params.Font,
                       V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
     P->DrawFooterCellBorder(Canvas(), V->Bounds);
@@ -1345,7 +1345,7 @@ protected:
 
 void TcxGridFooterPainter::DoPaint() {
   auto* V = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
-  TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
   TRect Body = V->Bounds;
   Body.Top += V->SeparatorWidth();
   if (!V->DoCustomDrawBackground(Canvas())) {
@@ -1372,13 +1372,13 @@ int TcxGridFooterCellViewInfo::GetSummaryItemIndex() {
 
 void TcxGridFooterCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  int Offset = GridView()->LookAndFeelPainter()->FooterCellOffset();
+  int Offset = GridView()->GetPainter()->FooterCellOffset();
   Bounds = Rect(Bounds.Left + Offset, Bounds.Top + Offset, Bounds.Right - Offset, Bounds.Bottom - Offset);
 }
 
 int TcxGridFooterCellViewInfo::GetBestFitWidth() {
   if (!HasSummary()) return 0;
-  TcxCustomLookAndFeelPainterClass Painter = GridView()->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass Painter = GridView()->GetPainter();
   TcxViewParams P;
   GetViewParams(P);
   TcxCanvas* Canvas = GridViewInfo()->Canvas();
@@ -1392,7 +1392,7 @@ int TcxGridFooterCellViewInfo::CalculateHeight() {
   GetViewParams(P);
   TcxCanvas* Canvas = GetCanvas();
   if (P.Font) Canvas->SetFont(P.Font);
-  return Canvas->TextHeight("Qq") + 4 + 2 * GridView()->LookAndFeelPainter()->FooterCellBorderWidth();
+  return Canvas->TextHeight("Qq") + 4 + 2 * GridView()->GetPainter()->FooterCellBorderWidth();
 }
 
 String TcxGridFooterCellViewInfo::GetText() {
@@ -1471,14 +1471,14 @@ int TcxGridFooterViewInfo::ItemHeight() {
     GetViewParams(P);
     TcxCanvas* Canvas = GetCanvas();
     if (P.Font) Canvas->SetFont(P.Font);
-    H = Canvas->TextHeight("Qq") + 4 + 2 * GridView()->LookAndFeelPainter()->FooterCellBorderWidth();
+    H = Canvas->TextHeight("Qq") + 4 + 2 * GridView()->GetPainter()->FooterCellBorderWidth();
   }
-  FItemHeight = H + 2 * GridView()->LookAndFeelPainter()->FooterCellOffset();
+  FItemHeight = H + 2 * GridView()->GetPainter()->FooterCellOffset();
   return FItemHeight;
 }
 
 int TcxGridFooterViewInfo::PanelBorderWidth(TcxBorder ASide) const {
-  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
   return P->FooterEdgeSet().Contains(ASide) ? P->FooterPanelBorderWidth() : 0;
 }
 
@@ -1829,8 +1829,22 @@ bool TcxGridTableDataCellViewInfo::UpdateEditViewInfo(TPoint AMousePos) {
   CalculateEditViewInfo(Moved.get(), AMousePos);
   std::unique_ptr<TcxRegion> Changes = Moved->GetUpdateRegion(Current);
   if (!Changes || Changes->IsEmpty()) return false;
-  Invalidate();
+  UpdateEditAfterStateChange();
   return true;
+}
+
+void TcxGridTableDataCellViewInfo::UpdateEditAfterStateChange() {
+  if (IsBeingDestroyed()) return;
+  TcxGridEditingController* EC = GridView()->Controller()->EditingController();
+  const bool Pending = EC->IsUpdateNeeded();
+  Invalidate();
+  // What the operator typed is not thrown away for a look that changed.
+  if (!Pending && EC->IsEditing() && EC->Edit() && !EC->Edit()->EditModified()) EC->UpdateEditValue();
+}
+
+void TcxGridTableDataCellViewInfo::StateChanged() {
+  TcxGridTableCellViewInfo::StateChanged();
+  if (State() == gcsNone) UpdateEditAfterStateChange();
 }
 
 bool TcxGridTableDataCellViewInfo::HasHint() { return GridView()->OptionsBehavior()->CellHints; }
@@ -1963,24 +1977,18 @@ bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMo
     if (Watch && AButton == mbLeft) View->Controller()->MultiSelectMouseDown(Row, AShift);
   }
   const TPoint PressPos = AHitTest->Pos;
-  bool Handled = false;
-  // Handlers are called through copies: one that frees the view frees the view's copy.
-  if (Watch && AShift.Contains(ssDouble))
-    if (auto Handler = View->OnCellDblClick)
-      Handler(View, static_cast<TcxGridRecordCellHitTest*>(AHitTest), AButton, AShift, Handled);
   // A cell whose editor tracks the mouse (a check box, radio buttons, shown edit buttons)
   // opens its editor under the press, which goes on into it: one click checks the box.
-  if (Watch && !Handled && AButton == mbLeft && !AShift.Contains(ssShift) && !AShift.Contains(ssCtrl) &&
-      Column->Focused())
+  if (Watch && AButton == mbLeft && !AShift.Contains(ssShift) && !AShift.Contains(ssCtrl) && Column->Focused())
     if (TcxGridDataCellViewInfo* Cell = DataCellAt(View->ViewInfo(), PressPos);
         Cell && Cell->FItem == Column && Cell->GridRecord()->RecordIndex() == RecordIndex &&
         Cell->GetActivateEditOnMouseDown()) {
       TPoint P = View->GetSite()->ClientToScreen(PressPos);
       View->Controller()->EditingController()->ShowEditByMouse(Column, AShift, P.X, P.Y);
     }
-  // A double click on a master row opens or closes its details (the handlers may have laid
-  // the view out anew: the record is looked up again).
-  if (Watch && !Handled && AButton == mbLeft && AShift.Contains(ssDouble))
+  // A double click on a master row opens or closes its details (the press may have laid the
+  // view out anew: the record is looked up again).
+  if (Watch && AButton == mbLeft && AShift.Contains(ssDouble))
     if (TcxCustomGridRecord* Record = View->ViewData()->GetRecordByRecordIndex(RecordIndex);
         Record && Record->IsMaster() && static_cast<TcxCustomGridRow*>(Record)->ExpandOnDblClick())
       Record->SetExpanded(!Record->Expanded());
@@ -2223,7 +2231,7 @@ TRect TcxGridGroupRowViewInfo::GetSeparatorIndentPartBounds() const {
 
 TColor TcxCustomGridRowViewInfo::SeparatorColor() const {
   TColor Color = GridView()->OptionsView()->RowSeparatorColor();
-  return Color == clGridDefault ? GridView()->LookAndFeelPainter()->DefaultRowSeparatorColor() : Color;
+  return Color == clGridDefault ? GridView()->GetPainter()->DefaultRowSeparatorColor() : Color;
 }
 
 bool TcxCustomGridRowViewInfo::HasLastRowLine() const {
@@ -2840,7 +2848,7 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupRowViewInfo::CreatePainter
 
 void TcxCustomGridRecordPainter::PaintExpandButton() {
   TcxCustomGridRecordViewInfo* V = ViewInfo();
-  V->GridView()->LookAndFeelPainter()->DrawExpandBox(Canvas(), V->ExpandButtonBounds(), V->GridRecord()->Expanded(),
+  V->GridView()->GetPainter()->DrawExpandBox(Canvas(), V->ExpandButtonBounds(), V->GridRecord()->Expanded(),
                                                      clDefault);
 }
 
@@ -2882,7 +2890,7 @@ void TcxCustomGridRowPainter::DrawIndentPart(int ALevel, const TRect& ABounds) {
   else {
     TcxViewParams Group;
     View->Styles()->GetGroupParams(nullptr, ALevel, Group);
-    Canvas()->SetBrushColor(Group.Color == clDefault ? View->LookAndFeelPainter()->DefaultGroupColor() : Group.Color);
+    Canvas()->SetBrushColor(Group.Color == clDefault ? View->GetPainter()->DefaultGroupColor() : Group.Color);
     Canvas()->FillRect(Body);
   }
   Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
@@ -2932,7 +2940,7 @@ void TcxGridNewItemRowPainter::DrawText() {
 
 void TcxGridNewItemRowPainter::DrawNewItemRowSeparator() {
   TcxGridNewItemRowViewInfo* V = ViewInfo();
-  TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
   TColor Color = V->GridView()->OptionsView()->NewItemRowSeparatorColor();
   if (Color == clGridDefault) Color = P->DefaultHeaderColor();
   TRect Separator = V->GetNewItemRowSeparatorBounds();
@@ -3295,6 +3303,10 @@ TcxCustomGridTableViewInfo::TRecordRecalculation TcxGridTableViewInfo::Recalcula
   Row->Calculate(Old.Left, Old.Top, Old.Width(), Height);
   TcxGridDataCellViewInfo* Cell = AItem ? Row->FindCell(AItem) : nullptr;
   AChanged = Cell ? Cell->Bounds : Row->Bounds;
+  // The whole record takes its indicator cell along: the mark there (arrow, pencil, star)
+  // tells the record's state, which is what changed.
+  if (!Cell && Row->IndicatorItem && FIndicatorViewInfo && FIndicatorViewInfo->IsVisible())
+    UnionRect(AChanged, AChanged, Row->IndicatorItem->Bounds);
   return rrRecalculated;
 }
 
@@ -3452,7 +3464,7 @@ std::unique_ptr<TcxGridRowsViewInfo> TcxGridTableViewInfo::CreateRecordsViewInfo
 
 int TcxGridTableViewInfo::GetRowsHorzOffset() { return GridView()->Controller()->LeftPos(); }
 
-int TcxGridTableViewInfo::ExpandButtonSize() { return GridView()->LookAndFeelPainter()->ExpandBoxSize(); }
+int TcxGridTableViewInfo::ExpandButtonSize() { return GridView()->GetPainter()->ExpandBoxSize(); }
 
 int TcxGridTableViewInfo::LevelIndent() { return ExpandButtonSize() + 2 * ExpandButtonOffset; }
 
@@ -3535,7 +3547,7 @@ int TcxGridTableViewInfo::DataWidth() {
 
 TColor TcxGridTableViewInfo::GetGridLineColor() {
   TColor C = GridView()->OptionsView()->GridLineColor();
-  return C == clGridDefault ? GridView()->LookAndFeelPainter()->DefaultGridLineColor() : C;
+  return C == clGridDefault ? GridView()->GetPainter()->DefaultGridLineColor() : C;
 }
 
 TcxBorders TcxGridTableViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom) {
@@ -4120,7 +4132,7 @@ TcxGridFilterPopup::TcxGridFilterPopup(TcxGridTableView* AGridView)
   SetHorzAnchor(phaRight);
   SetCaptureFocus(true);
   SetTopMost(true);
-  SetBorderStyle(AGridView->LookAndFeelPainter()->FilterPopupFrameStyle());
+  SetBorderStyle(AGridView->GetPainter()->FilterPopupFrameStyle());
   FValueList = AGridView->DataController()->Filter()->CreateDataValueList();
   FValueTexts = std::make_unique<TStringList>();
   FListBox = new TcxListBox(this);
@@ -4352,7 +4364,7 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
   // group-by box.
   TcxGridColumn* Hot = nullptr;
   TcxGridColumnContainerKind HotKind = cckNone;
-  if (GridView()->LookAndFeelPainter()->HotTracksHeaders())
+  if (GridView()->GetPainter()->HotTracksHeaders())
     if (auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info->GetHitTest(P));
         H && (H->ColumnContainerKind == cckHeader || H->ColumnContainerKind == cckGroupByBox)) {
       Hot = H->Column;
@@ -4687,7 +4699,6 @@ void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
     OnCustomDrawFooterCell = S->OnCustomDrawFooterCell;
     OnCustomDrawPartBackground = S->OnCustomDrawPartBackground;
     OnCellClick = S->OnCellClick;
-    OnCellDblClick = S->OnCellDblClick;
   }
   TcxCustomGridTableView::AssignView(ASource);
   if (auto* S = dynamic_cast<TcxGridTableView*>(ASource)) FPreview->Assign(S->FPreview.get());
@@ -5146,7 +5157,7 @@ TcxGridTableViewInfo* TcxGridDragAndDropObject::ViewInfo() const { return GridVi
 
 void PaintGridHeaderImage(TcxCanvas* ACanvas, TcxGridTableView* AView, TcxGridColumn* AColumn, const String& ACaption,
                           TAlignment AAlignment, const TRect& R, TcxButtonState AState) {
-  TcxCustomLookAndFeelPainterClass P = AView->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = AView->GetPainter();
   TcxViewParams Params;
   AView->Styles()->GetHeaderParams(AColumn, Params);
   TRect Text = R;
@@ -5569,7 +5580,7 @@ TcxCustomGridTableItemsListBox::TcxCustomGridTableItemsListBox(TComponent* AOwne
 
 void TcxCustomGridTableItemsListBox::RefreshItems() {
   if (!FGridView) return;
-  const int Edge = FGridView->LookAndFeelPainter()->HeaderEdgeWidth();
+  const int Edge = FGridView->GetPainter()->HeaderEdgeWidth();
   // Thick header edges make a frame of their own; thin ones get the list's one-pixel frame.
   SetBorderStyle(Edge > 1 ? bsSingle : bsNone);
   // Entries are headers in the list's own font.
@@ -5611,7 +5622,7 @@ void TcxCustomGridTableItemsListBox::PaintEntry(TcxCanvas* ACanvas, int AIndex, 
   // A plain header in the list's own font and the button colours, whatever the view's
   // header style.
   auto* Column = dynamic_cast<TcxGridColumn*>(Items()->Objects(AIndex));
-  TcxCustomLookAndFeelPainterClass P = FGridView->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = FGridView->GetPainter();
   TRect Text = R;
   InflateRect(Text, -(P->HeaderEdgeWidth() + 2), -P->HeaderEdgeWidth());
   P->DrawHeader(ACanvas, R, Text, {}, cxBordersAll, AFocused ? cxbsHot : cxbsNormal,

@@ -1090,8 +1090,15 @@ public:
   // itself to its content answers the column's one-line height.
   int CalculateHeight() override;
   // The mouse moved to AMousePos: when the editor looks different there, the cell is
-  // repainted. Answers whether it was.
+  // repainted (UpdateEditAfterStateChange). Answers whether it was.
   bool UpdateEditViewInfo(TPoint AMousePos);
+  // The cell's look changed: it is repainted, and unless the editor is about to be placed
+  // anew anyway, the in-place editor reads its record's value again.
+  void UpdateEditAfterStateChange();
+  // The editor paints the buttons of a hot or pressed cell itself: a new state repaints
+  // nothing by itself; going back to normal runs UpdateEditAfterStateChange.
+  bool InvalidateOnStateChange() override { return false; }
+  void StateChanged() override;
   // The column's OnCustomDrawCell, then the view's.
   bool HasCustomDraw() override;
   bool CustomDraw(TcxCanvas* ACanvas) override;
@@ -2721,9 +2728,6 @@ public:
   // Footer and group footer cells, after the column's own handler.
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone)>
       OnCustomDrawFooterCell;
-  std::function<void(TcxCustomGridTableView* Sender, TcxGridRecordCellHitTest* AHitTest, TMouseButton AButton,
-                     TShiftState AShift, bool& AHandled)>
-      OnCellDblClick;
 
 protected:
   std::unique_ptr<TcxCustomGridController> CreateController() override;

@@ -527,7 +527,7 @@ TEST_F(BandedGridTest, BandHeadersOfTwoLinesAndWhatTheBandsAnswerUnderTheMouse) 
   TcxViewParams P;
   Banded->Styles()->GetHeaderParams(nullptr, P);
   int Text = BInfo()->Canvas()->FontHeight(P.Font ? P.Font : BInfo()->Canvas()->Font());
-  int Border = Banded->LookAndFeelPainter()->HeaderEdgeWidth();
+  int Border = Banded->GetPainter()->HeaderEdgeWidth();
   EXPECT_EQ(BInfo()->FindBand(TourBand)->Header->Bounds.Height(), Text + 4 + 2 * Border);
   // Each line of a band header is a whole one-line header, borders included.
   Banded->OptionsView()->SetBandHeaderLineCount(2);
@@ -1626,7 +1626,7 @@ TEST_F(BandedRowsTest, FootersGroupFootersAndThePreviewFollowTheBands) {
   ASSERT_NE(CityCell, nullptr);
   EXPECT_EQ(Sum->GetText(), "7800.00");
   int Item = Footer->ItemHeight();
-  int Border = Banded->LookAndFeelPainter()->FooterPanelBorderWidth();
+  int Border = Banded->GetPainter()->FooterPanelBorderWidth();
   EXPECT_EQ(Footer->Height(), 2 * Item + 2 * Border + Footer->SeparatorWidth());
   EXPECT_GE(Sum->Bounds.Top, CityCell->Bounds.Bottom);
   EXPECT_GE(Sum->Bounds.Left, HeaderOf(3).Left);

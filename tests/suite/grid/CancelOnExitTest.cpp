@@ -103,7 +103,7 @@ TEST_F(CancelOnExitTest, AnEditedRecordKeepsItsValueWhenTheFocusLeaves) {
 // the focused row is drawn inactive afterwards, and active again once the grid has the
 // focus back.
 TEST_F(CancelOnExitTest, TheFocusLeavingFromTheEditorReachesTheGrid) {
-  const TColor Selection = View->LookAndFeelPainter()->DefaultSelectionColor();
+  const TColor Selection = View->GetPainter()->DefaultSelectionColor();
   for (bool FromEditor : {false, true}) {
     ClickCell(1, 2);
     if (FromEditor) {

@@ -317,7 +317,7 @@ TEST_F(CellDrawingTest, AlternateRowsTakeTheEvenAndOddStylesWhenAssigned) {
     }
     // The focused row keeps the selection's colour.
     EXPECT_EQ(PixelAt({Cell(0, cName)->Bounds.Right - 3, Cell(0, cName)->Bounds.Top + 2}),
-              Rgb(View->LookAndFeelPainter()->DefaultSelectionColor()));
+              Rgb(View->GetPainter()->DefaultSelectionColor()));
   }
   View->Styles()->SetStyle(vsContentEven, nullptr);
   View->Styles()->SetStyle(vsContentOdd, nullptr);
@@ -365,7 +365,7 @@ TEST_F(CellDrawingTest, TheViewsContentHandlerStylesARecordsCellsUnderTheItemsOw
   // A selected record keeps its content's font in the selection's colours.
   Styles->GetViewParams(vsSelection, Row2, nullptr, P);
   EXPECT_EQ(P.Font, Content.Font());
-  EXPECT_EQ(P.Color, View->LookAndFeelPainter()->DefaultSelectionColor());
+  EXPECT_EQ(P.Color, View->GetPainter()->DefaultSelectionColor());
   // On screen: row 4's cells take the handler's colour.
   H.RunUntilIdle();
   TcxGridDataCellViewInfo* Name = Cell(4, cName);
@@ -547,7 +547,7 @@ TEST_F(CellDrawingTest, AHeaderUnderTheMouseIsDrawnHotWhereTheLookHasHotHeaders)
     Grid->LookAndFeel()->SetNativeStyle(C.Native);
     H.MoveTo({5, 700});
     H.RunUntilIdle();
-    ASSERT_EQ(View->LookAndFeelPainter()->HotTracksHeaders(), C.Native);
+    ASSERT_EQ(View->GetPainter()->HotTracksHeaders(), C.Native);
     TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(View->Columns(cName));
     const TRect R = Header->Bounds;
     const TPoint Probe{R.Left + 3, R.Top + 3};
@@ -577,7 +577,7 @@ TEST_F(CellDrawingTest, AGroupedHeaderInTheGroupByBoxIsDrawnHotUnderTheMouse) {
   Grid->LookAndFeel()->SetNativeStyle(true);
   H.MoveTo({5, 700});
   H.RunUntilIdle();
-  ASSERT_TRUE(View->LookAndFeelPainter()->HotTracksHeaders());
+  ASSERT_TRUE(View->GetPainter()->HotTracksHeaders());
   TcxGridGroupByBoxViewInfo* Box = Info()->GroupByBoxViewInfo();
   ASSERT_EQ(Box->Count(), 1);
   ASSERT_NE(Info()->HeaderViewInfo()->FindItem(View->Columns(cName)), nullptr);

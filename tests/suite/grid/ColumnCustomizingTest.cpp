@@ -477,7 +477,7 @@ TEST_F(ColumnCustomizingTest, TheCustomizationListHasAThinSunkenFrameAndRowsOfIt
   TcxGridTableColumnsListBox* List = View->Controller()->CustomizationForm()->ColumnsListBox();
   ASSERT_EQ(List->Items()->Count(), 1);
   // Header edges one pixel wide: no border of the list's own, a one-pixel sunken frame.
-  ASSERT_EQ(View->LookAndFeelPainter()->HeaderEdgeWidth(), 1);
+  ASSERT_EQ(View->GetPainter()->HeaderEdgeWidth(), 1);
   EXPECT_EQ(List->BorderStyle(), bsNone);
   TRect W;
   GetWindowRect(List->Handle(), W);

@@ -487,7 +487,7 @@ TEST_F(ColumnsTest, HeaderMarksLineUpAgainstTheTextAreaAndBestFitShowsTheWholeCa
   Column->SetHeaderGlyph(&Glyph);
   Column->SetHeaderGlyphAlignmentHorz(taRightJustify);
   H.RunUntilIdle();
-  TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = View->GetPainter();
   auto Check = [&](TcxGridColumnHeaderViewInfo* Header) {
     ASSERT_TRUE(Header && Header->HasFilterButton() && Header->HasSortingMark() && Header->HasGlyph());
     TRect Base = Header->ContentBounds();

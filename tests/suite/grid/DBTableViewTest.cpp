@@ -175,7 +175,7 @@ TEST_F(DBTableViewInputTest, ClickFocusesTheRecordTheCellAndTheDataSetCursor) {
   EXPECT_EQ(FocusedName(), "Tour 4");  // the data set follows the focused record
   // Focused and with the keyboard focus, the row is painted in the selection colours.
   TcxGridDataCellViewInfo* Cell = RowOf(3)->Cells(1);
-  EXPECT_EQ(Cell->Params.Color, View->LookAndFeelPainter()->DefaultSelectionColor());
+  EXPECT_EQ(Cell->Params.Color, View->GetPainter()->DefaultSelectionColor());
   EXPECT_EQ(H.Pixel(ScreenOf({Cell->Bounds.Right - 3, Cell->Bounds.Top + 2})) & 0xFFFFFF,
             std::uint32_t(ColorToRGB(clHighlight)) & 0xFFFFFF);
   EXPECT_EQ(RowOf(3)->IndicatorItem->GetIndicatorKind(), rikFocused);
@@ -247,7 +247,7 @@ TEST_F(DBTableViewInputTest, EachCellTellsTheCustomDrawHandlerWhetherItIsDrawnSe
   ClickCell(3, 2);
   TcxCustomGridOptionsSelection* S = View->OptionsSelection();
   S->SetUnselectFocusedRecordOnExit(false);
-  TcxCustomLookAndFeelPainterClass Painter = View->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass Painter = View->GetPainter();
   struct Case {
     const char* Name;
     bool Invert, Multi, Hide, FocusElsewhere;
@@ -965,7 +965,7 @@ TEST_F(GridFocusTest, TabReachesTheViewSiteAndNotTheGridWindow) {
   EXPECT_TRUE(Grid->IsFocused());
   EXPECT_TRUE(View->IsControlFocused());
   // The focused row now shows the selection colours, not the inactive ones.
-  EXPECT_EQ(RowOf(0)->Cells(1)->Params.Color, View->LookAndFeelPainter()->DefaultSelectionColor());
+  EXPECT_EQ(RowOf(0)->Cells(1)->Params.Color, View->GetPainter()->DefaultSelectionColor());
   // The grid's own tab stop setting passes to its sites.
   Grid->SetGridTabStop(false);
   EXPECT_FALSE(Site()->TabStop());

@@ -158,7 +158,7 @@ TEST_F(DragMarksTest, WhileAHeaderIsDraggedTheHeadersItPassesAreNotHot) {
   SetThemeActive(true);
   Grid->LookAndFeel()->SetNativeStyle(true);
   H.RunUntilIdle();
-  ASSERT_TRUE(View->LookAndFeelPainter()->HotTracksHeaders());
+  ASSERT_TRUE(View->GetPainter()->HotTracksHeaders());
   const TRect Name = HeaderOf(1);
   H.Press(CenterOf(HeaderOf(0)));
   MoveTo({HeaderOf(0).Right + 5, (Name.Top + Name.Bottom) / 2});

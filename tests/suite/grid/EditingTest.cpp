@@ -1134,3 +1134,147 @@ TEST_F(EditingTest, AFormFreedWhileItsEditorHoldsAFailingValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor opens only where the keyboard already is. A delayed edit whose time comes after
+// the operator went on to another control, or Editing set from code meanwhile, opens nothing
+// and leaves the focus where it is; a press on a cell of a grid without the focus takes the
+// focus first and edits.
+TEST_F(EditingTest, TheEditorOpensOnlyWhereTheKeyboardIs) {
+  TEdit* Other = PlaceOtherEdit();
+  auto FocusOther = [&] {
+    Other->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_TRUE(Other->Focused());
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> Act;
+    bool Edits;
+  };
+  const Case Cases[] = {
+      {"a delayed edit whose time comes after the focus left",
+       [&] {
+         View->OptionsBehavior()->ImmediateEditor = false;
+         ClickCell(3, 1);
+         ClickCell(3, 1);
+         ASSERT_TRUE(EC()->IsClickTimerRunning());
+         FocusOther();
+         H.Advance(GetDoubleClickTime() + 50);
+         H.RunUntilIdle();
+       },
+       false},
+      {"Editing set from code while another control has the focus",
+       [&] {
+         ClickCell(3, 2);
+         Key(VK_ESCAPE);
+         FocusOther();
+         View->Columns(1)->SetEditing(true);
+         H.RunUntilIdle();
+       },
+       false},
+      {"a click on a cell of the grid without the focus",
+       [&] {
+         FocusOther();
+         ClickCell(2, 1);
+       },
+       true},
+      {"another item's editor holding the keyboard",
+       [&] {
+         FocusOther();
+         ClickCell(2, 2);
+         ASSERT_EQ(EC()->EditingItem(), View->Columns(2));
+         ASSERT_TRUE(EC()->Edit()->Focused());
+         EC()->ShowEdit(View->Columns(1));
+         H.RunUntilIdle();
+       },
+       true},
+      {"a delayed edit with the focus still in the grid",
+       [&] {
+         View->OptionsBehavior()->ImmediateEditor = false;
+         FocusOther();
+         ClickCell(3, 1);
+         ClickCell(3, 1);
+         H.Advance(GetDoubleClickTime() + 50);
+         H.RunUntilIdle();
+       },
+       true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Act();
+    EXPECT_EQ(EC()->IsEditing(), C.Edits);
+    if (C.Edits) {
+      EXPECT_EQ(EC()->EditingItem(), View->Columns(1));
+      EXPECT_TRUE(EC()->Edit()->Focused());
+      EXPECT_EQ(EditorText(), CellText(View->Controller()->FocusedRecordIndex(), 1));
+      Key(VK_ESCAPE);
+    } else {
+      EXPECT_TRUE(Other->Focused());
+      EXPECT_FALSE(Site()->Focused());
+      EXPECT_EQ(EC()->Edit(), nullptr);
+    }
+    View->OptionsBehavior()->ImmediateEditor = true;
+  }
+}
+
+// A record's own change (entering its edit: the arrow becomes a pencil) repaints its
+// indicator cell with the row.
+TEST_F(EditingTest, TheIndicatorCellShowsTheRecordEnteringItsEdit) {
+  ClickCell(2, 1);
+  ASSERT_TRUE(EC()->IsEditing());
+  ASSERT_EQ(RowOf(2)->IndicatorItem->GetIndicatorKind(), rikFocused);
+  const TRect Cell = RowOf(2)->IndicatorItem->Bounds;
+  const std::vector<std::uint32_t> Arrow = PixelsOf(Cell);
+  Type("x");
+  ASSERT_TRUE(View->DataController()->IsEditing());
+  ASSERT_EQ(RowOf(2)->IndicatorItem->GetIndicatorKind(), rikEditing);
+  const std::vector<std::uint32_t> Shown = PixelsOf(Cell);
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  const std::vector<std::uint32_t> Pencil = PixelsOf(Cell);
+  EXPECT_NE(Pencil, Arrow);
+  EXPECT_EQ(Shown, Pencil);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+}
+
+// A cell whose look settles (the mouse left its buttons) brings the open editor in step with
+// its record again; what the operator typed stays.
+TEST_F(EditingTest, ACellWhoseLookSettlesBringsTheOpenEditorInStepWithItsRecord) {
+  View->Columns(2)->SetPropertiesClassName("TcxComboBoxProperties");
+  View->OptionsView()->SetShowEditButtons(gsebAlways);
+  H.RunUntilIdle();
+  ClickCell(1, 1);
+  ASSERT_TRUE(EC()->IsEditing());
+  auto* Editor = static_cast<TcxCustomTextEdit*>(EC()->Edit());
+  Key(VK_END);
+  ASSERT_EQ(Editor->GetSelLength(), 0);
+  ASSERT_FALSE(Editor->EditModified());
+  // Over the buttons of the City cell of another row and away again.
+  auto Hover = [&] {
+    const TRect City = RowOf(4)->Cells(2)->Bounds;
+    H.MoveTo(CenterOf(City));
+    H.RunUntilIdle();
+    ASSERT_NE(RowOf(4)->Cells(2)->State(), gcsNone);
+    H.MoveTo(CenterOf(RowOf(4)->Cells(3)->Bounds));
+    H.RunUntilIdle();
+    H.Advance(50);  // the mouse tracking notices that the mouse left
+    H.RunUntilIdle();
+    ASSERT_EQ(RowOf(4)->Cells(2)->State(), gcsNone);
+  };
+  Hover();
+  EXPECT_EQ(EditorText(), "Tour 2");
+  EXPECT_EQ(Editor->GetSelStart(), 0);
+  EXPECT_EQ(Editor->GetSelLength(), 6);
+  Key(VK_END);
+  Type("x");
+  Hover();
+  EXPECT_EQ(EditorText(), "Tour 2x");
+  EXPECT_TRUE(Editor->EditModified());
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+}
+
+}  // namespace

@@ -212,7 +212,7 @@ TEST_F(FilterBoxTest, TheFilterTextAndTheCustomizeCaptionTakeTheirOwnTextColours
     EXPECT_EQ(Count(Box()->TextAreaBounds(), 0), 0);
     TRect Caption = Button(fbkCustomize)->Bounds;
     InflateRect(Caption, -4, -4);
-    const TColor ButtonText = View->LookAndFeelPainter()->ButtonGlyphColor(cxbsNormal);
+    const TColor ButtonText = View->GetPainter()->ButtonGlyphColor(cxbsNormal);
     EXPECT_GT(Count(Caption, ColorToRGB(ButtonText) & 0xFFFFFF), 20);
   }
   View->Styles()->SetStyle(vsFilterBox, nullptr);

@@ -82,7 +82,7 @@ TEST_F(FocusRectangleTest, TheFocusedGridDrawsADottedRectangleRoundTheRecordOrTh
 // bottom grid line and left of its right one, so that the grid lines stay whole.
 TEST_F(FocusRectangleTest, TheRecordsRectangleLiesInsideTheGridLinesRightOfTheIndents) {
   ASSERT_TRUE(Site()->Focused());
-  const std::uint32_t Line = ColorToRGB(View->LookAndFeelPainter()->DefaultGridLineColor()) & 0xFFFFFF;
+  const std::uint32_t Line = ColorToRGB(View->GetPainter()->DefaultGridLineColor()) & 0xFFFFFF;
   struct Case {
     TcxGridLines Lines;
     int Right, Bottom;  // what the rectangle leaves of the row at its right and its bottom

@@ -121,7 +121,7 @@ TEST_F(FooterTest, TheIndicatorHasACellBesideTheFooter) {
   // The separator line runs on through the indicator column, above the cell's face.
   const int Mid = (Indicator.Left + Indicator.Right) / 2;
   EXPECT_EQ(H.Pixel(ScreenOf({Mid, Footer()->Bounds.Top})) & 0xFFFFFF,
-            ColorToRGB(View->LookAndFeelPainter()->FooterSeparatorColor()) & 0xFFFFFF);
+            ColorToRGB(View->GetPainter()->FooterSeparatorColor()) & 0xFFFFFF);
   EXPECT_EQ(H.Pixel(ScreenOf({Mid, (Footer()->Bounds.Top + Footer()->Bounds.Bottom) / 2})) & 0xFFFFFF,
             ColorToRGB(Cell->Params.Color) & 0xFFFFFF);
   EXPECT_NE(ColorToRGB(Cell->Params.Color) & 0xFFFFFF, ColorToRGB(clWindow) & 0xFFFFFF);
@@ -158,8 +158,8 @@ TEST_F(FooterTest, TheFooterTakesRoomOnlyForTheBordersItsLookDraws) {
     SCOPED_TRACE(int(C.Kind));
     Grid->LookAndFeel()->SetKind(C.Kind);
     H.RunUntilIdle();
-    ASSERT_EQ(View->LookAndFeelPainter()->FooterPanelBorderWidth(), 1);
-    const int Offset = View->LookAndFeelPainter()->FooterCellOffset();
+    ASSERT_EQ(View->GetPainter()->FooterPanelBorderWidth(), 1);
+    const int Offset = View->GetPainter()->FooterCellOffset();
     EXPECT_EQ(Footer()->Bounds.Height(), C.Top + Footer()->ItemHeight() + C.Bottom + 1);
     TcxGridFooterCellViewInfo* Price = Footer()->Items(3);
     EXPECT_EQ(Price->Bounds.Top, Footer()->Bounds.Top + 1 + C.Top + Offset);

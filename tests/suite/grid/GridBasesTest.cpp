@@ -173,7 +173,7 @@ TEST_F(GridBasesTest, TheRecordLooksOfEveryRecordViewComeFromItsStylesBase) {
   ASSERT_EQ(Looks, View->Styles());
   TcxCustomGridRecord* Even = View->ViewData()->Records(0);
   TcxCustomGridRecord* Odd = View->ViewData()->Records(1);
-  TcxCustomLookAndFeelPainterClass Painter = View->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass Painter = View->GetPainter();
   TcxViewParams P;
   // Selection and Inactive in the painter's colours; IncSearch leaves the editors theirs.
   Looks->GetViewParams(vsSelection, Even, nullptr, P);
@@ -356,7 +356,7 @@ TEST_F(GridBasesTest, AnItemsCellsLookAsTheViewsRecordsUnlessItsOwnStylesSayOthe
   // Nothing of its own: the view's content look of the record (alternating included).
   View->Styles()->SetStyle(vsContentEven, Yellow);
   EXPECT_EQ(ColorOf(Even), clYellow);
-  EXPECT_EQ(ColorOf(Odd), View->LookAndFeelPainter()->DefaultContentColor());
+  EXPECT_EQ(ColorOf(Odd), View->GetPainter()->DefaultContentColor());
   // The item's Content over the view's; the handler's style over both, for a record only.
   Looks->SetContent(Lime);
   EXPECT_EQ(ColorOf(Even), clLime);

@@ -21,7 +21,7 @@ protected:
   }
   // A header cell for a caption on one line in that font: "Qq" + 4 + both header borders.
   int OneLineHeader(TFont* AFont) {
-    return Info()->Canvas()->FontHeight(AFont) + 4 + 2 * View->LookAndFeelPainter()->HeaderEdgeWidth();
+    return Info()->Canvas()->FontHeight(AFont) + 4 + 2 * View->GetPainter()->HeaderEdgeWidth();
   }
 };
 
@@ -96,7 +96,7 @@ TEST_F(GroupByBoxHeightTest, AGroupedHeaderIsAsWideAsItsCaptionAndMarks) {
     const char* Name;
     bool Filtering;  // the column shows its filter button
   } Cases[] = {{"with the filter button", true}, {"without the filter button", false}};
-  TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = View->GetPainter();
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TcxGridColumn* Grouped = View->Columns(2);

@@ -79,7 +79,7 @@ TEST_F(GroupingTest, TheFirstHeaderAndFooterCellsReachOverTheGroupIndents) {
   TcxGridFooterViewInfo* Footer = Info()->FooterViewInfo();
   EXPECT_EQ(Footer->Bounds.Left, RowsLeft);
   EXPECT_LT(Footer->Items(0)->Bounds.Left, RowsLeft + Indent);
-  EXPECT_EQ(Footer->Items(0)->Bounds.Right, First->Bounds.Right - View->LookAndFeelPainter()->FooterCellOffset());
+  EXPECT_EQ(Footer->Items(0)->Bounds.Right, First->Bounds.Right - View->GetPainter()->FooterCellOffset());
   SavePng("grouped-header-over-indent");
   // Above and below the indent: the header's and the footer's face, not the empty background.
   const std::uint32_t Face = ColorToRGB(clBtnFace) & 0xFFFFFF;
@@ -120,7 +120,7 @@ TEST_F(GroupingTest, TheExpandButtonOfAFocusedGroupRowKeepsItsFaceAndSign) {
     // ... its button is not: the face, and the minus sign across the middle of it (a box of
     // even size has its face a pixel off the middle: the one row of the sign is looked for).
     const TRect B = Row->ExpandButtonBounds();
-    ASSERT_EQ(B.Width(), View->LookAndFeelPainter()->ExpandBoxSize());
+    ASSERT_EQ(B.Width(), View->GetPainter()->ExpandBoxSize());
     const int X = (B.Left + B.Right) / 2;
     std::vector<int> SignRows;
     for (int Y = B.Top; Y < B.Bottom; ++Y)
@@ -245,7 +245,7 @@ TEST_F(GroupingTest, TheLevelIndentsOfRowsShowTheGroupColourAndTheirGridLines) {
   View->ViewData()->ExpandAll();
   H.RunUntilIdle();
   const std::uint32_t Face = ColorToRGB(clBtnFace) & 0xFFFFFF;
-  const std::uint32_t Line = ColorToRGB(View->LookAndFeelPainter()->DefaultGridLineColor()) & 0xFFFFFF;
+  const std::uint32_t Line = ColorToRGB(View->GetPainter()->DefaultGridLineColor()) & 0xFFFFFF;
   const int RowsLeft = Info()->RecordsViewInfo()->Bounds.Left;
   const int Indent = Info()->LevelIndent();
   struct Case {
@@ -306,7 +306,7 @@ TEST_F(GroupingTest, TheLevelIndentAndTheExpandButtonTakeTheLooksButtonSize) {
     SCOPED_TRACE(int(Kind));
     Grid->LookAndFeel()->SetKind(Kind);
     H.RunUntilIdle();
-    const int Size = View->LookAndFeelPainter()->ExpandBoxSize();
+    const int Size = View->GetPainter()->ExpandBoxSize();
     ASSERT_GT(Size, 0);
     const int Indent = Size + 2 * 3;
     EXPECT_EQ(Info()->LevelIndent(), Indent);
@@ -572,8 +572,8 @@ TEST_F(GroupingTest, TheFocusedCellOfTheGroupedColumnIsDrawnAsAnyFocusedCell) {
   H.RunUntilIdle();
   ASSERT_FALSE(RowOf(0)->GridRecord()->IsData());
   ASSERT_TRUE(RowOf(1)->GridRecord()->IsData());
-  const TColor Selection = View->LookAndFeelPainter()->DefaultSelectionColor();
-  const TColor Content = View->LookAndFeelPainter()->DefaultContentColor();
+  const TColor Selection = View->GetPainter()->DefaultSelectionColor();
+  const TColor Content = View->GetPainter()->DefaultContentColor();
   ASSERT_NE(Selection, Content);
   for (bool Invert : {true, false}) {
     SCOPED_TRACE(Invert ? "InvertSelect" : "no InvertSelect");

@@ -551,8 +551,8 @@ TEST_F(MasterDetailTest, AViewLeftForItsDetailUnselectsAFocusedRecordSelectedAlo
 
 TEST_F(MasterDetailTest, AMasterRowIsDrawnSelectedOnlyWhileItsViewHasTheFocus) {
   MakeGrid(false);
-  const TColor Selection = RouteView->LookAndFeelPainter()->DefaultSelectionColor();
-  const TColor Content = RouteView->LookAndFeelPainter()->DefaultContentColor();
+  const TColor Selection = RouteView->GetPainter()->DefaultSelectionColor();
+  const TColor Content = RouteView->GetPainter()->DefaultContentColor();
   struct Case {
     const char* Name;
     bool MultiSelect;
@@ -1999,8 +1999,7 @@ TEST_F(DetailInSightTest, APressOnADetailRowCutByTheWindowsBottomDoesNotScrollTh
     const TPoint Press = Centre(Cut);
     H.Advance(1000);
     if (C.Raising) {
-      Detail->OnCellDblClick = [](TcxCustomGridTableView*, TcxGridRecordCellHitTest*, TMouseButton, TShiftState,
-                                  bool&) { throw EConvertError("'x' is not a valid integer value"); };
+      Detail->GetSite()->OnDblClick = [](TObject*) { throw EConvertError("'x' is not a valid integer value"); };
       H.DoubleClick(Press);
     } else {
       H.Click(Press);
@@ -2008,7 +2007,7 @@ TEST_F(DetailInSightTest, APressOnADetailRowCutByTheWindowsBottomDoesNotScrollTh
     H.RunUntilIdle();
     EXPECT_EQ(Errors, C.Raising ? std::vector<String>{"'x' is not a valid integer value"} : std::vector<String>{});
     Errors.clear();
-    Detail->OnCellDblClick = nullptr;
+    Detail->GetSite()->OnDblClick = nullptr;
     EXPECT_EQ(Grid->FocusedView(), Detail);
     EXPECT_EQ(Detail->Controller()->FocusedRecordIndex(), 0);
     EXPECT_EQ(Detail->Controller()->EditingController()->IsEditing(), C.Editing);

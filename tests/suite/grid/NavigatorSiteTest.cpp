@@ -366,11 +366,31 @@ TEST_F(NavigatorSiteTest, ScrollBarsOptionDecidesWhichBarsTheSiteShows) {
     EXPECT_EQ(Site()->HScrollBar()->Visible(), C.Horz);
     EXPECT_EQ(Site()->VScrollBar()->Visible(), C.Vert);
   }
-  // Without a horizontal bar there is no row for the navigator.
-  View->OptionsView()->SetScrollBars(ssNone);
-  ShowNavigator();
-  EXPECT_FALSE(Info()->NavigatorSiteViewInfo()->Visible);
-  EXPECT_EQ(Info()->GetHitTest(TPoint{5, Site()->ClientHeight() - 3})->HitTestCode() == 104, false);
+  // The navigator stands in the horizontal bar's row. Without that bar the window has no
+  // such row: the navigator is laid out below the client area, where nothing of it is drawn
+  // or reached by the mouse, and the window looks as it does without one.
+  for (TScrollStyle Style : {ssNone, ssVertical}) {
+    SCOPED_TRACE(int(Style));
+    View->OptionsView()->SetNavigator(false);
+    View->OptionsView()->SetScrollBars(Style);
+    H.RunUntilIdle();
+    const TRect Client = Site()->GetClientBounds();
+    const TRect Bottom{Client.Left, Client.Bottom - 4, Client.Right, Client.Bottom};
+    const std::vector<std::uint32_t> Without = PixelsOf(Bottom);
+    ShowNavigator();
+    EXPECT_FALSE(Site()->HScrollBar()->Visible());
+    TcxNavigatorSiteViewInfo* S = Info()->NavigatorSiteViewInfo();
+    EXPECT_TRUE(S->Visible);
+    EXPECT_EQ(Site()->GetClientBounds(), Client);
+    EXPECT_EQ(S->Bounds.Top, Client.Bottom);
+    EXPECT_EQ(S->Bounds.Left, Client.Left);
+    EXPECT_EQ(S->Bounds.Width(), Info()->NavigatorWidth() + View->OptionsView()->NavigatorOffset());
+    for (int X = Client.Left; X < Client.Right; X += 5) {
+      TcxCustomGridHitTest* Hit = Info()->GetHitTest(TPoint{X, Client.Bottom - 1});
+      EXPECT_TRUE(!Hit || Hit->HitTestCode() != 104) << X;
+    }
+    EXPECT_EQ(PixelsOf(Bottom), Without);
+  }
 }
 
 TEST_F(NavigatorSiteTest, AssigningViewOptionsCopiesScrollBarsAndNavigator) {

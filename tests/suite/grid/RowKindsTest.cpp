@@ -620,7 +620,7 @@ TEST_F(RowKindsTest, AGroupRowShowsItsSelectionInTheSelectionOrInactiveColours) 
   TcxStyle Green;
   Green.SetColor(clLime);
   View->Styles()->SetStyle(vsGroup, &Green);
-  TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = View->GetPainter();
   const TColor Selection = P->DefaultSelectionColor(), Inactive = P->DefaultInactiveColor();
   struct Case {
     const char* Name;
@@ -672,7 +672,7 @@ TEST_F(RowKindsTest, TheCellsAreaOfAViewWithoutColumnsShowsTheSelection) {
   TcxStyle Yellow;
   Yellow.SetColor(clYellow);
   View->Styles()->SetStyle(vsContent, &Yellow);
-  const TColor Selection = View->LookAndFeelPainter()->DefaultSelectionColor();
+  const TColor Selection = View->GetPainter()->DefaultSelectionColor();
   struct Case {
     const char* Name;
     bool InvertSelect, MultiSelect;

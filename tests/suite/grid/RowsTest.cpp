@@ -1120,7 +1120,7 @@ TEST_F(RowsTest, TheNewItemRowAndThePreviewTakeTheContentColourOfTheirRecord) {
   // (Row 0 is focused: its preview is drawn selected.)
   ASSERT_TRUE(RowOf(2) && RowOf(2)->PreviewCell());
   EXPECT_EQ(RowOf(2)->PreviewCell()->Params.Color, Content.Color());
-  EXPECT_EQ(RowOf(2)->PreviewCell()->Params.TextColor, View->LookAndFeelPainter()->DefaultPreviewTextColor());
+  EXPECT_EQ(RowOf(2)->PreviewCell()->Params.TextColor, View->GetPainter()->DefaultPreviewTextColor());
   // An odd record's preview takes the odd look.
   Styles->SetStyle(vsContentOdd, &Odd);
   H.RunUntilIdle();
@@ -1133,7 +1133,7 @@ TEST_F(RowsTest, TheNewItemRowAndThePreviewTakeTheContentColourOfTheirRecord) {
 // for it. The indicator is the odd one: it lies on the header colour but writes in the
 // content's text colour, so its cells and the header beside them differ in their text.
 TEST_F(RowsTest, EveryPartWithoutAStyleTakesThePaintersColoursForIt) {
-  TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = View->GetPainter();
   struct Case {
     const char* Name;
     int Slot;
@@ -1173,7 +1173,7 @@ TEST_F(RowsTest, ThePreviewIsDrawnSelectedWithItsRecordAsAnotherCellIs) {
   TEdit* Other = PlaceOtherEdit();
   View->Preview()->SetColumn(View->Columns(1));
   View->Preview()->SetVisible(true);
-  TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
+  TcxCustomLookAndFeelPainterClass P = View->GetPainter();
   const TColor Selection = P->DefaultSelectionColor(), Inactive = P->DefaultInactiveColor();
   const TColor PreviewText = P->DefaultPreviewTextColor();
   struct Case {
@@ -1407,7 +1407,7 @@ TEST_F(GroupRowsTest, RowSeparatorsLieUnderTheRowsAndUnderTheIndentsOfClosedGrou
     const TRect Separator = RowOf(0)->SeparatorBounds();
     EXPECT_EQ(H.Pixel(ScreenOf({RowOf(0)->Bounds.Left + 2, Separator.Top + 1})) & 0xFFFFFF, Rgb(clBtnFace));
     EXPECT_EQ(H.Pixel(ScreenOf({Separator.Left - 1, Separator.Top + 1})) & 0xFFFFFF,
-              Rgb(View->LookAndFeelPainter()->DefaultGridLineColor()));
+              Rgb(View->GetPainter()->DefaultGridLineColor()));
     // Closed, the group's separator runs under its whole cell.
     View->ViewData()->Records(0)->SetExpanded(false);
     H.RunUntilIdle();

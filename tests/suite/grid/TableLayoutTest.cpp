@@ -22,7 +22,7 @@ protected:
 TEST_F(TableLayoutTest, RowAndHeaderHeightsFollowTheFontsAndGridLines) {
   TFont* Font = Grid->Font();
   int Qq = QqHeight(Font);
-  int Border = View->LookAndFeelPainter()->HeaderEdgeWidth();
+  int Border = View->GetPainter()->HeaderEdgeWidth();
   EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Height(), Qq + 4 + 2 * Border);
   struct Case {
     TcxGridLines Lines;
@@ -456,14 +456,22 @@ TEST_F(TableLayoutTest, ThePartsArePaintedBeforeTheRowsInTheirOrder) {
   EXPECT_EQ(Painted, (std::vector<String>{"group-by box", "filter box", "indicator", "header", "footer", "rows"}));
 }
 
+// A double click reaches the view through its window's OnDblClick; the hit test under the
+// mouse tells which cell it fell on.
 TEST_F(TableLayoutTest, CellClicksAndDoubleClicksReachTheView) {
   std::vector<std::pair<String, int>> Events;  // kind, row
   View->OnCellClick = [&](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo* ACell, TMouseButton, TShiftState,
                           bool&) { Events.push_back({"click", ACell->GridRecord()->Index()}); };
-  View->OnCellDblClick = [&](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,
-                             bool&) {
-    EXPECT_EQ(AHitTest->HitTestCode(), 102);
-    Events.push_back({"double", AHitTest->GridRecord()->Index()});
+  Site()->OnDblClick = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, Site());
+    TPoint Mouse;
+    GetCursorPos(Mouse);
+    const TPoint P = Site()->ScreenToClient(Mouse);
+    auto* Hit = dynamic_cast<TcxGridRecordCellHitTest*>(Info()->GetHitTest(P.X, P.Y));
+    ASSERT_NE(Hit, nullptr);
+    EXPECT_EQ(Hit->HitTestCode(), 102);
+    EXPECT_EQ(Hit->Item, View->Columns(1));
+    Events.push_back({"double", Hit->GridRecord()->Index()});
   };
   H.DoubleClick(CenterOf(RowOf(2)->Cells(1)->Bounds));
   H.RunUntilIdle();
@@ -471,13 +479,12 @@ TEST_F(TableLayoutTest, CellClicksAndDoubleClicksReachTheView) {
   EXPECT_EQ(Events, (std::vector<std::pair<String, int>>{{"click", 2}, {"double", 2}, {"click", 2}}));
   EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
   View->OnCellClick = nullptr;
-  View->OnCellDblClick = nullptr;
+  Site()->OnDblClick = nullptr;
 }
 
 TEST_F(TableLayoutTest, AHandlerMayDestroyTheViewAndItsGrid) {
   // A list window that closes on a double click frees its grid from the handler.
-  View->OnCellDblClick = [this](TcxCustomGridTableView*, TcxGridRecordCellHitTest*, TMouseButton, TShiftState,
-                                bool&) {
+  Site()->OnDblClick = [this](TObject*) {
     delete View;
     View = nullptr;
     delete Level;

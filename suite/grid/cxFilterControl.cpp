@@ -148,17 +148,14 @@ TcxFilterCriteriaItem* TcxFilterControlCriteria::CreateItem(TcxFilterCriteriaIte
 int TcxFilterControlCriteriaItem::LinkIndex() {
   auto* Criteria = dynamic_cast<TcxFilterControlCriteria*>(GetCriteria());
   if (Criteria == nullptr || Criteria->Control() == nullptr) return -1;
-  IcxFilterControl* Link = Criteria->Control()->Link();
-  if (Link == nullptr) return -1;
-  for (int I = 0; I < Link->ItemCount(); ++I)
-    if (Link->ItemLinkOf(I) == ItemLink()) return I;
-  return -1;
+  return Criteria->Control()->OfferedIndexOf(ItemLink());
 }
 
 String TcxFilterControlCriteriaItem::GetFieldCaption() {
   const int I = LinkIndex();
-  if (I < 0) return {};
-  return static_cast<TcxFilterControlCriteria*>(GetCriteria())->Control()->Link()->ItemCaption(I);
+  TcxCustomFilterControl* Control = static_cast<TcxFilterControlCriteria*>(GetCriteria())->Control();
+  if (I < 0) return Control != nullptr ? Control->UnofferedItemCaption(ItemLink()) : String();
+  return Control->Link()->ItemCaption(I);
 }
 
 String TcxFilterControlCriteriaItem::GetFieldName() {
@@ -260,18 +257,13 @@ void TcxConditionViewInfo::ResetValues() {
 }
 
 void TcxConditionViewInfo::InitFromCriteriaItem(TcxFilterCriteriaItem* AItem) {
-  IcxFilterControl* Link = FControl->Link();
   FItemLink = AItem->ItemLink();
-  FItemIndex = -1;
-  if (Link != nullptr)
-    for (int I = 0; I < Link->ItemCount(); ++I)
-      if (Link->ItemLinkOf(I) == FItemLink) {
-        FItemIndex = I;
-        break;
-      }
-  if (!FControl->HasItems() || FItemIndex < 0)
+  FItemIndex = FControl->HasItems() ? FControl->OfferedIndexOf(FItemLink) : -1;
+  // A condition the link's own filter holds on an item it does not offer is kept as it is;
+  // any other item the link does not know leaves nothing to show.
+  FItemCaption = FItemIndex >= 0 ? FControl->Link()->ItemCaption(FItemIndex) : FControl->UnofferedItemCaption(FItemLink);
+  if (FItemCaption.empty() && FItemIndex < 0)
     RaiseFilterControlError(cxLoadResourceString(&cxSFilterErrorBuilding));
-  FItemCaption = Link->ItemCaption(FItemIndex);
   FOperator = FilterOperatorFromKind(AItem->OperatorKind(), AItem->IsNullValue(AItem->Value()));
   FValues.clear();
   const Variant& Value = AItem->Value();
@@ -358,6 +350,43 @@ TcxCustomFilterControl::~TcxCustomFilterControl() {
 }
 
 bool TcxCustomFilterControl::HasItems() { return FLink != nullptr && FLink->ItemCount() > 0; }
+
+int TcxCustomFilterControl::OfferedIndexOf(TObject* AItemLink) {
+  if (FLink == nullptr) return -1;
+  for (int I = 0; I < FLink->ItemCount(); ++I)
+    if (FLink->ItemLinkOf(I) == AItemLink) return I;
+  return -1;
+}
+
+String TcxCustomFilterControl::UnofferedItemCaption(TObject* AItemLink) const {
+  const auto It = FUnofferedItems.find(AItemLink);
+  return It != FUnofferedItems.end() ? It->second : String();
+}
+
+void TcxCustomFilterControl::CollectUnofferedItems(TcxFilterCriteriaItemList* AOwn, TcxFilterCriteriaItemList* ALinks) {
+  // The builder's criteria were read from the link's, node for node.
+  const int Count = std::min(AOwn->GetCount(), ALinks->GetCount());
+  for (int I = 0; I < Count; ++I) {
+    TcxCustomFilterCriteriaItem* Own = AOwn->GetItem(I);
+    TcxCustomFilterCriteriaItem* Theirs = ALinks->GetItem(I);
+    if (Own->IsItemList() != Theirs->IsItemList()) continue;
+    if (Own->IsItemList()) {
+      CollectUnofferedItems(static_cast<TcxFilterCriteriaItemList*>(Own), static_cast<TcxFilterCriteriaItemList*>(Theirs));
+      continue;
+    }
+    TObject* Link = static_cast<TcxFilterCriteriaItem*>(Own)->ItemLink();
+    if (OfferedIndexOf(Link) >= 0) continue;
+    const String Caption = static_cast<TcxFilterCriteriaItem*>(Theirs)->GetFieldCaption();
+    if (!Caption.empty()) FUnofferedItems[Link] = Caption;
+  }
+}
+
+void TcxCustomFilterControl::TakeLinkCriteria(TcxFilterCriteria* ALinkCriteria) {
+  FUnofferedItems.clear();
+  if (ALinkCriteria == FCriteria.get()) return;
+  FCriteria->Assign(ALinkCriteria);
+  CollectUnofferedItems(FCriteria->Root(), ALinkCriteria->Root());
+}
 
 void TcxCustomFilterControl::NarrowOperators(TcxConditionViewInfo* ACondition, TcxFilterControlOperators& AOperators) {
   (void)ACondition;
@@ -500,7 +529,7 @@ void TcxCustomFilterControl::BuildCriteria() {
 }
 
 void TcxCustomFilterControl::RebuildFromLinkCriteria() {
-  FCriteria->Assign(FLink->FilterCriteria());
+  TakeLinkCriteria(FLink->FilterCriteria());
   RebuildRows();
 }
 
@@ -558,7 +587,7 @@ void TcxCustomFilterControl::RemoveRow() {
 
 void TcxCustomFilterControl::AddValue() {
   auto* C = dynamic_cast<TcxConditionViewInfo*>(FFocusedRow);
-  if (!HasItems() || C == nullptr || !IsListOperator(C->Operator())) return;
+  if (!HasItems() || C == nullptr || !C->CanEditValues() || !IsListOperator(C->Operator())) return;
   C->FValues.emplace_back();
   SetFocusedPart(C, fhtValue, C->ValueCount() - 1);
   // The rows' own area: the border and a shown vertical scroll bar are not room for the
@@ -569,7 +598,8 @@ void TcxCustomFilterControl::AddValue() {
 
 void TcxCustomFilterControl::RemoveValue() {
   auto* C = dynamic_cast<TcxConditionViewInfo*>(FFocusedRow);
-  if (!HasItems() || C == nullptr || !IsListOperator(C->Operator()) || C->ValueCount() < 2) return;
+  if (!HasItems() || C == nullptr || !C->CanEditValues() || !IsListOperator(C->Operator()) || C->ValueCount() < 2)
+    return;
   if (FFocusedValue < 0 || FFocusedValue >= C->ValueCount()) return;
   C->FValues.erase(C->FValues.begin() + FFocusedValue);
   SetFocusedPart(C, fhtValue, std::max(0, FFocusedValue - 1));
@@ -587,11 +617,8 @@ void TcxCustomFilterControl::SelectItem(TcxConditionViewInfo* ACondition, int AI
     FEditList->DisposeEdit(Edit->Properties());
     if (HadFocus && CanFocus()) SetFocus();
   }
-  if (AIndex < 0 || AIndex >= FLink->ItemCount()) {
-    // A new condition takes the first item the list offers.
-    AIndex = 0;
-    while (AIndex + 1 < FLink->ItemCount() && !FLink->ItemFilterable(AIndex)) ++AIndex;
-  }
+  // A new condition takes the first item.
+  if (AIndex < 0 || AIndex >= FLink->ItemCount()) AIndex = 0;
   ACondition->FItemIndex = AIndex;
   ACondition->FItemLink = FLink->ItemLinkOf(AIndex);
   ACondition->FItemCaption = FLink->ItemCaption(AIndex);
@@ -605,7 +632,7 @@ void TcxCustomFilterControl::SelectItem(TcxConditionViewInfo* ACondition, int AI
 }
 
 void TcxCustomFilterControl::SelectOperator(TcxConditionViewInfo* ACondition, int ACode) {
-  if (!HasItems() || ACondition == nullptr) return;
+  if (!HasItems() || ACondition == nullptr || !ACondition->CanEditValues()) return;
   ACondition->FOperator = ACode;
   auto& Values = ACondition->FValues;
   if (!ACondition->HasValues()) {
@@ -705,7 +732,7 @@ void TcxFilterControl::SetLinkComponent(TComponent* Value) {
     Clear();
     return;
   }
-  if (LinkCriteria != Criteria()) Criteria()->Assign(LinkCriteria);
+  TakeLinkCriteria(LinkCriteria);
   RebuildRows();
 }
 
@@ -1460,8 +1487,8 @@ void TcxCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
     case VK_DELETE:
       if (Shift.Contains(ssCtrl)) {
         auto* Cond = FocusedCondition();
-        if (Cond != nullptr && FFocus.HitTest == fhtValue && IsListOperator(Cond->Operator()) &&
-            Cond->ValueCount() > 1)
+        if (Cond != nullptr && Cond->CanEditValues() && FFocus.HitTest == fhtValue &&
+            IsListOperator(Cond->Operator()) && Cond->ValueCount() > 1)
           RemoveValue();
         else
           RemoveRow();
@@ -1694,14 +1721,14 @@ void TcxCustomFilterControl::ShowItemList() {
   for (int I = 0; I < FLink->ItemCount(); ++I) {
     TcxCustomEditProperties* P = FLink->ItemProperties(I);
     if (P == nullptr) P = FDefaultProperties.get();
-    if ((P->GetSupportedOperations() & 4) != 0 && FLink->ItemFilterable(I)) Items.emplace_back(FLink->ItemCaption(I), I);
+    if ((P->GetSupportedOperations() & 4) != 0) Items.emplace_back(FLink->ItemCaption(I), I);
   }
   ShowList(fddItemList, FFonts[1].get(), Items, Cond->ItemCaption(), Cond->ItemRect());
 }
 
 void TcxCustomFilterControl::ShowOperatorList() {
   auto* Cond = FocusedCondition();
-  if (!HasItems() || Cond == nullptr) return;
+  if (!HasItems() || Cond == nullptr || !Cond->CanEditValues()) return;
   std::vector<std::pair<String, int>> Items;
   for (int C = 1; C <= cxFilterControlOperatorLast; ++C)
     if (cxFilterOperatorIn(C, Cond->SupportedOperators())) Items.emplace_back(GetFilterOperatorDisplayText(C), C);
@@ -1756,7 +1783,8 @@ void TcxCustomFilterControl::ListCloseUp() {
 
 void TcxCustomFilterControl::StartValueEditing(TcxFilterControlActivation AHow, char32_t AKey) {
   auto* Cond = FocusedCondition();
-  if (!HasItems() || Cond == nullptr || !Cond->HasValues() || FValueEditor != nullptr) return;
+  if (!HasItems() || Cond == nullptr || !Cond->CanEditValues() || !Cond->HasValues() || FValueEditor != nullptr)
+    return;
   if (FFocusedValue < 0 || FFocusedValue >= Cond->ValueCount()) return;
   FFocus.HitTest = fhtValue;
   MakeFocusedVisible();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,8 @@ class TcxFilterControlCriteriaItem : public TcxFilterCriteriaItem {
 public:
   using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
   Variant GetRecordValue(int ARecordIndex) override { (void)ARecordIndex; return Variant::NullValue(); }
+  // The caption the builder's rows show for the item (also for an item the link's filter
+  // names but the link does not offer); empty for an unknown item.
   String GetFieldCaption() override;
   String GetFieldName() override;
 
@@ -186,7 +189,12 @@ public:
 
   int Operator() const { return FOperator; }
   String OperatorText() const { return GetFilterOperatorDisplayText(FOperator); }
+  // The item's position among the link's items; -1 for a condition kept from the link's
+  // filter on an item the link does not offer, which is shown and written back as it is.
   int ItemIndex() const { return FItemIndex; }
+  // The operator and the values may be edited: the link offers the item, and so says how
+  // its values are edited and of which type they are.
+  bool CanEditValues() const { return FItemIndex >= 0; }
   TObject* ItemLink() const { return FItemLink; }
   const String& ItemCaption() const { return FItemCaption; }
   TcxCustomFilterEditHelperClass FilterHelper() const { return FFilterHelper; }
@@ -343,7 +351,13 @@ protected:
   void LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndFeelValues& AChangedValues) override;
   void CalcScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
-  void SetLink(IcxFilterControl* ALink) { FLink = ALink; }
+  // The builder's criteria become the link's (ALinkCriteria), and the items the link's filter
+  // names without the link offering them are remembered with the captions it gives them.
+  void TakeLinkCriteria(TcxFilterCriteria* ALinkCriteria);
+  void SetLink(IcxFilterControl* ALink) {
+    FLink = ALink;
+    FUnofferedItems.clear();
+  }
   // The class of the layout and painting object.
   virtual TClass ViewInfoClass();
   // Narrows the operators offered for a condition.
@@ -361,6 +375,11 @@ private:
   void AddCriteriaItem(TcxFilterCriteriaItemList* AList, TcxConditionViewInfo* ACondition);
   bool AllRowsComplete();
   void RebuildFromLinkCriteria();
+  void CollectUnofferedItems(TcxFilterCriteriaItemList* AOwn, TcxFilterCriteriaItemList* ALinks);
+  // The position of the item with that link among the link's items; -1 when not offered.
+  int OfferedIndexOf(TObject* AItemLink);
+  // The caption the link's filter gave an item the link does not offer; empty for another.
+  String UnofferedItemCaption(TObject* AItemLink) const;
   static TcxGroupViewInfo* GroupOf(TcxCustomRowViewInfo* ARow);
   void Calculate();
   void ShowList(TcxFilterControlDropDown AState, TFont* AFont, const std::vector<std::pair<String, int>>& AItems,
@@ -382,6 +401,10 @@ private:
   TcxCustomRowViewInfo* FFocusedRow = nullptr;
   int FFocusedValue = 0;
   IcxFilterControl* FLink = nullptr;
+  // Items the link's filter holds conditions on though the link does not offer them to
+  // filter by (a column whose filtering is off, or that is hidden from the dialogs): a
+  // builder that dropped those conditions would lose them from the link's filter on apply.
+  std::map<TObject*, String> FUnofferedItems;
 
   TcxFilterControlHitTestInfo FFocus;  // Row and ValueIndex mirror FFocusedRow/FFocusedValue
   TcxFilterControlHitTestInfo FHot;

@@ -18,7 +18,8 @@ class TcxInplaceEditList;
 class TcxValueType;
 using TcxValueTypeClass = const TcxValueType*;
 
-// What a link component offers the filter builder (a grid view is one).
+// What a link component offers the filter builder (a grid view is one): the items it may
+// filter by, and the filter it keeps.
 class IcxFilterControl {
 public:
   virtual ~IcxFilterControl() = default;
@@ -32,11 +33,6 @@ public:
   virtual String ItemFieldName(int AIndex) = 0;
   virtual TcxCustomEditProperties* ItemProperties(int AIndex) = 0;
   virtual TcxValueTypeClass ItemValueType(int AIndex) = 0;
-  // Whether the builder offers the item in its list of items to filter by.
-  virtual bool ItemFilterable(int AIndex) {
-    (void)AIndex;
-    return true;
-  }
 };
 
 // The operators of the filter dialogs; 0 means none.

@@ -346,7 +346,8 @@ bool RunGridFilterCustomizeDialog(TcxCustomGridTableView* AView, TcxCustomGridTa
                        ? ExecuteFilterControlDialog(AView, LookAndFeel, clDefault, String(),
                                                     AView->OnFilterControlDialogShow, Activate)
                        : ExecuteFilterDialog(AView->FilterCriteria(), AItem, AItem->GetProperties(), AItem->Caption(),
-                                             AView->ItemValueType(AItem->Index()), LookAndFeel);
+                                             AItem->DataBinding() ? AItem->DataBinding()->ValueTypeClass() : nullptr,
+                                             LookAndFeel);
   // A filter the user has just built is meant to act: a switched-off filter is switched on.
   TcxDataFilterCriteria* Criteria = AView->DataController() ? AView->DataController()->Filter() : nullptr;
   if (Done && Criteria != nullptr && !Criteria->IsEmpty()) Criteria->SetActive(true);

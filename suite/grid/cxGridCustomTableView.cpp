@@ -26,7 +26,6 @@
 #include <cstdint>
 
 #include "suite/grid/cxGrid.h"
-#include "suite/grid/cxGridDBDataDefinitions.h"
 #include "suite/grid/cxGridStoredText.h"
 #include "suite/grid/cxGridTableView.h"
 
@@ -648,6 +647,10 @@ void TcxCustomGridTableItem::Init() {
   if (FDataBinding) FDataBinding->Init();
 }
 
+void TcxCustomGridTableItem::DataChanged() {
+  if (FDataBinding) FDataBinding->Init();
+}
+
 std::unique_ptr<TcxCustomGridTableItemStyles> TcxCustomGridTableItem::CreateStyles() {
   return std::make_unique<TcxCustomGridTableItemStyles>(this);
 }
@@ -810,11 +813,10 @@ void TcxCustomGridTableItem::SetIndex(int Value) {
 }
 
 int TcxCustomGridTableItem::Width() const {
-  if (FWidthAssigned || !FDataBinding) return FWidth;
-  // The same minimum as an assigned width: none for an item the user cannot size (a column
-  // also needs its view's ColumnHorzSizing).
-  const bool Sizable = const_cast<TcxCustomGridTableItem*>(this)->CanHorzSize();
-  return std::max(FDataBinding->DefaultWidth(), Sizable ? FMinWidth : 0);
+  // Unassigned, the width is what the item's data gives it; a binding that wants its width
+  // kept at the minimum (a field's) says so itself.
+  if (FWidthAssigned) return FWidth;
+  return FDataBinding ? FDataBinding->DefaultWidth() : TcxGridItemDataBinding::BaseDefaultWidth;
 }
 
 void TcxCustomGridTableItem::SetWidth(int Value) {
@@ -836,9 +838,10 @@ void TcxCustomGridTableItem::SetMinWidth(int Value) {
   // A stream being read keeps its widths as stored: whatever order the two come in, the
   // width read stays and nothing is reported before the view has loaded.
   if (IsLoading()) return;
-  if (CanHorzSize() && Width() < FMinWidth)
+  if (Width() < FMinWidth)
     SetWidth(FMinWidth);
   else
+    // A width that follows the minimum (a field's default) has changed with it.
     Changed(true);
 }
 
@@ -3189,8 +3192,16 @@ TcxCustomGridTableView::~TcxCustomGridTableView() {
   for (const auto& Item : FItems) Item->FGridView = nullptr;
 }
 
+namespace {
+// The filterable item at a position of the builder's list; none outside the list.
+TcxCustomGridTableItem* FilterableItemAt(const TcxCustomGridTableView* AView, int AIndex) {
+  return AIndex >= 0 && AIndex < AView->FilterableItemCount() ? AView->FilterableItems(AIndex) : nullptr;
+}
+}  // namespace
+
 String TcxCustomGridTableView::ItemCaption(int AIndex) {
-  return AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex)->Caption() : String();
+  TcxCustomGridTableItem* Item = FilterableItemAt(this, AIndex);
+  return Item ? Item->Caption() : String();
 }
 
 TcxFilterCriteria* TcxCustomGridTableView::FilterCriteria() {
@@ -3199,27 +3210,23 @@ TcxFilterCriteria* TcxCustomGridTableView::FilterCriteria() {
 
 TObject* TcxCustomGridTableView::ItemLinkOf(int AIndex) {
   // The ID survives the builder's int32 filter files, which a pointer would not.
-  if (AIndex < 0 || AIndex >= ItemCount()) return nullptr;
-  return reinterpret_cast<TObject*>(std::intptr_t(Items(AIndex)->ID()));
+  TcxCustomGridTableItem* Item = FilterableItemAt(this, AIndex);
+  return Item ? reinterpret_cast<TObject*>(std::intptr_t(Item->ID())) : nullptr;
 }
 
 String TcxCustomGridTableView::ItemFieldName(int AIndex) {
-  if (AIndex < 0 || AIndex >= ItemCount()) return String();
-  auto* Binding = dynamic_cast<TcxGridItemDBDataBinding*>(Items(AIndex)->DataBinding());
-  return Binding ? Binding->FieldName() : String();
+  (void)AIndex;
+  return String();
 }
 
 TcxCustomEditProperties* TcxCustomGridTableView::ItemProperties(int AIndex) {
-  return AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex)->GetProperties() : nullptr;
-}
-
-bool TcxCustomGridTableView::ItemFilterable(int AIndex) {
-  return AIndex >= 0 && AIndex < ItemCount() && Items(AIndex)->IsFilterableInDialog();
+  TcxCustomGridTableItem* Item = FilterableItemAt(this, AIndex);
+  return Item ? Item->GetProperties() : nullptr;
 }
 
 TcxValueTypeClass TcxCustomGridTableView::ItemValueType(int AIndex) {
-  TcxCustomDataController* DC = DataController();
-  return DC && AIndex >= 0 && AIndex < DC->GetItemCount() ? DC->GetItemValueTypeClass(AIndex) : nullptr;
+  TcxCustomGridTableItem* Item = FilterableItemAt(this, AIndex);
+  return Item && Item->DataBinding() ? Item->DataBinding()->ValueTypeClass() : nullptr;
 }
 
 void TcxCustomGridTableView::UpdateData() {
@@ -3791,6 +3798,8 @@ void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) 
 
 void TcxCustomGridTableView::DataChanged() {
   Controller()->SetDragHighlightedRecord(nullptr);
+  // A binding may hold on to what the data had (a data set's field): it takes it again.
+  for (const auto& Item : FItems) Item->DataChanged();
   Changed(new TcxGridDataChange(this));
   if (Grid()) Grid()->NotifySubscribers(gnkRecordsChanged, nullptr);
 }

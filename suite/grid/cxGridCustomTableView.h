@@ -63,7 +63,8 @@ public:
   virtual String DefaultCaption() { return String(); }
   virtual TAlignment DefaultAlignment() { return taLeftJustify; }
   // The item's width while its Width is not assigned.
-  virtual int DefaultWidth() { return 64; }
+  static constexpr int BaseDefaultWidth = 64;
+  virtual int DefaultWidth() { return BaseDefaultWidth; }
   // The editor the item takes while it has neither a repository item nor properties of its
   // own: the one registered for the value type of its data (none when nothing is).
   virtual TcxEditRepositoryItem* GetDefaultRepositoryItem();
@@ -400,6 +401,8 @@ public:
   void PropertiesChanged(TcxEditRepositoryItem* AItem) override;
   // The type of the item's values changed: its default editor may be another one now.
   void ValueTypeClassChanged();
+  // The view's data changed (read again, reopened): the binding takes its data afresh.
+  virtual void DataChanged();
   // The horizontal alignment of the cells: the one set on the editor's properties, else the
   // binding's default (for a field, its Alignment).
   virtual TAlignment GetCellAlignment();
@@ -1564,7 +1567,20 @@ using TcxGridInitEditEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>;
 using TcxGridCustomTableViewEvent = std::function<void(TcxCustomGridTableView* Sender)>;
 
-class TcxCustomGridTableView : public TcxCustomGridView, public IcxFilterControl, public IcxNavigator {
+// The view as the filter builder's link. The builder is offered the view's filterable items
+// only, so the link's item count is theirs, not the view's own item count that the view
+// answers under the same name: the link's count is answered here, once, and the view's
+// declaration of its own count hides it from callers of the view.
+class TcxGridTableViewFilterLink : public IcxFilterControl {
+public:
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+  int ItemCount() final { return FilterableItemCount(); }
+#pragma GCC diagnostic pop
+  virtual int FilterableItemCount() const = 0;
+};
+
+class TcxCustomGridTableView : public TcxCustomGridView, public TcxGridTableViewFilterLink, public IcxNavigator {
   TRAVEL_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 public:
   explicit TcxCustomGridTableView(TComponent* AOwner = nullptr);
@@ -1581,16 +1597,21 @@ public:
     return static_cast<TcxCustomGridTableOptionsView*>(TcxCustomGridView::OptionsView());
   }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+  // All items; the filter builder's count (of the filterable items) is the link's.
   int ItemCount() const { return int(FItems.size()); }
-  int ItemCount() override { return int(FItems.size()); }
+#pragma GCC diagnostic pop
+  // The filter builder's link: every index is a position among the filterable items, and
+  // an index outside them answers nothing.
   String ItemCaption(int AIndex) override;
   TcxFilterCriteria* FilterCriteria() override;
+  // The item's ID: criteria items name their item by it.
   TObject* ItemLinkOf(int AIndex) override;
-  // The field of a database item; empty for other items.
+  // Empty: a condition of the builder names its item by its ID alone.
   String ItemFieldName(int AIndex) override;
   TcxCustomEditProperties* ItemProperties(int AIndex) override;
   TcxValueTypeClass ItemValueType(int AIndex) override;
-  bool ItemFilterable(int AIndex) override;
   // Both raise EListError "List index out of bounds (%d)" for an index outside the list.
   TcxCustomGridTableItem* Items(int Index) const {
     if (Index < 0 || Index >= int(FItems.size())) TList::Error(Index);
@@ -1607,8 +1628,9 @@ public:
   // The item of that name (compared without regard to case, as component names are); none
   // for an empty name or a name no item has.
   TcxCustomGridTableItem* FindItemByName(const String& AName) const;
-  // The items the filter dialogs offer (IsFilterableInDialog), in item order.
-  int FilterableItemCount() const;
+  // The items the filter dialogs offer (IsFilterableInDialog), in item order. Found afresh
+  // on every call, so the list follows every change of what makes an item filterable.
+  int FilterableItemCount() const override;
   TcxCustomGridTableItem* FilterableItems(int Index) const;
   // Creates an item of the view's item class, owned by the view's owner, and appends it.
   TcxCustomGridTableItem* CreateItem();

@@ -70,14 +70,14 @@ public:
   // The field's display name, else the field name.
   String DefaultCaption() override;
   TAlignment DefaultAlignment() override;
-  // The width of "0" in the content font times the field's display width, plus 4.
+  // The width of "0" in the content font times the field's display width, plus 4 (the
+  // base's without a field), raised to the column's minimum while the column can be sized.
   int DefaultWidth() override;
   // Points the provider at the item's field as it is now.
   void Init() override;
   // The editor registered for the field (its kind, then its data type); the registry's
   // default without a field.
   TcxEditRepositoryItem* GetDefaultRepositoryItem() override;
-  IcxEditDefaultValuesProvider* GetDefaultValuesProvider() override;
   // A database column's layout store keeps its field name as "FieldName", after the
   // column's own names: the two steps of its read and write; false for another name.
   static void AddStoredProperties(std::vector<String>& AList) { AList.push_back("FieldName"); }

@@ -178,29 +178,27 @@ TAlignment TcxGridItemDBDataBinding::DefaultAlignment() {
 }
 
 int TcxGridItemDBDataBinding::DefaultWidth() {
+  // The width the field asks for, never below what the user could size the column to.
+  const int Minimum = Item()->CanHorzSize() ? Item()->AssignedMinWidth() : 0;
   TField* F = Field();
-  if (!F) return TcxGridItemDataBinding::DefaultWidth();
+  if (!F) return std::max(TcxGridItemDataBinding::DefaultWidth(), Minimum);
   TcxCustomGridTableView* View = Item()->GridView();
   TcxCanvas* Canvas = View->ViewInfo()->Canvas();
   TcxViewParams P;
   View->Styles()->GetViewParams(1, nullptr, Item()->ContentStyle(), P);
   if (P.Font) Canvas->SetFont(P.Font);
-  return Canvas->TextWidth("0") * F->DisplayWidth() + 4;
+  return std::max(Canvas->TextWidth("0") * F->DisplayWidth() + 4, Minimum);
 }
 
 void TcxGridItemDBDataBinding::Init() {
   TcxGridItemDataBinding::Init();
-  GetDefaultValuesProvider();
-}
-
-IcxEditDefaultValuesProvider* TcxGridItemDBDataBinding::GetDefaultValuesProvider() {
-  auto* P = dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(DefaultValuesProvider());
-  if (!P) return DefaultValuesProvider();
-  // The field comes and goes with the data set: follow it on every use. An item being
+  // The field comes and goes with the data set; the view's every data change brings the
+  // binding here, so the editor defaults follow the field the item has now. An item being
   // added has no field of the data controller yet.
-  const int I = Item()->Index();
-  P->SetField(I >= 0 && I < DataController()->GetItemCount() ? Field() : nullptr);
-  return P;
+  if (auto* P = dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(DefaultValuesProvider())) {
+    const int I = Item()->Index();
+    P->SetField(I >= 0 && I < DataController()->GetItemCount() ? Field() : nullptr);
+  }
 }
 
 TcxEditRepositoryItem* TcxGridItemDBDataBinding::GetDefaultRepositoryItem() {

@@ -199,12 +199,14 @@ TEST_F(ColumnsTest, AColumnTheUserCannotSizeTakesAWidthBelowItsMinimum) {
     EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Name)->Bounds.Width(), C.Width);
     Name->SetWidth(90);
   }
-  // A new minimum raises only the width of a column the user can size.
+  // A new minimum raises a narrower width, also of a column the user cannot size (which
+  // then answers that width for its minimum).
   View->OptionsCustomize()->SetColumnHorzSizing(true);
   Name->Options().HorzSizing = false;
   Name->SetWidth(10);
   Name->SetMinWidth(30);
-  EXPECT_EQ(Name->Width(), 10);
+  EXPECT_EQ(Name->Width(), 30);
+  EXPECT_EQ(Name->MinWidth(), 30);
   Name->Options().HorzSizing = true;
   Name->SetMinWidth(40);
   EXPECT_EQ(Name->Width(), 40);

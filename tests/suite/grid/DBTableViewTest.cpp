@@ -4,9 +4,11 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/dbctrls/DBActns.h"
 #include "platform/ui/StdCtrls.h"
+#include "suite/editors-extra/cxDBEdit.h"
 
 namespace {
 
@@ -64,6 +66,63 @@ TEST_F(DBTableViewTest, AnUnassignedWidthFollowsTheFieldAndTheMinimumOfASizableC
     Id->Options().SetHorzSizing(C.ColumnSizing);
     EXPECT_EQ(Id->Width(), C.Width) << C.ViewSizing << C.ColumnSizing;
   }
+}
+
+// Closing and opening the data set again makes new fields: the data change lets every
+// column's binding take its field again, at once, so the defaults its editor settings are
+// handed (alignment, formats, read-only ...) are those of the field the column has now.
+// The editor settings of several columns may be one shared object: each column hands them
+// its own binding's defaults whenever they are used for it.
+TEST_F(DBTableViewTest, AReopenedDataSetsFieldsGiveTheColumnsEditorsTheirDefaults) {
+  MakeGrid(4);
+  const struct {
+    int Column;
+    const char* Field;
+    TAlignment Alignment;
+  } Cases[] = {{3, "Price", taRightJustify}, {1, "Name", taLeftJustify}};
+  // Each binding keeps its one provider; it is asked here as an editor holding it would.
+  std::vector<TcxCustomDBEditDefaultValuesProvider*> Providers;
+  for (const auto& C : Cases) {
+    Providers.push_back(dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(
+        View->Columns(C.Column)->DataBinding()->GetDefaultValuesProvider()));
+    ASSERT_NE(Providers.back(), nullptr) << C.Field;
+  }
+  auto CheckProviders = [&] {
+    for (size_t I = 0; I < Providers.size(); ++I) {
+      SCOPED_TRACE(Cases[I].Field);
+      TField* Field = Query->FieldByName(Cases[I].Field);
+      EXPECT_EQ(Field->Alignment(), Cases[I].Alignment);
+      EXPECT_EQ(Providers[I]->Field(), Field);
+      EXPECT_EQ(Providers[I]->DefaultAlignment(), Cases[I].Alignment);
+    }
+  };
+  auto CheckProperties = [&] {
+    for (size_t I = 0; I < Providers.size(); ++I) {
+      SCOPED_TRACE(Cases[I].Field);
+      TcxCustomEditProperties* P = View->Columns(Cases[I].Column)->GetProperties();
+      ASSERT_NE(P, nullptr);
+      EXPECT_EQ(P->GetDefaultValuesProvider(), static_cast<IcxEditDefaultValuesProvider*>(Providers[I]));
+      EXPECT_EQ(P->GetDefaultHorzAlignment(), Cases[I].Alignment);
+    }
+  };
+  CheckProviders();
+  CheckProperties();
+  // Reopened while the grid is not shown, nothing is laid out or drawn: the fields reach the
+  // bindings with the data change itself.
+  Grid->SetVisible(false);
+  H.RunUntilIdle();
+  Query->Close();
+  for (TcxCustomDBEditDefaultValuesProvider* Provider : Providers) EXPECT_EQ(Provider->Field(), nullptr);
+  Query->Open();
+  {
+    SCOPED_TRACE("reopened, not shown");
+    CheckProviders();
+  }
+  Grid->SetVisible(true);
+  H.RunUntilIdle();
+  SCOPED_TRACE("reopened");
+  CheckProviders();
+  CheckProperties();
 }
 
 // A database column's binding copied onto another takes the field name, then what every

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "GridFixture.h"
 #include "platform/gfx/Bitmap.h"
@@ -63,6 +65,20 @@ protected:
   }
   int Rows() { return View->DataController()->GetRowCount(); }
   String TempFile(const char* AName) { return (DatabaseFile.parent_path() / AName).string(); }
+  // The position of the column among the items the view offers the builder; -1 when not offered.
+  int Offered(int AColumn) {
+    IcxFilterControl* Link = View;
+    for (int I = 0; I < Link->ItemCount(); ++I)
+      if (Link->ItemLinkOf(I) == reinterpret_cast<TObject*>(std::intptr_t(View->Items(AColumn)->ID()))) return I;
+    return -1;
+  }
+  // The captions of the items the view offers the builder, in its order.
+  std::vector<String> OfferedCaptions() {
+    IcxFilterControl* Link = View;
+    std::vector<String> Result;
+    for (int I = 0; I < Link->ItemCount(); ++I) Result.push_back(Link->ItemCaption(I));
+    return Result;
+  }
 };
 
 TEST_F(FilterControlTest, EmptyFilterShowsTheRootOnly) {
@@ -222,6 +238,7 @@ TEST_F(FilterControlTest, FilterFileRoundTrip) {
   Builder->SelectOperator(G, fcoGreater);
   G->SetValue(0, Variant(800.0), "800");
   const String Expression = Builder->FilterExpressionText();
+  const String Caption = Builder->FilterDisplayText();
   const String File = TempFile("tours.flt");
   Builder->SaveToFile(File);
 
@@ -229,6 +246,9 @@ TEST_F(FilterControlTest, FilterFileRoundTrip) {
   Other->LoadFromFile(File);
   EXPECT_EQ(Other->RowCount(), Builder->RowCount());
   EXPECT_EQ(Other->FilterExpressionText(), Expression);
+  // The items too: the display text names them by their captions.
+  EXPECT_EQ(Other->FilterDisplayText(), Caption);
+  EXPECT_NE(Caption.find(View->Items(fcPrice)->Caption()), String::npos);
   auto* Group = dynamic_cast<TcxGroupViewInfo*>(Other->Rows(2));
   ASSERT_NE(Group, nullptr);
   EXPECT_EQ(Group->BoolOperator(), fbkNotAnd);
@@ -242,6 +262,7 @@ TEST_F(FilterControlTest, BadFilterFilesFailClearlyAndChangeNothing) {
   AddCondition(fcId, fcoEqual, {Variant(3)});
   Builder->BuildCriteria();
   const String Before = Builder->FilterExpressionText();
+  const String BeforeCaption = Builder->FilterDisplayText();
   TMemoryStream Good;
   Builder->SaveToStream(&Good);
 
@@ -294,6 +315,7 @@ TEST_F(FilterControlTest, BadFilterFilesFailClearlyAndChangeNothing) {
       EXPECT_EQ(dynamic_cast<const EcxFilterControlError*>(&E) != nullptr, K.Message == CannotBuild);
     }
     EXPECT_EQ(Builder->FilterExpressionText(), Before);
+    EXPECT_EQ(Builder->FilterDisplayText(), BeforeCaption);
     EXPECT_EQ(Builder->RowCount(), 2);
     std::remove(File.c_str());
   }
@@ -1212,25 +1234,115 @@ TEST_F(FilterControlUserTest, AColumnWhoseEditorCannotFilterIsNotOfferedToFilter
   ASSERT_NE(dynamic_cast<TcxBlobEditProperties*>(Id->GetProperties()), nullptr);
   EXPECT_TRUE(Id->Options().Filtering);
   EXPECT_FALSE(Id->CanFilter());
-  EXPECT_FALSE(View->ItemFilterable(fcId));
+  EXPECT_EQ(OfferedCaptions(), (std::vector<String>{View->Items(fcName)->Caption(), View->Items(fcCity)->Caption(),
+                                                    View->Items(fcPrice)->Caption()}));
   ClickAt(Builder->AddConditionRect());
   auto* C = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
   ASSERT_NE(C, nullptr);
-  EXPECT_EQ(C->ItemIndex(), fcName);
+  EXPECT_EQ(C->ItemIndex(), 0);
   EXPECT_EQ(C->ItemCaption(), View->Items(fcName)->Caption());
   // A text editor filters; the item's own switch still decides.
   Id->SetPropertiesClassName("TcxTextEditProperties");
   EXPECT_TRUE(Id->CanFilter());
-  EXPECT_TRUE(View->ItemFilterable(fcId));
+  EXPECT_EQ(OfferedCaptions().size(), 4u);
   Id->Options().SetFiltering(false);
   EXPECT_FALSE(Id->CanFilter());
-  EXPECT_FALSE(View->ItemFilterable(fcId));
+  EXPECT_EQ(OfferedCaptions().size(), 3u);
   // The view's filterable items are the others, in their order; a hidden one goes too.
   View->Columns(fcCity)->SetHidden(true);
   ASSERT_EQ(View->FilterableItemCount(), 2);
   EXPECT_EQ(View->FilterableItems(0), View->Items(fcName));
   EXPECT_EQ(View->FilterableItems(1), View->Items(fcPrice));
   EXPECT_THROW(View->FilterableItems(2), EListError);
+}
+
+// The view's filter may hold a condition on a column the builder is not offered (its
+// filtering switched off, or hidden from the dialogs, after the filter was set): the builder
+// shows it under the column's caption and keeps it as it stands, so that applying what the
+// user built does not drop it. Its operator and values stay as they are, since the builder
+// knows neither the column's editor nor the type of its values; the user may still move it
+// onto an offered column.
+TEST_F(FilterControlUserTest, AConditionOnAColumnNotOfferedIsShownAndKept) {
+  struct Case {
+    const char* What;
+    std::function<void(bool)> SetOffered;
+  };
+  const Case Cases[] = {
+      {"filtering off", [this](bool On) { View->Columns(fcCity)->Options().SetFiltering(On); }},
+      {"hidden from the dialogs", [this](bool On) { View->Columns(fcCity)->SetHidden(!On); }},
+  };
+  const String City = View->Columns(fcCity)->Caption();
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.What);
+    TcxDataFilterCriteria* Filter = View->DataController()->Filter();
+    Filter->Clear();
+    Filter->AddItem(nullptr, View->Columns(fcCity), fokEqual, Variant(String("Xian")), "Xian");
+    ASSERT_EQ(Rows(), 3);  // tours 1, 5, 9
+    K.SetOffered(false);
+    ASSERT_EQ(Offered(fcCity), -1);
+    Builder = MakeBuilder();
+    Builder->SetBounds(400, 10, 530, 280);
+    H.RunUntilIdle();
+    ASSERT_EQ(Builder->RowCount(), 2);
+    auto* Kept = dynamic_cast<TcxConditionViewInfo*>(Builder->Rows(1));
+    ASSERT_NE(Kept, nullptr);
+    EXPECT_EQ(Kept->ItemIndex(), -1);
+    EXPECT_FALSE(Kept->CanEditValues());
+    EXPECT_EQ(Kept->ItemCaption(), City);
+    EXPECT_EQ(Kept->Operator(), fcoEqual);
+    ASSERT_EQ(Kept->ValueCount(), 1);
+    EXPECT_EQ(Kept->Values(0).Value.AsString(), "Xian");
+    EXPECT_TRUE(Kept->IsComplete());
+    EXPECT_NE(Builder->FilterDisplayText().find(City), String::npos);
+    // Neither its operator nor its value opens for editing.
+    ClickAt(Kept->OperatorRect());
+    EXPECT_EQ(Builder->DropDownState(), fddNone);
+    ClickAt(Kept->Values(0).Rect);
+    EXPECT_EQ(Builder->ValueEditor(), nullptr);
+    Builder->SelectOperator(Kept, fcoNotEqual);
+    EXPECT_EQ(Kept->Operator(), fcoEqual);
+    // Applied together with a condition the user adds, it still filters.
+    AddCondition(Offered(fcPrice), fcoLessEqual, {Variant(500.0)});
+    Builder->ApplyFilter();
+    EXPECT_EQ(Rows(), 2);  // tours 1, 5
+    EXPECT_TRUE(View->Columns(fcCity)->DataBinding()->Filtered());
+    // The builder shows the view's filter again, the condition still kept in it.
+    ASSERT_EQ(Builder->RowCount(), 3);
+    Kept = dynamic_cast<TcxConditionViewInfo*>(Builder->Rows(1));
+    ASSERT_NE(Kept, nullptr);
+    EXPECT_EQ(Kept->ItemCaption(), City);
+    EXPECT_FALSE(Kept->CanEditValues());
+    // Moved onto an offered column it is a condition like any other.
+    Builder->SelectItem(Kept, Offered(fcName));
+    EXPECT_TRUE(Kept->CanEditValues());
+    EXPECT_EQ(Kept->ItemCaption(), View->Columns(fcName)->Caption());
+    EXPECT_EQ(Kept->Operator(), fcoLike);
+    K.SetOffered(true);
+  }
+}
+
+// A view with no column to filter by offers the builder nothing: no condition can be added,
+// while a condition its filter already holds is shown and survives applying.
+TEST_F(FilterControlUserTest, AViewWithNothingToFilterByOffersNothingAndKeepsItsFilter) {
+  View->DataController()->Filter()->AddItem(nullptr, View->Columns(fcPrice), fokLessEqual, Variant(300.0), "300");
+  ASSERT_EQ(Rows(), 3);
+  for (int I = 0; I < View->ItemCount(); ++I) View->Items(I)->Options().SetFiltering(false);
+  ASSERT_TRUE(OfferedCaptions().empty());
+  Builder = MakeBuilder();
+  Builder->SetBounds(400, 10, 530, 280);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Builder->HasItems());
+  ASSERT_EQ(Builder->RowCount(), 2);
+  auto* Kept = dynamic_cast<TcxConditionViewInfo*>(Builder->Rows(1));
+  ASSERT_NE(Kept, nullptr);
+  EXPECT_EQ(Kept->ItemCaption(), View->Columns(fcPrice)->Caption());
+  ClickAt(Builder->AddConditionRect());
+  Builder->AddCondition(nullptr);
+  Builder->AddGroup();
+  EXPECT_EQ(Builder->RowCount(), 2);
+  Builder->ApplyFilter();
+  EXPECT_EQ(Rows(), 3);
+  EXPECT_TRUE(View->Columns(fcPrice)->DataBinding()->Filtered());
 }
 
 TEST_F(FilterControlUserTest, ClosingWithAListOrEditorOpenIsSafe) {

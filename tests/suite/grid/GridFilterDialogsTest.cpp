@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "GridFixture.h"
 #include "platform/ui/Forms.h"
 #include "suite/data/cxDataStorage.h"
+#include "suite/editors-extra/cxBlobEdit.h"
 #include "suite/editors-extra/cxButtons.h"
 #include "suite/editors/cxListBox.h"
 #include "suite/editors/cxTextEdit.h"
@@ -72,31 +75,64 @@ protected:
   }
 };
 
-TEST_F(GridFilterDialogsTest, TheViewOffersItsItemsToTheBuilder) {
+// The builder is offered the view's filterable items only, in their order: a column whose
+// filtering is off, one hidden from the dialogs and one whose editor cannot filter are not
+// among them. Every answer of the link is about the item at that position of the offered
+// items, while the view itself still counts all its items.
+TEST_F(GridFilterDialogsTest, TheViewOffersItsFilterableItemsToTheBuilder) {
   IcxFilterControl* Link = View;
-  ASSERT_EQ(Link->ItemCount(), 4);
-  const char* Fields[] = {"Id", "Name", "City", "Price"};
-  for (int I = 0; I < 4; ++I) {
-    SCOPED_TRACE(I);
-    EXPECT_EQ(Link->ItemCaption(I), View->Items(I)->Caption());
-    EXPECT_EQ(Link->ItemFieldName(I), Fields[I]);
-    EXPECT_EQ(Link->ItemLinkOf(I), reinterpret_cast<TObject*>(std::intptr_t(View->Items(I)->ID())));
-    EXPECT_EQ(Link->ItemProperties(I), View->Items(I)->GetProperties());
-    EXPECT_NE(Link->ItemProperties(I), nullptr);
+  struct Case {
+    const char* What;
+    std::function<void()> Change;  // adds to the changes of the cases before
+    std::vector<int> Offered;
+  };
+  const Case Cases[] = {
+      {"every column", [] {}, {dcId, dcName, dcCity, dcPrice}},
+      {"City's filtering off", [this] { View->Columns(dcCity)->Options().SetFiltering(false); },
+       {dcId, dcName, dcPrice}},
+      {"Id hidden from the dialogs", [this] { View->Columns(dcId)->SetHidden(true); }, {dcName, dcPrice}},
+      {"Name's editor cannot filter", [this] { View->Columns(dcName)->SetPropertiesClassName("TcxBlobEditProperties"); },
+       {dcPrice}},
+      {"Price's filtering off", [this] { View->Columns(dcPrice)->Options().SetFiltering(false); }, {}},
+      {"City's filtering on again", [this] { View->Columns(dcCity)->Options().SetFiltering(true); }, {dcCity}},
+  };
+  // Once Id is hidden, position 1 is Price and no longer Name: their values differ in type,
+  // so an answer about the item at the view's position shows.
+  ASSERT_EQ(View->Items(dcName)->DataBinding()->ValueTypeClass(), TcxStringValueType);
+  ASSERT_NE(View->Items(dcPrice)->DataBinding()->ValueTypeClass(), TcxStringValueType);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    C.Change();
+    EXPECT_EQ(View->ItemCount(), 4);
+    const int Count = int(C.Offered.size());
+    ASSERT_EQ(Link->ItemCount(), Count);
+    for (int I = 0; I < Count; ++I) {
+      SCOPED_TRACE(I);
+      TcxCustomGridTableItem* Item = View->Items(C.Offered[size_t(I)]);
+      EXPECT_EQ(Link->ItemCaption(I), Item->Caption());
+      EXPECT_EQ(Link->ItemLinkOf(I), reinterpret_cast<TObject*>(std::intptr_t(Item->ID())));
+      // Conditions name their item by its ID alone.
+      EXPECT_EQ(Link->ItemFieldName(I), "");
+      EXPECT_EQ(Link->ItemProperties(I), Item->GetProperties());
+      EXPECT_NE(Link->ItemProperties(I), nullptr);
+      EXPECT_EQ(Link->ItemValueType(I), Item->DataBinding()->ValueTypeClass());
+      EXPECT_NE(Link->ItemValueType(I), nullptr);
+    }
+    // Positions outside the offered items answer nothing rather than fail.
+    for (int Bad : {-1, Count}) {
+      EXPECT_EQ(Link->ItemCaption(Bad), "");
+      EXPECT_EQ(Link->ItemLinkOf(Bad), nullptr);
+      EXPECT_EQ(Link->ItemFieldName(Bad), "");
+      EXPECT_EQ(Link->ItemProperties(Bad), nullptr);
+      EXPECT_EQ(Link->ItemValueType(Bad), nullptr);
+    }
+    EXPECT_EQ(Link->FilterCriteria(), View->DataController()->Filter());
   }
-  EXPECT_EQ(Link->ItemValueType(dcName), TcxStringValueType);
-  EXPECT_NE(Link->ItemValueType(dcPrice), Link->ItemValueType(dcName));
-  EXPECT_EQ(Link->FilterCriteria(), View->DataController()->Filter());
-  // Out-of-range indexes answer nothing rather than fail.
-  for (int Bad : {-1, 4}) {
-    EXPECT_EQ(Link->ItemCaption(Bad), "");
-    EXPECT_EQ(Link->ItemLinkOf(Bad), nullptr);
-    EXPECT_EQ(Link->ItemFieldName(Bad), "");
-    EXPECT_EQ(Link->ItemProperties(Bad), nullptr);
-    EXPECT_EQ(Link->ItemValueType(Bad), nullptr);
-  }
-  // A builder linked straight to the view loads its filter and applies back to it. The
-  // builder is linked the way the builder dialog links it: as a link target.
+}
+
+// A builder linked straight to the view loads its filter and applies back to it. The
+// builder is linked the way the builder dialog links it: as a link target.
+TEST_F(GridFilterDialogsTest, ABuilderLinkedToTheViewLoadsAndAppliesItsFilter) {
   View->DataController()->Filter()->AddItem(nullptr, View->Columns(dcCity), fokEqual, Variant(String("Xian")), "Xian");
   View->DataController()->Filter()->SetActive(true);
   auto B = std::make_unique<TcxFilterControl>(Form.get());
@@ -198,6 +234,31 @@ TEST_F(GridFilterDialogsTest, CustomEntryOpensTheCustomFilterOnTheColumn) {
   EXPECT_EQ(Rows(), 3);
   // The condition is the column's own, so the drop-down finds it again.
   EXPECT_NE(View->DataController()->Filter()->FindItemByItemLink(View->Columns(dcCity)), nullptr);
+}
+
+// The custom filter of a column works with the type of that column's values, also when a
+// column before it is hidden from the filter dialogs: a text column opens with "like", a
+// number column, which has no "like", with "equals".
+TEST_F(GridFilterDialogsTest, CustomEntryTakesTheColumnsOwnValueType) {
+  View->Columns(dcId)->SetHidden(true);
+  H.RunUntilIdle();
+  const struct {
+    int Column;
+    int Operator;
+  } Cases[] = {{dcCity, fcoLike}, {dcPrice, fcoEqual}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Column);
+    bool Checked = false;
+    ClickCustomEntry(C.Column, [&] {
+      auto* D = ShownForm<TcxFilterDialog>();
+      ASSERT_NE(D, nullptr);
+      EXPECT_EQ(D->OperatorCode(D->cbOperator1), C.Operator);
+      Checked = true;
+      ClickOn(D->btnCancel);
+    });
+    EXPECT_TRUE(Checked);
+  }
+  EXPECT_EQ(Rows(), 12);
 }
 
 // A filter the custom dialog cannot show (here OR at the top, as made in the builder) is

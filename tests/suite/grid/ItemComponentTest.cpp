@@ -398,6 +398,59 @@ TEST(ItemComponent, AMinimumReadAfterTheWidthLeavesTheStoredWidth) {
   EXPECT_TRUE(Column->IsWidthAssigned());
 }
 
+// A column of a view of its own values: unassigned, its width is its data's default (64),
+// even below a minimum read from a form; a width set is raised to the minimum while the
+// column can be sized; a minimum set outside reading raises a narrower width to it, sizable
+// or not; a column that cannot be sized answers its width for its minimum.
+TEST(ItemComponent, WidthAndMinimumWidthFollowTheirRules) {
+  THarness H;
+  RoutesForm<TcxGridTableView> F;
+  F.Form->Show();
+  TcxGridColumn* Column = F.Columns[0];
+  ASSERT_FALSE(Column->IsWidthAssigned());
+  EXPECT_EQ(Column->Width(), 64);
+  EXPECT_EQ(Column->MinWidth(), 20);
+  auto Shown = [&] {
+    H.RunUntilIdle();
+    return F.View->ViewInfo()->HeaderViewInfo()->FindItem(Column)->RealWidth();
+  };
+  EXPECT_EQ(Shown(), 64);
+
+  Column->IncludeState(csLoading);
+  Column->SetMinWidth(100);
+  Column->ExcludeState(csLoading);
+  EXPECT_EQ(Column->AssignedMinWidth(), 100);
+  EXPECT_FALSE(Column->IsWidthAssigned());
+  EXPECT_EQ(Column->Width(), 64);
+  EXPECT_EQ(Shown(), 64);
+
+  struct Case {
+    const char* What;
+    bool Sizing;
+    int SetWidth, SetMinWidth;  // -1: not set
+    int Width, MinWidth, AssignedMinWidth;
+  };
+  const Case Cases[] = {
+      {"a width below the minimum is raised", true, 50, -1, 100, 100, 100},
+      {"not sizable: any width, which is the minimum", false, 50, -1, 50, 50, 100},
+      {"not sizable: a larger minimum widens it", false, -1, 70, 70, 70, 70},
+      {"sizable: a larger minimum widens it", true, -1, 90, 90, 90, 90},
+      {"a smaller minimum leaves the width", true, -1, 30, 90, 30, 30},
+      {"a negative minimum is none", true, -1, -5, 90, 0, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Column->Options().SetHorzSizing(C.Sizing);
+    if (C.SetWidth >= 0) Column->SetWidth(C.SetWidth);
+    if (C.SetMinWidth != -1) Column->SetMinWidth(C.SetMinWidth);
+    EXPECT_TRUE(Column->IsWidthAssigned());
+    EXPECT_EQ(Column->Width(), C.Width);
+    EXPECT_EQ(Column->MinWidth(), C.MinWidth);
+    EXPECT_EQ(Column->AssignedMinWidth(), C.AssignedMinWidth);
+    EXPECT_EQ(Shown(), C.Width);
+  }
+}
+
 // A column made on its own and set up before any view takes it: nothing it is given may reach
 // for a view it does not have, and what it was given is what it has once a view takes it.
 template <class TView, class TColumn, class TStyles>

@@ -526,7 +526,7 @@ TBitmap* TcxCustomGridIndicatorItemViewInfo::GetBackgroundBitmap() { return View
 TBitmap* TcxGridIndicatorViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
 TBitmap* TcxGridGroupByBoxViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbGroupByBox); }
 TBitmap* TcxGridFilterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFilterBox); }
-TBitmap* TcxGridFooterCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
+TBitmap* TcxGridFooterCellViewInfo::GetBackgroundBitmap() { return FContainer->GetBackgroundBitmap(); }
 TBitmap* TcxGridFooterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
 // A selected cell shows the selection colour instead.
 TBitmap* TcxGridTableDataCellViewInfo::GetBackgroundBitmap() {
@@ -652,7 +652,7 @@ protected:
     Canvas()->SetBrushColor(V->Params.Color);
     Canvas()->FillRect(V->GetBodyBounds(), V->Params.Bitmap);
     if (!IsRectEmpty(V->GetSeparatorBounds())) {
-      Canvas()->SetBrushColor(V->GridViewInfo()->FooterViewInfo()->SeparatorColor());
+      Canvas()->SetBrushColor(V->GridViewInfo()->FooterViewInfo()->GetSeparatorColor());
       Canvas()->FillRect(V->GetSeparatorBounds());
     }
     P->DrawFooterPanelBorder(Canvas(), V->GetBodyBounds());
@@ -764,7 +764,7 @@ int TcxGridColumnHeaderViewInfo::GetBestFitWidth() {
   const TAlignment GlyphAlignment = FColumn->HeaderGlyphAlignmentHorz();
   const bool LeftArea = HasGlyph() && GlyphAlignment == taLeftJustify;
   const bool RightArea = HasSortingMark() || HasFilterButton() || (HasGlyph() && GlyphAlignment == taRightJustify);
-  int Width = GetBorderWidthIfShown(bLeft) + GetBorderWidthIfShown(bRight) + Canvas->TextWidth(FColumn->Caption()) + 4;
+  int Width = GetBorderWidthIfShown(bLeft) + GetBorderWidthIfShown(bRight) + Canvas->TextWidth(Text) + 4;
   if (LeftArea) Width += 2;
   if (RightArea) Width += 2;
   if (HasSortingMark()) Width += P->SortArrowSize().cx;
@@ -801,8 +801,10 @@ TcxBorders TcxGridColumnHeaderViewInfo::GetBorders() {
 
 int TcxGridColumnHeaderViewInfo::GetBorderWidth(TcxBorder ASide) {
   (void)ASide;
-  return GridView()->GetPainter()->HeaderEdgeWidth();
+  return GetCellBorderWidth();
 }
+
+int TcxGridColumnHeaderViewInfo::GetCellBorderWidth() { return GridView()->GetPainter()->HeaderEdgeWidth(); }
 
 String TcxGridColumnHeaderViewInfo::GetText() { return FColumn->Caption(); }
 
@@ -846,6 +848,7 @@ TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
 }
 
 bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  if (!GetIsPressable()) return TcxGridTableCellViewInfo::MouseDown(AHitTest, AButton, AShift);
   if (AButton != mbLeft) return false;
   TcxGridTableView* View = GridView();
   if (dynamic_cast<TcxGridColumnHeaderHorzSizingEdgeHitTest*>(AHitTest)) {
@@ -890,12 +893,18 @@ bool TcxGridHeaderViewInfo::IsVisible() { return GridView()->OptionsView()->Head
 
 bool TcxGridHeaderViewInfo::GetItemsAutoHeight() { return GridView()->OptionsView()->HeaderAutoHeight(); }
 
+bool TcxGridHeaderViewInfo::GetIsAutoWidth() { return GridView()->OptionsView()->ColumnAutoWidth(); }
+
 bool TcxGridHeaderViewInfo::GetHasFixedHeight() { return GridView()->OptionsView()->HeaderHeight() != 0; }
 
 bool TcxGridHeaderViewInfo::GetItemsMultiLinePainting() { return GridView()->OptionsView()->HeaderHeight() != 0; }
 
 int TcxGridHeaderViewInfo::ItemHeight() {
-  if (FItemHeight >= 0) return FItemHeight;
+  if (FItemHeight < 0) FItemHeight = CalculateItemHeight();
+  return FItemHeight;
+}
+
+int TcxGridHeaderViewInfo::CalculateItemHeight() {
   int H = GetHasFixedHeight() ? GridView()->OptionsView()->HeaderHeight() : 0;
   if (H == 0) {
     for (auto& Item : FItems) {
@@ -911,7 +920,6 @@ int TcxGridHeaderViewInfo::ItemHeight() {
           2 * GridView()->GetPainter()->HeaderEdgeWidth();
     }
   }
-  FItemHeight = H;
   return H;
 }
 
@@ -941,14 +949,19 @@ void TcxGridHeaderViewInfo::CalculateAutoWidths() {
 
 void TcxGridHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   // Also a hidden header places its cells: the data cells take their columns from them.
-  if (GridView()->OptionsView()->ColumnAutoWidth()) CalculateAutoWidths();
-  int ItemH = ItemHeight();
+  if (GetIsAutoWidth()) CalculateAutoWidths();
+  ItemHeight();
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  int X = ALeftBound;
+  CalculateItems();
+}
+
+void TcxGridHeaderViewInfo::CalculateItems() {
+  const int ItemH = ItemHeight();
+  int X = Bounds.Left;
   for (auto& Item : FItems) {
     int W = Item->CalculateWidth();
     Item->Indent = Item.get() == FItems.front().get() ? GridViewInfo()->GroupIndent() : 0;
-    Item->Calculate(X - Item->Indent, ATopBound, W + Item->Indent, ItemH);
+    Item->Calculate(X - Item->Indent, Bounds.Top, W + Item->Indent, ItemH);
     Item->Visible = IsVisible();
     X += W;
   }
@@ -1346,15 +1359,14 @@ protected:
 void TcxGridFooterPainter::DoPaint() {
   auto* V = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
   TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
-  TRect Body = V->Bounds;
-  Body.Top += V->SeparatorWidth();
+  const TRect Body = V->GetBodyBounds();
   if (!V->DoCustomDrawBackground(Canvas())) {
     Canvas()->SetBrushColor(V->Params.Color);
     Canvas()->FillRect(Body, V->Params.Bitmap);
   }
-  if (V->SeparatorWidth() > 0) {
-    Canvas()->SetBrushColor(V->SeparatorColor());
-    Canvas()->FillRect(V->SeparatorBounds());
+  if (V->GetHasSeparator()) {
+    Canvas()->SetBrushColor(V->GetSeparatorColor());
+    Canvas()->FillRect(V->GetSeparatorBounds());
   }
   P->DrawFooterPanelBorder(Canvas(), Body);
   DrawItems();
@@ -1365,35 +1377,39 @@ void TcxGridFooterPainter::DrawItems() {
   for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint();
 }
 
+// ---- footer cells
+
+TcxGridFooterCellViewInfo::TcxGridFooterCellViewInfo(TcxGridFooterViewInfo* AContainer, TcxGridColumn* AColumn,
+                                                     bool AFirst, bool ALast)
+    : TcxGridColumnHeaderViewInfo(AContainer->GridViewInfo(), AColumn, AFirst, ALast), FContainer(AContainer) {}
+
 int TcxGridFooterCellViewInfo::GetSummaryItemIndex() {
   TcxCustomDataController* DC = GridView()->DataController();
-  return DC->Summary()->FooterSummaryItems()->IndexOfItemLink(FColumn);
+  return DC->Summary()->FooterSummaryItems()->IndexOfItemLink(Column());
 }
 
 void TcxGridFooterCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
-  TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  TcxGridColumnHeaderViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   int Offset = GridView()->GetPainter()->FooterCellOffset();
   Bounds = Rect(Bounds.Left + Offset, Bounds.Top + Offset, Bounds.Right - Offset, Bounds.Bottom - Offset);
 }
 
+int TcxGridFooterCellViewInfo::CalculateWidth() { return FContainer->GetColumnWidth(Column()); }
+
 int TcxGridFooterCellViewInfo::GetBestFitWidth() {
+  // A cell without a summary is not shown: it needs no room.
   if (!HasSummary()) return 0;
-  TcxCustomLookAndFeelPainterClass Painter = GridView()->GetPainter();
-  TcxViewParams P;
-  GetViewParams(P);
-  TcxCanvas* Canvas = GridViewInfo()->Canvas();
-  if (P.Font) Canvas->SetFont(P.Font);
-  return Canvas->TextWidth(GetText()) + 4 + 2 * Painter->FooterCellBorderWidth() + 2 * Painter->FooterCellOffset();
+  int Result = TcxGridColumnHeaderViewInfo::GetBestFitWidth() + 2 * GridView()->GetPainter()->FooterCellOffset();
+  // The outer cells lie inside the footer's borders: their columns need that much more, or
+  // the text would lose its last pixels there.
+  if (Column()->IsLeftOfView()) Result += FContainer->PanelBorderWidth(bLeft);
+  if (Column()->IsRightOfView()) Result += FContainer->PanelBorderWidth(bRight);
+  return Result;
 }
 
-int TcxGridFooterCellViewInfo::CalculateHeight() {
-  // Footer cells never wrap: the height of one line of "Qq".
-  TcxViewParams P;
-  GetViewParams(P);
-  TcxCanvas* Canvas = GetCanvas();
-  if (P.Font) Canvas->SetFont(P.Font);
-  return Canvas->TextHeight("Qq") + 4 + 2 * GridView()->GetPainter()->FooterCellBorderWidth();
-}
+TcxGridColumnContainerKind TcxGridFooterCellViewInfo::ContainerKind() const { return FContainer->GetKind(); }
+
+int TcxGridFooterCellViewInfo::GetCellBorderWidth() { return GridView()->GetPainter()->FooterCellBorderWidth(); }
 
 String TcxGridFooterCellViewInfo::GetText() {
   int Index = GetSummaryItemIndex();
@@ -1401,7 +1417,7 @@ String TcxGridFooterCellViewInfo::GetText() {
 }
 
 void TcxGridFooterCellViewInfo::GetViewParams(TcxViewParams& AParams) {
-  GridView()->Styles()->GetFooterParams(FColumn, AParams);
+  GridView()->Styles()->GetFooterParams(Column(), AParams);
 }
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterCellViewInfo::CreatePainter() {
@@ -1411,10 +1427,10 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterCellViewInfo::CreatePaint
 TcxCustomGridHitTest* TcxGridFooterCellViewInfo::MakeHitTest(TPoint P) {
   auto* H = GridHitTests().Instance<TcxGridFooterCellHitTest>(P);
   H->GridView = GridView();
-  H->Column = FColumn;
+  H->Column = Column();
+  H->ColumnContainerKind = ContainerKind();
   return H;
 }
-
 
 bool TcxGridColumnHeaderViewInfo::HasCustomDraw() {
   return FColumn->HasCustomDrawHeader() || GridView()->HasCustomDrawColumnHeader();
@@ -1429,52 +1445,64 @@ bool TcxGridColumnHeaderViewInfo::CustomDraw(TcxCanvas* ACanvas) {
 }
 
 bool TcxGridFooterCellViewInfo::HasCustomDraw() {
-  return FColumn->HasCustomDrawFooterCell() || GridView()->HasCustomDrawFooterCell();
+  return Column()->HasCustomDrawFooterCell() || GridView()->HasCustomDrawFooterCell();
 }
 
 bool TcxGridFooterCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   TcxGridTableView* View = GridView();
   bool Done = false;
-  FColumn->DoCustomDrawFooterCell(ACanvas, this, Done);
+  Column()->DoCustomDrawFooterCell(ACanvas, this, Done);
   if (!Done) View->DoCustomDrawFooterCell(ACanvas, this, Done);
   return Done;
 }
 
-TcxGridFooterViewInfo::TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo)
-    : TcxGridTableCellViewInfo(AGridViewInfo) {}
+// ---- footer
 
-void TcxGridFooterViewInfo::CreateItems() {
-  TcxGridTableView* View = GridView();
-  for (int I = 0; I < View->VisibleColumnCount(); ++I) FItems.push_back(CreateItem(View->VisibleColumns(I)));
-}
+TcxGridFooterViewInfo::TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxGridHeaderViewInfo(AGridViewInfo) {}
 
-std::unique_ptr<TcxGridFooterCellViewInfo> TcxGridFooterViewInfo::CreateItem(TcxGridColumn* AColumn) {
-  return std::make_unique<TcxGridFooterCellViewInfo>(GridViewInfo(), AColumn);
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridFooterViewInfo::CreateItem(TcxGridColumn* AColumn, bool AFirst,
+                                                                               bool ALast) {
+  return std::make_unique<TcxGridFooterCellViewInfo>(this, AColumn, AFirst, ALast);
 }
 
 bool TcxGridFooterViewInfo::IsVisible() { return GridView()->OptionsView()->Footer(); }
 
-TColor TcxGridFooterViewInfo::SeparatorColor() { return GridViewInfo()->GetGridLineColor(); }
+TColor TcxGridFooterViewInfo::GetSeparatorColor() { return GridViewInfo()->GetGridLineColor(); }
 
-TRect TcxGridFooterViewInfo::SeparatorBounds() const {
-  return Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + SeparatorWidth());
+TRect TcxGridFooterViewInfo::GetSeparatorBounds() {
+  return Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + GetSeparatorWidth());
 }
 
-int TcxGridFooterViewInfo::ItemHeight() {
-  if (FItemHeight >= 0) return FItemHeight;
+TRect TcxGridFooterViewInfo::GetBodyBounds() {
+  TRect R = Bounds;
+  if (GetHasSeparator()) R.Top += GetSeparatorWidth();
+  return R;
+}
+
+TRect TcxGridFooterViewInfo::GetItemsAreaBounds() {
+  const TRect Body = GetBodyBounds();
+  return Rect(Body.Left + PanelBorderWidth(bLeft), Body.Top + PanelBorderWidth(bTop), Body.Right - PanelBorderWidth(bRight),
+              Body.Bottom - PanelBorderWidth(bBottom));
+}
+
+int TcxGridFooterViewInfo::CalculateItemHeight() {
+  // The header's rule over the cells that show a summary, in the footer's cell borders.
   int H = 0;
-  for (auto& Item : FItems)
-    if (Item->HasSummary()) H = std::max(H, Item->CalculateHeight());
+  for (int I = 0; I < Count(); ++I) {
+    TcxGridFooterCellViewInfo* Item = Items(I);
+    if (!Item->HasSummary()) continue;
+    Item->CalculateParams();
+    H = std::max(H, Item->CalculateHeight());
+  }
+  TcxCustomLookAndFeelPainterClass Painter = GridView()->GetPainter();
   if (H == 0) {
     // No summaries: the height one line of the footer's font would take.
     TcxViewParams P;
     GetViewParams(P);
     TcxCanvas* Canvas = GetCanvas();
-    if (P.Font) Canvas->SetFont(P.Font);
-    H = Canvas->TextHeight("Qq") + 4 + 2 * GridView()->GetPainter()->FooterCellBorderWidth();
+    H = Canvas->FontHeight(P.Font ? P.Font : Canvas->Font()) + 4 + 2 * Painter->FooterCellBorderWidth();
   }
-  FItemHeight = H + 2 * GridView()->GetPainter()->FooterCellOffset();
-  return FItemHeight;
+  return H + 2 * Painter->FooterCellOffset();
 }
 
 int TcxGridFooterViewInfo::PanelBorderWidth(TcxBorder ASide) const {
@@ -1485,57 +1513,120 @@ int TcxGridFooterViewInfo::PanelBorderWidth(TcxBorder ASide) const {
 int TcxGridFooterViewInfo::CalculateHeight() {
   if (!IsVisible()) return 0;
   return PanelBorderWidth(bTop) + ItemHeight() * std::max(GridViewInfo()->GetHeaderLineCount(), 1) +
-         PanelBorderWidth(bBottom) + SeparatorWidth();
+         PanelBorderWidth(bBottom) + (GetHasSeparator() ? GetSeparatorWidth() : 0);
 }
 
-void TcxGridFooterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
-  TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  // The cells lie inside the borders the look draws, below the separator.
-  TRect Items = Rect(Bounds.Left + PanelBorderWidth(bLeft), Bounds.Top + SeparatorWidth() + PanelBorderWidth(bTop),
-                     Bounds.Right - PanelBorderWidth(bRight), Bounds.Bottom - PanelBorderWidth(bBottom));
+TcxGridColumnHeaderViewInfo* TcxGridFooterViewInfo::HeaderItem(int AIndex) const {
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
-  for (int I = 0; I < Count() && I < Header->Count(); ++I) {
-    // Each cell lies under its header cell, inside the footer's borders at the outer columns.
-    TRect R = Header->Items(I)->Bounds;
-    int Left = std::max(R.Left, Items.Left), Right = std::min(R.Right, Items.Right);
-    TcxGridColumn* Column = FItems[size_t(I)]->Column();
-    int ItemH = Items.Height() / std::max(GridViewInfo()->GetHeaderLineCount(), 1);
-    FItems[size_t(I)]->Calculate(Left, Items.Top + GridViewInfo()->GetFooterCellTopOffset(Column, ItemH),
-                                 std::max(0, Right - Left), GridViewInfo()->GetFooterCellHeight(Column, ItemH));
-  }
+  return Header && AIndex >= 0 && AIndex < Header->Count() ? Header->Items(AIndex) : nullptr;
+}
+
+bool TcxGridFooterViewInfo::GetIsItemVisible(int AIndex) {
+  // By the header cell's place, not by its Visible: a hidden header still places its cells.
+  TcxGridColumnHeaderViewInfo* Header = HeaderItem(AIndex);
+  if (!Header) return false;
+  const TRect Client = GridViewInfo()->ClientBounds();
+  return Header->Bounds.Left < Client.Right && Client.Left < Header->Bounds.Right;
+}
+
+int TcxGridFooterViewInfo::GetItemLeft(int AIndex) {
+  TcxGridColumnHeaderViewInfo* Header = HeaderItem(AIndex);
+  const int Left = GetItemsAreaBounds().Left;
+  return Header ? std::max(Header->Bounds.Left, Left) : Left;
+}
+
+int TcxGridFooterViewInfo::GetColumnWidth(TcxGridColumn* AColumn) {
+  TcxGridColumnHeaderViewInfo* Header = HeaderItem(AColumn->VisibleIndex());
+  if (!Header) return 0;
+  const TRect Items = GetItemsAreaBounds();
+  return std::max(0, std::min(Header->Bounds.Right, Items.Right) - std::max(Header->Bounds.Left, Items.Left));
+}
+
+int TcxGridFooterViewInfo::GetItemTop(int AIndex) {
+  return GetItemsAreaBounds().Top + GridViewInfo()->GetFooterCellTopOffset(Items(AIndex)->Column(), ItemHeight());
+}
+
+int TcxGridFooterViewInfo::GetItemHeightAt(int AIndex) {
+  return GridViewInfo()->GetFooterCellHeight(Items(AIndex)->Column(), ItemHeight());
+}
+
+void TcxGridFooterViewInfo::CalculateItem(int AIndex) {
+  TcxGridFooterCellViewInfo* Item = Items(AIndex);
+  Item->Calculate(GetItemLeft(AIndex), GetItemTop(AIndex), -1, GetItemHeightAt(AIndex));
+  Item->Visible = true;
+}
+
+void TcxGridFooterViewInfo::ForgetItem(int AIndex) {
+  TcxGridFooterCellViewInfo* Item = Items(AIndex);
+  Item->Calculated = false;
+  Item->Visible = false;
+}
+
+void TcxGridFooterViewInfo::CalculateItems() {
+  for (int I = 0; I < Count(); ++I)
+    if (GetIsItemVisible(I))
+      CalculateItem(I);
+    else
+      ForgetItem(I);
 }
 
 void TcxGridFooterViewInfo::Offset(int DX, int DY) {
-  TcxGridTableCellViewInfo::Offset(DX, DY);
-  for (auto& Item : FItems) Item->Offset(DX, DY);
+  TcxGridHeaderViewInfo::Offset(DX, DY);
+  if (DX == 0) return;
+  for (int I = 0; I < Count(); ++I)
+    if (!GetIsItemVisible(I))
+      ForgetItem(I);
+    else if (!Items(I)->Calculated)
+      CalculateItem(I);
+}
+
+void TcxGridFooterViewInfo::GetViewParams(TcxViewParams& AParams) { GridView()->Styles()->GetFooterParams(nullptr, AParams); }
+
+TcxCustomGridHitTest* TcxGridFooterViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridFooterHitTest>(P);
+  H->GridView = GridView();
+  return H;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableViewInfo::CreateFooterPainter(TcxGridFooterViewInfo* AFooter) {
+  return std::make_unique<TcxGridFooterPainter>(Canvas(), AFooter);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterViewInfo::CreatePainter() {
+  return GridViewInfo()->CreateFooterPainter(this);
 }
 
 // ---- group footers
 
-TcxGridRowFooterCellViewInfo::TcxGridRowFooterCellViewInfo(TcxGridRowFooterViewInfo* AFooter, TcxGridColumn* AColumn)
-    : TcxGridFooterCellViewInfo(AFooter->GridViewInfo(), AColumn), FFooter(AFooter) {}
+TcxGridRowFooterCellViewInfo::TcxGridRowFooterCellViewInfo(TcxGridRowFooterViewInfo* AFooter, TcxGridColumn* AColumn,
+                                                           bool AFirst, bool ALast)
+    : TcxGridFooterCellViewInfo(AFooter, AColumn, AFirst, ALast) {}
+
+TcxGridRowFooterViewInfo* TcxGridRowFooterCellViewInfo::Footer() const {
+  return static_cast<TcxGridRowFooterViewInfo*>(Container());
+}
 
 int TcxGridRowFooterCellViewInfo::GetSummaryItemIndex() {
-  return GridView()->DataController()->Summary()->GetGroupFooterIndexOfItemLink(FFooter->DataGroupLevel(), Column());
+  return GridView()->DataController()->Summary()->GetGroupFooterIndexOfItemLink(Footer()->DataGroupLevel(), Column());
 }
 
 void TcxGridRowFooterCellViewInfo::GetViewParams(TcxViewParams& AParams) {
-  GridView()->Styles()->GetFooterParams(Column(), AParams, FFooter->GridRecord());
+  GridView()->Styles()->GetFooterParams(Column(), AParams, Footer()->GridRecord());
 }
 
 String TcxGridRowFooterCellViewInfo::GetText() {
   int Index = GetSummaryItemIndex();
   if (Index < 0) return String();
-  return GridView()->DataController()->Summary()->GetGroupFooterSummaryText(FFooter->GridRecord()->Index(),
-                                                                             FFooter->DataGroupLevel(), Index);
+  return GridView()->DataController()->Summary()->GetGroupFooterSummaryText(Footer()->GridRecord()->Index(),
+                                                                             Footer()->DataGroupLevel(), Index);
 }
 
 TcxCustomGridHitTest* TcxGridRowFooterCellViewInfo::MakeHitTest(TPoint P) {
   auto* H = GridHitTests().Instance<TcxGridGroupFooterCellHitTest>(P);
   H->GridView = GridView();
   H->Column = Column();
-  H->ColumnContainerKind = cckFooter;
-  H->GridRecord = FFooter->GridRecord();
+  H->ColumnContainerKind = ContainerKind();
+  H->GridRecord = Footer()->GridRecord();
   return H;
 }
 
@@ -1564,31 +1655,9 @@ TcxCustomGridHitTest* TcxGridRowFooterViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxGridFooterCellViewInfo> TcxGridRowFooterViewInfo::CreateItem(TcxGridColumn* AColumn) {
-  return std::make_unique<TcxGridRowFooterCellViewInfo>(this, AColumn);
-}
-
-void TcxGridFooterViewInfo::GetViewParams(TcxViewParams& AParams) { GridView()->Styles()->GetFooterParams(nullptr, AParams); }
-
-TcxCustomGridHitTest* TcxGridFooterViewInfo::GetHitTest(TPoint P) {
-  if (!IsVisible()) return nullptr;
-  for (auto& Item : FItems)
-    if (TcxCustomGridHitTest* H = Item->GetHitTest(P)) return H;
-  return TcxCustomGridCellViewInfo::GetHitTest(P);
-}
-
-TcxCustomGridHitTest* TcxGridFooterViewInfo::MakeHitTest(TPoint P) {
-  auto* H = GridHitTests().Instance<TcxGridFooterHitTest>(P);
-  H->GridView = GridView();
-  return H;
-}
-
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableViewInfo::CreateFooterPainter(TcxGridFooterViewInfo* AFooter) {
-  return std::make_unique<TcxGridFooterPainter>(Canvas(), AFooter);
-}
-
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterViewInfo::CreatePainter() {
-  return GridViewInfo()->CreateFooterPainter(this);
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridRowFooterViewInfo::CreateItem(TcxGridColumn* AColumn, bool AFirst,
+                                                                                  bool ALast) {
+  return std::make_unique<TcxGridRowFooterCellViewInfo>(this, AColumn, AFirst, ALast);
 }
 
 // ---------------------------------------------------------------- indicator
@@ -1607,15 +1676,19 @@ TcxCustomGridHitTest* TcxGridIndicatorHeaderItemViewInfo::MakeHitTest(TPoint P) 
   return H;
 }
 
+// The footer's separator, as wide as the footer's.
+static int SeparatorWidthOf(TcxGridFooterViewInfo* AFooter) {
+  return AFooter && AFooter->GetHasSeparator() ? AFooter->GetSeparatorWidth() : 0;
+}
+
 TRect TcxGridIndicatorFooterItemViewInfo::GetSeparatorBounds() {
-  TcxGridFooterViewInfo* Footer = GridViewInfo()->FooterViewInfo();
-  const int W = Footer ? Footer->SeparatorWidth() : 0;
+  const int W = SeparatorWidthOf(GridViewInfo()->FooterViewInfo());
   return W > 0 ? Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + W) : TRect();
 }
 
 TRect TcxGridIndicatorFooterItemViewInfo::GetBodyBounds() {
   TRect R = Bounds;
-  if (TcxGridFooterViewInfo* Footer = GridViewInfo()->FooterViewInfo()) R.Top += Footer->SeparatorWidth();
+  R.Top += SeparatorWidthOf(GridViewInfo()->FooterViewInfo());
   return R;
 }
 
@@ -3597,7 +3670,7 @@ void TcxGridTableViewInfo::Calculate() {
   FClientBounds = Bounds;
   FClientBounds.Left += IndicatorWidth;
   // Automatic widths come first: a wrapped caption is as high as the width it is given.
-  if (GridView()->OptionsView()->ColumnAutoWidth()) FHeaderViewInfo->CalculateAutoWidths();
+  if (FHeaderViewInfo->GetIsAutoWidth()) FHeaderViewInfo->CalculateAutoWidths();
   int HeaderHeight = FHeaderViewInfo->CalculateHeight();
   int BoxHeight = FGroupByBoxViewInfo->CalculateHeight();
   FClientBounds.Top += BoxHeight + HeaderHeight;

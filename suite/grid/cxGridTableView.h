@@ -282,10 +282,9 @@ public:
   // default drawing.
   TcxGridColumnCustomDrawHeaderEvent OnCustomDrawHeader;
   // Custom drawing of this column's footer and group footer cells, before the view's
-  // OnCustomDrawFooterCell; Sender is the view. Set ADone to skip the default drawing.
-  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridFooterCellViewInfo* AViewInfo,
-                     bool& ADone)>
-      OnCustomDrawFooterCell;
+  // OnCustomDrawFooterCell; Sender is the view. Set ADone to skip the default drawing. A
+  // footer cell is a kind of header cell: one handler can draw headers and footers alike.
+  TcxGridColumnCustomDrawHeaderEvent OnCustomDrawFooterCell;
   // A click on the header: the column's OnHeaderClick (Sender the column), then the view's
   // OnColumnHeaderClick.
   virtual void DoHeaderClick();
@@ -631,20 +630,22 @@ private:
   bool FSelectedCalculated = false;
 };
 
+// A column's cell in a strip of column cells: the header row, the group-by box, and the
+// footers, whose cells are header cells without the header's marks.
 class TcxGridColumnHeaderViewInfo : public TcxGridTableCellViewInfo {
 public:
   TcxGridColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn, bool AFirst, bool ALast)
       : TcxGridTableCellViewInfo(AGridViewInfo), FColumn(AColumn), FFirst(AFirst), FLast(ALast) {}
   TcxGridColumn* Column() const { return FColumn; }
   TcxHeaderNeighbors Neighbors() const;
-  bool HasSortingMark() const;
+  virtual bool HasSortingMark() const;
   TRect SortingMarkBounds();
   // The button at the right of the header that drops the column's filter list.
-  bool HasFilterButton() const;
+  virtual bool HasFilterButton() const;
   TRect FilterButtonBounds();
   // The column's HeaderGlyph, placed by its alignments in the text area left beside the
   // sorting mark and the filter button.
-  bool HasGlyph() const;
+  virtual bool HasGlyph() const;
   TRect GlyphBounds();
   TRect TextAreaBounds() override;
   int CalculateHeight() override;
@@ -652,7 +653,9 @@ public:
   TAlignment GetAlignmentHorz() override;
   TcxAlignmentVert GetAlignmentVert() override;
   TcxBorders GetBorders() override;
+  // Every side of the cell: the width the look gives the borders of this kind of cell.
   int GetBorderWidth(TcxBorder ASide) override;
+  virtual int GetCellBorderWidth();
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
@@ -660,7 +663,9 @@ public:
   bool GetMultiLinePainting() override;
   bool GetShowEndEllipsis() override;
   bool GetHotTrack() override { return true; }
-  bool IsPressed();
+  // A press on the cell makes its column the pressed one and clicks the header.
+  virtual bool GetIsPressable() { return true; }
+  virtual bool IsPressed();
   // A header cell (in the header row or the group-by box) under the mouse, where the look
   // draws hot headers.
   bool IsHot();
@@ -671,10 +676,10 @@ public:
   int GetMinWidth();
   virtual int GetMaxWidth();
   void CheckWidth(int& AWidth);
-  // The width that shows the whole caption beside the cell's marks: both borders, the
-  // caption with 2 pixels either side, 2 more on each side that holds a mark, and the marks
-  // (sorting mark, filter button, glyph).
-  int GetBestFitWidth();
+  // The width that shows the whole text (the caption) beside the cell's marks: both
+  // borders, the text with 2 pixels either side, 2 more on each side that holds a mark, and
+  // the marks (sorting mark, filter button, glyph).
+  virtual int GetBestFitWidth();
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
@@ -705,7 +710,8 @@ private:
   bool FFirst, FLast;
 };
 
-// The column headers above the rows; scrolls horizontally with the rows.
+// The column headers above the rows; scrolls horizontally with the rows. The footers are
+// strips of the same kind, with cells of their own under these.
 class TcxGridHeaderViewInfo : public TcxGridTableCellViewInfo {
 public:
   bool IsPart() const override { return true; }
@@ -715,10 +721,15 @@ public:
   int Count() const { return int(FItems.size()); }
   TcxGridColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   TcxGridColumnHeaderViewInfo* FindItem(TcxGridColumn* AColumn) const;
-  bool IsVisible();
+  virtual bool IsVisible();
+  // The height of one line of cells, measured once.
   int ItemHeight();
+  // Which strip of column cells this is.
+  virtual TcxGridColumnContainerKind GetKind() const { return cckHeader; }
   // The captions wrap and the cells grow with them (HeaderAutoHeight).
   virtual bool GetItemsAutoHeight();
+  // The columns share the client width (ColumnAutoWidth).
+  virtual bool GetIsAutoWidth();
   // The cells take HeaderHeight when it is set.
   virtual bool GetHasFixedHeight();
   // A set HeaderHeight leaves room for more than one line: the captions wrap when painted,
@@ -743,6 +754,9 @@ public:
 
 protected:
   virtual std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast);
+  virtual int CalculateItemHeight();
+  // Places the cells once the strip has its bounds.
+  virtual void CalculateItems();
 
 private:
   std::vector<std::unique_ptr<TcxGridColumnHeaderViewInfo>> FItems;
@@ -912,23 +926,41 @@ private:
   std::vector<std::unique_ptr<TcxGridFilterButtonViewInfo>> FButtons;
 };
 
+class TcxGridFooterViewInfo;
+
 // One cell of the footer, under its column's header cell: the text of the column's footer
-// summary item. A column without one has an empty cell that is not drawn.
-class TcxGridFooterCellViewInfo : public TcxGridTableCellViewInfo {
+// summary item. It is a header cell without the header's marks, sizing edge and press; a
+// column without a summary item has an empty cell that is not drawn but answers hit tests.
+class TcxGridFooterCellViewInfo : public TcxGridColumnHeaderViewInfo {
 public:
-  TcxGridFooterCellViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn)
-      : TcxGridTableCellViewInfo(AGridViewInfo), FColumn(AColumn) {}
-  TcxGridColumn* Column() const { return FColumn; }
+  TcxGridFooterCellViewInfo(TcxGridFooterViewInfo* AContainer, TcxGridColumn* AColumn, bool AFirst, bool ALast);
+  // The footer the cell belongs to.
+  TcxGridFooterViewInfo* Container() const { return FContainer; }
   // The index of the column's item among the footer summary items; -1 without one.
   virtual int GetSummaryItemIndex();
   bool HasSummary() { return GetSummaryItemIndex() >= 0; }
-  // The summary text inside the cell's borders and the footer's offset around it; 0 without
-  // a summary.
-  int GetBestFitWidth();
+  // The header's rule with the footer's cell offset on either side, and the footer's border
+  // at an outer column; 0 without a summary.
+  int GetBestFitWidth() override;
+  // Laid out in the rectangle less the look's footer cell offset on every side.
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  int CalculateHeight() override;
-  TAlignment GetAlignmentHorz() override { return FColumn->FooterAlignmentHorz(); }
+  // As wide as the footer gives its column (under the header cell).
+  int CalculateWidth() override;
+  bool HasSortingMark() const override { return false; }
+  bool HasFilterButton() const override { return false; }
+  bool HasGlyph() const override { return false; }
+  bool GetIsPressable() override { return false; }
+  bool IsPressed() override { return false; }
+  // Nothing of a footer cell is drawn hot.
+  bool GetHotTrack() override { return false; }
+  TcxGridColumnContainerKind ContainerKind() const override;
+  TAlignment GetAlignmentHorz() override { return Column()->FooterAlignmentHorz(); }
   TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  TcxBorders GetBorders() override { return cxBordersAll; }
+  int GetCellBorderWidth() override;
+  // Footer texts never wrap.
+  bool GetMultiLine() override { return false; }
+  bool GetMultiLinePainting() override { return false; }
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
@@ -939,7 +971,7 @@ public:
   bool CustomDraw(TcxCanvas* ACanvas) override;
 
 private:
-  TcxGridColumn* FColumn;
+  TcxGridFooterViewInfo* FContainer;
 };
 
 class TcxGridRowFooterViewInfo;
@@ -947,53 +979,76 @@ class TcxGridRowFooterViewInfo;
 // A cell of a group footer: the column's group summary of the group the footer closes.
 class TcxGridRowFooterCellViewInfo : public TcxGridFooterCellViewInfo {
 public:
-  TcxGridRowFooterCellViewInfo(TcxGridRowFooterViewInfo* AFooter, TcxGridColumn* AColumn);
-  TcxGridRowFooterViewInfo* Footer() const { return FFooter; }
+  TcxGridRowFooterCellViewInfo(TcxGridRowFooterViewInfo* AFooter, TcxGridColumn* AColumn, bool AFirst, bool ALast);
+  TcxGridRowFooterViewInfo* Footer() const;
   int GetSummaryItemIndex() override;
   String GetText() override;
   // The footer look for the row's record.
   void GetViewParams(TcxViewParams& AParams) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-
-private:
-  TcxGridRowFooterViewInfo* FFooter;
 };
 
 // The strip below the rows with the footer summaries, shown with OptionsView.Footer; a
-// one-pixel separator on top, its cells lined up with the header cells.
-class TcxGridFooterViewInfo : public TcxGridTableCellViewInfo {
+// one-pixel separator on top. A strip of column cells like the header, whose cells it takes
+// its places from: each cell lies under its header cell, inside the footer's borders at the
+// outer columns. Only the cells under header cells in the client area are laid out.
+class TcxGridFooterViewInfo : public TcxGridHeaderViewInfo {
 public:
-  bool IsPart() const override { return true; }
   explicit TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
-  // Makes the cells, one per visible column (a second step: their class is virtual).
-  void CreateItems();
-  int Count() const { return int(FItems.size()); }
-  TcxGridFooterCellViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
-  virtual bool IsVisible();
-  virtual int SeparatorWidth() const { return 1; }
-  TRect SeparatorBounds() const;
+  TcxGridFooterCellViewInfo* Items(int Index) const {
+    return static_cast<TcxGridFooterCellViewInfo*>(TcxGridHeaderViewInfo::Items(Index));
+  }
+  bool IsVisible() override;
+  TcxGridColumnContainerKind GetKind() const override { return cckFooter; }
+  // Footer cells never wrap, never share out the client width, and measure their height.
+  bool GetItemsAutoHeight() override { return false; }
+  bool GetIsAutoWidth() override { return false; }
+  bool GetHasFixedHeight() override { return false; }
+  // Lays the cell out at its place under its header cell.
+  virtual void CalculateItem(int AIndex);
+  // The footer below its separator.
+  virtual TRect GetBodyBounds();
+  // The height of the cell of that index: of the lines its column takes.
+  virtual int GetItemHeightAt(int AIndex);
+  // Where the cell of that index starts: where its header cell starts, but inside the
+  // footer's left border.
+  virtual int GetItemLeft(int AIndex);
+  virtual int GetItemTop(int AIndex);
+  // The body less the footer's borders: where the cells lie.
+  virtual TRect GetItemsAreaBounds();
+  // The width of the column's header cell, less what of it lies outside the cells' area
+  // (the footer's left and right borders at the outer columns).
+  virtual int GetColumnWidth(TcxGridColumn* AColumn);
   // The line between the rows and the footer is a grid line: the view's grid line colour.
-  TColor SeparatorColor();
+  virtual TRect GetSeparatorBounds();
+  virtual TColor GetSeparatorColor();
+  virtual int GetSeparatorWidth() { return 1; }
+  virtual bool GetHasSeparator() { return true; }
+  // The header cell of that index lies in the client area horizontally: only then is the
+  // cell laid out.
+  virtual bool GetIsItemVisible(int AIndex);
   // The width of the footer's border on that side: the look's footer border width where
   // the look draws that side, else 0.
   int PanelBorderWidth(TcxBorder ASide) const;
-  int ItemHeight();
   int CalculateHeight() override;
-  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  // The cells move with the footer.
+  // Moved sideways, the cells that came into the client area are laid out, and those that
+  // left it are laid out no more.
   void Offset(int DX, int DY) override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
-  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 
 protected:
-  virtual std::unique_ptr<TcxGridFooterCellViewInfo> CreateItem(TcxGridColumn* AColumn);
+  std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast) override;
+  int CalculateItemHeight() override;
+  void CalculateItems() override;
 
 private:
-  std::vector<std::unique_ptr<TcxGridFooterCellViewInfo>> FItems;
-  int FItemHeight = -1;
+  // The header cell the footer cell of that index lies under; none when the header has none.
+  TcxGridColumnHeaderViewInfo* HeaderItem(int AIndex) const;
+  // A cell not laid out is not shown either.
+  void ForgetItem(int AIndex);
 };
 
 // The footer's background, separator and border, then its cells.
@@ -1018,13 +1073,13 @@ public:
   int DataGroupLevel() const;
   int Indent() const;
   bool IsVisible() override { return true; }
-  int SeparatorWidth() const override { return 0; }
+  bool GetHasSeparator() override { return false; }
   // The footer look for the row's record.
   void GetViewParams(TcxViewParams& AParams) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 
 protected:
-  std::unique_ptr<TcxGridFooterCellViewInfo> CreateItem(TcxGridColumn* AColumn) override;
+  std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast) override;
 
 private:
   TcxCustomGridRowViewInfo* FRow;
@@ -2725,9 +2780,9 @@ public:
   TcxGridColumnCustomDrawHeaderEvent OnCustomDrawColumnHeader;
   // The cell of a group row with its caption; the row's expand button is drawn over it.
   TcxGridTableCellCustomDrawEvent OnCustomDrawGroupCell;
-  // Footer and group footer cells, after the column's own handler.
-  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone)>
-      OnCustomDrawFooterCell;
+  // Footer and group footer cells, after the column's own handler; of the header's kind, so
+  // that one handler can serve both.
+  TcxGridColumnCustomDrawHeaderEvent OnCustomDrawFooterCell;
 
 protected:
   std::unique_ptr<TcxCustomGridController> CreateController() override;

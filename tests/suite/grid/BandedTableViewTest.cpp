@@ -1627,7 +1627,7 @@ TEST_F(BandedRowsTest, FootersGroupFootersAndThePreviewFollowTheBands) {
   EXPECT_EQ(Sum->GetText(), "7800.00");
   int Item = Footer->ItemHeight();
   int Border = Banded->GetPainter()->FooterPanelBorderWidth();
-  EXPECT_EQ(Footer->Height(), 2 * Item + 2 * Border + Footer->SeparatorWidth());
+  EXPECT_EQ(Footer->Height(), 2 * Item + 2 * Border + Footer->GetSeparatorWidth());
   EXPECT_GE(Sum->Bounds.Top, CityCell->Bounds.Bottom);
   EXPECT_GE(Sum->Bounds.Left, HeaderOf(3).Left);
   EXPECT_LE(Sum->Bounds.Right, HeaderOf(3).Right);
@@ -1958,7 +1958,7 @@ TEST_F(BandedRowsTest, FooterCellsOfScrolledColumnsStayOutOfTheFixedBand) {
   Banded->OptionsView()->SetFooter(true);
   TourBand->SetFixedKind(fkLeft);
   WhereBand->SetWidth(600);
-  Banded->OnCustomDrawFooterCell = [&](TcxGridTableView*, TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* V, bool& ADone) {
+  Banded->OnCustomDrawFooterCell = [&](TcxGridTableView*, TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* V, bool& ADone) {
     if (V->Column() != Banded->Columns(2)) return;
     ACanvas->SetBrushColor(clRed);
     ACanvas->FillRect(V->Bounds);

@@ -46,7 +46,7 @@ TEST_F(FooterTest, TheFooterShowsTheSummaryUnderItsColumnAndKeepsTheBottomOfTheV
     TRect Cell = Footer()->Items(I)->Bounds;
     EXPECT_GE(Cell.Left, Header.Left) << I;
     EXPECT_LE(Cell.Right, Header.Right) << I;
-    EXPECT_GT(Cell.Top, Footer()->SeparatorBounds().Top) << I;
+    EXPECT_GT(Cell.Top, Footer()->GetSeparatorBounds().Top) << I;
     EXPECT_LE(Cell.Bottom, Footer()->Bounds.Bottom) << I;
   }
   // Numbers stand to the right like the cells above them.
@@ -60,25 +60,36 @@ TEST_F(FooterTest, TheFooterShowsTheSummaryUnderItsColumnAndKeepsTheBottomOfTheV
 }
 
 // Best fit makes room for the footer text as for the values and the caption: a summary text
-// wider than both is shown whole afterwards. With the footer off it counts for nothing.
+// wider than both is shown whole afterwards, also in the outer columns, whose cells lie
+// inside the footer's borders. With the footer off it counts for nothing.
 TEST_F(FooterTest, BestFitMakesRoomForTheFooterText) {
-  TcxGridColumn* City = View->Columns(2);
-  AddFooterSummary(City, skCount)->SetFormat("cities counted in this list: 0");
-  const int WithoutFooter = City->CalculateBestFitWidth();
-  View->OptionsView()->SetFooter(true);
-  H.RunUntilIdle();
-  const String Text = Footer()->Items(2)->GetText();
-  ASSERT_EQ(Text, "cities counted in this list: 8");
-  City->ApplyBestFit();
-  H.RunUntilIdle();
-  TcxGridFooterCellViewInfo* Cell = Footer()->Items(2);
-  TcxCanvas* Canvas = Info()->Canvas();
-  if (Cell->Params.Font) Canvas->SetFont(Cell->Params.Font);
-  EXPECT_GE(Cell->TextAreaBounds().Width(), Canvas->TextWidth(Text));
-  EXPECT_GT(City->Width(), WithoutFooter);
-  View->OptionsView()->SetFooter(false);
-  H.RunUntilIdle();
-  EXPECT_EQ(City->CalculateBestFitWidth(), WithoutFooter);
+  std::vector<int> Widths;
+  for (int C = 0; C < 4; ++C) Widths.push_back(View->Columns(C)->Width());
+  for (int Index : {2, 0, 3}) {  // a middle, the leftmost and the rightmost column
+    SCOPED_TRACE(Index);
+    // Each one fitted from the fixture's widths, so that it stays in sight.
+    for (int C = 0; C < 4; ++C) View->Columns(C)->SetWidth(Widths[size_t(C)]);
+    TcxGridColumn* Column = View->Columns(Index);
+    View->OptionsView()->SetFooter(false);
+    View->DataController()->Summary()->FooterSummaryItems()->Clear();
+    AddFooterSummary(Column, skCount)->SetFormat("values counted in this list: 0");
+    const int WithoutFooter = Column->CalculateBestFitWidth();
+    View->OptionsView()->SetFooter(true);
+    H.RunUntilIdle();
+    const String Text = Footer()->Items(Index)->GetText();
+    ASSERT_EQ(Text, "values counted in this list: 8");
+    Column->ApplyBestFit();
+    H.RunUntilIdle();
+    TcxGridFooterCellViewInfo* Cell = Footer()->Items(Index);
+    ASSERT_TRUE(Cell->Calculated);
+    TcxCanvas* Canvas = Info()->Canvas();
+    if (Cell->Params.Font) Canvas->SetFont(Cell->Params.Font);
+    EXPECT_GE(Cell->TextAreaBounds().Width(), Canvas->TextWidth(Text));
+    EXPECT_GT(Column->Width(), WithoutFooter);
+    View->OptionsView()->SetFooter(false);
+    H.RunUntilIdle();
+    EXPECT_EQ(Column->CalculateBestFitWidth(), WithoutFooter);
+  }
 }
 
 TEST_F(FooterTest, TheSumFollowsAnEditPostedInTheGrid) {
@@ -136,7 +147,7 @@ TEST_F(FooterTest, TheFootersSeparatorTakesTheGridLineColour) {
     View->OptionsView()->SetGridLineColor(Colour);
     H.RunUntilIdle();
     const std::uint32_t Expected = ColorToRGB(Info()->GetGridLineColor()) & 0xFFFFFF;
-    const TRect Separator = Footer()->SeparatorBounds();
+    const TRect Separator = Footer()->GetSeparatorBounds();
     ASSERT_EQ(Separator.Height(), 1);
     EXPECT_EQ(H.Pixel(ScreenOf({(Separator.Left + Separator.Right) / 2, Separator.Top})) & 0xFFFFFF, Expected);
     const TRect Indicator = Info()->IndicatorViewInfo()->Bounds;
@@ -173,13 +184,212 @@ TEST_F(FooterTest, AFooterWithoutSummariesKeepsTheDefaultHeightAndItsSeparator) 
   H.RunUntilIdle();
   ASSERT_TRUE(Footer()->IsVisible());
   EXPECT_GT(Footer()->ItemHeight(), 0);
-  EXPECT_EQ(Footer()->SeparatorBounds().Height(), 1);
-  EXPECT_EQ(Footer()->SeparatorBounds().Top, Footer()->Bounds.Top);
+  EXPECT_EQ(Footer()->GetSeparatorBounds().Height(), 1);
+  EXPECT_EQ(Footer()->GetSeparatorBounds().Top, Footer()->Bounds.Top);
   for (int I = 0; I < Footer()->Count(); ++I) EXPECT_FALSE(Footer()->Items(I)->HasSummary());
   View->OptionsView()->SetFooter(false);
   H.RunUntilIdle();
   EXPECT_EQ(Footer()->CalculateHeight(), 0);
   EXPECT_EQ(Info()->RecordsViewInfo()->Bounds.Bottom, Info()->Bounds.Bottom);
+}
+
+// The footer is a strip of column cells of the header's kind, and its cells are header
+// cells without the header's marks, sizing edge and press: a sorted, filterable column
+// shows its marks in the header only, and a press on its footer cell neither clicks nor
+// sorts the column.
+TEST_F(FooterTest, FooterCellsAreHeaderCellsWithoutTheHeadersMarksAndPress) {
+  View->OptionsView()->SetFooter(true);
+  View->Columns(3)->SetSortOrder(soAscending);
+  AddFooterSummary(View->Columns(3), skSum);
+  TcxCustomGridCellViewInfo* Strip = Footer();
+  auto* AsHeader = dynamic_cast<TcxGridHeaderViewInfo*>(Strip);
+  ASSERT_NE(AsHeader, nullptr);
+  EXPECT_EQ(AsHeader->GetKind(), cckFooter);
+  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(3);
+  ASSERT_TRUE(Header->HasSortingMark() && Header->HasFilterButton() && Header->HasSizingEdge());
+  TcxCustomGridCellViewInfo* Cell = Footer()->Items(3);
+  auto* Price = dynamic_cast<TcxGridColumnHeaderViewInfo*>(Cell);
+  ASSERT_NE(Price, nullptr);
+  EXPECT_EQ(Price->Column(), View->Columns(3));
+  EXPECT_EQ(Price->ContainerKind(), cckFooter);
+  EXPECT_FALSE(Price->HasSortingMark());
+  EXPECT_FALSE(Price->HasFilterButton());
+  EXPECT_FALSE(Price->HasSizingEdge());
+  EXPECT_FALSE(Price->GetIsPressable());
+  EXPECT_TRUE(IsRectEmpty(Price->SortingMarkBounds()) && IsRectEmpty(Price->FilterButtonBounds()));
+  // Its borders are the look's footer cell borders, all four.
+  EXPECT_EQ(Price->Borders, cxBordersAll);
+  EXPECT_EQ(Price->GetBorderWidth(bLeft), View->GetPainter()->FooterCellBorderWidth());
+  EXPECT_NE(Price->GetText().find("3600"), String::npos) << Price->GetText();
+  auto* Hit = dynamic_cast<TcxGridFooterCellHitTest*>(
+      Info()->GetHitTest((Price->Bounds.Left + Price->Bounds.Right) / 2, (Price->Bounds.Top + Price->Bounds.Bottom) / 2));
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->HitTestCode(), 206);
+  EXPECT_EQ(Hit->ColumnContainerKind, cckFooter);
+  int Clicks = 0;
+  View->Columns(3)->OnHeaderClick = [&](TObject*) { ++Clicks; };
+  H.Advance(1000);
+  H.Click(CenterOf(Price->Bounds));
+  H.RunUntilIdle();
+  View->Columns(3)->OnHeaderClick = nullptr;
+  EXPECT_EQ(Clicks, 0);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soAscending);
+  EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
+  EXPECT_FALSE(Footer()->Items(3)->IsPressed());
+}
+
+// One handler of the header kind serves the headers and the footer: assigned to both
+// events of the view and of a column, it is handed the header cells and the footer cells
+// and what it draws shows in both.
+TEST_F(FooterTest, OneHeaderHandlerDrawsHeadersAndFooterCells) {
+  View->OptionsView()->SetFooter(true);
+  AddFooterSummary(View->Columns(3), skSum);
+  AddFooterSummary(View->Columns(0), skCount);
+  std::vector<std::pair<TcxGridColumnContainerKind, int>> Calls;
+  TcxGridColumnCustomDrawHeaderEvent Handler = [&](TcxGridTableView* Sender, TcxCanvas* ACanvas,
+                                                   TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone) {
+    EXPECT_EQ(Sender, View);
+    Calls.emplace_back(AViewInfo->ContainerKind(), AViewInfo->Column()->Index());
+    if (AViewInfo->Column() != View->Columns(3)) return;
+    ACanvas->SetBrushColor(clRed);
+    ACanvas->FillRect(AViewInfo->Bounds);
+    ADone = true;
+  };
+  View->OnCustomDrawColumnHeader = Handler;
+  View->OnCustomDrawFooterCell = Handler;
+  View->Columns(3)->OnCustomDrawHeader = Handler;
+  View->Columns(3)->OnCustomDrawFooterCell = Handler;
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  auto Count = [&](TcxGridColumnContainerKind AKind, int AColumn) {
+    return std::count(Calls.begin(), Calls.end(), std::make_pair(AKind, AColumn));
+  };
+  // Column 3: its own handler draws, the view's is not asked; column 0: only the view's.
+  EXPECT_GE(Count(cckHeader, 3), 1);
+  EXPECT_GE(Count(cckFooter, 3), 1);
+  EXPECT_GE(Count(cckHeader, 0), 1);
+  EXPECT_GE(Count(cckFooter, 0), 1);
+  EXPECT_EQ(Count(cckFooter, 1), 0);  // no summary: the cell is not drawn
+  const std::uint32_t Red = ColorToRGB(clRed) & 0xFFFFFF;
+  for (const TRect& R : {Info()->HeaderViewInfo()->Items(3)->Bounds, Footer()->Items(3)->Bounds}) {
+    const TPoint Mid{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+    EXPECT_EQ(H.Pixel(ScreenOf(Mid)) & 0xFFFFFF, Red) << Mid.Y;
+  }
+}
+
+// The footer cells take their places from the header cells, shown or hidden: each lies
+// under its header cell, the outer ones inside the footer's borders, in every look.
+TEST_F(FooterTest, FooterCellsLieUnderTheHeaderCellsAlsoWhenTheHeaderIsHidden) {
+  View->OptionsView()->SetFooter(true);
+  AddFooterSummary(View->Columns(3), skSum);
+  View->Columns(1)->SetGroupIndex(0);  // an indent left of the first column
+  View->OptionsCustomize()->ColumnHidingOnGrouping = false;
+  H.RunUntilIdle();
+  for (TcxLookAndFeelKind Kind : {lfStandard, lfFlat, lfUltraFlat}) {
+    Grid->LookAndFeel()->SetKind(Kind);
+    std::vector<std::pair<int, int>> Shown;
+    for (bool Header : {true, false}) {
+      SCOPED_TRACE(std::to_string(int(Kind)) + (Header ? " shown" : " hidden"));
+      View->OptionsView()->SetHeader(Header);
+      H.RunUntilIdle();
+      TcxCustomLookAndFeelPainterClass P = View->GetPainter();
+      auto Border = [&](TcxBorder ASide) { return P->FooterEdgeSet().Contains(ASide) ? P->FooterPanelBorderWidth() : 0; };
+      const int Offset = P->FooterCellOffset();
+      const TRect F = Footer()->Bounds;
+      TcxGridHeaderViewInfo* Headers = Info()->HeaderViewInfo();
+      const int Count = Footer()->Count();
+      ASSERT_EQ(Count, Headers->Count());
+      ASSERT_GE(Count, 3);
+      std::vector<std::pair<int, int>> Sides;
+      for (int I = 0; I < Count; ++I) {
+        const TRect Under = Headers->Items(I)->Bounds;
+        const TRect Cell = Footer()->Items(I)->Bounds;
+        EXPECT_EQ(Headers->Items(I)->Visible, Header) << I;
+        EXPECT_TRUE(Footer()->Items(I)->Calculated) << I;
+        EXPECT_EQ(Cell.Left, (I == 0 ? F.Left + Border(bLeft) : Under.Left) + Offset) << I;
+        EXPECT_EQ(Cell.Right, (I == Count - 1 ? F.Right - Border(bRight) : Under.Right) - Offset) << I;
+        EXPECT_EQ(Cell.Top, F.Top + 1 + Border(bTop) + Offset) << I;
+        Sides.emplace_back(Cell.Left, Cell.Right);
+      }
+      // The first header cell reaches over the indent, and the footer with it.
+      EXPECT_EQ(F.Left, Headers->Items(0)->Bounds.Left);
+      if (Header)
+        Shown = Sides;
+      else
+        EXPECT_EQ(Sides, Shown);
+    }
+  }
+}
+
+// Scrolled sideways, the footer lays out the cells whose header cells came into the client
+// area and forgets those whose header cells left it, the group footers as well; what it
+// then holds is what a new layout makes.
+TEST_F(FooterTest, ScrolledSidewaysOnlyTheCellsUnderShownHeaderCellsAreLaidOut) {
+  View->OptionsView()->SetFooter(true);
+  for (int C = 0; C < 4; ++C) {
+    View->Columns(C)->SetWidth(150);
+    AddFooterSummary(View->Columns(C), skCount);
+  }
+  TcxDataSummaryItem* Group = View->DataController()->Summary()->DefaultGroupSummaryItems()->Add();
+  Group->SetItemLink(View->Columns(3));
+  Group->SetKind(skSum);
+  Group->SetPosition(spFooter);
+  View->OptionsCustomize()->ColumnHidingOnGrouping = false;
+  View->Columns(2)->SetGroupIndex(0);
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  H.RunUntilIdle();
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  // Every footer on screen: the view's and the group footers of the rows shown.
+  auto Footers = [&] {
+    std::vector<TcxGridFooterViewInfo*> Out{Footer()};
+    TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
+    for (int R = 0; R < Rows->Count(); ++R)
+      for (int F = 0; F < Rows->Items(R)->FooterCount(); ++F) Out.push_back(Rows->Items(R)->Footers(F));
+    return Out;
+  };
+  auto InClient = [&](int AIndex) {
+    const TRect Client = Info()->ClientBounds(), R = Info()->HeaderViewInfo()->Items(AIndex)->Bounds;
+    return R.Left < Client.Right && Client.Left < R.Right;
+  };
+  using TState = std::vector<std::array<int, 5>>;
+  auto State = [&] {
+    TState Out;
+    for (TcxGridFooterViewInfo* F : Footers())
+      for (int I = 0; I < F->Count(); ++I) {
+        TcxGridFooterCellViewInfo* Cell = F->Items(I);
+        if (Cell->Calculated)
+          Out.push_back({I, Cell->Bounds.Left, Cell->Bounds.Top, Cell->Bounds.Right, Cell->Bounds.Bottom});
+        else
+          Out.push_back({I, -1, -1, -1, -1});
+      }
+    return Out;
+  };
+  ASSERT_GT(Footers().size(), 1u);  // group footers on screen
+  for (int LeftPos : {0, 280, 60, 200, 0}) {
+    SCOPED_TRACE(LeftPos);
+    View->Controller()->SetLeftPos(LeftPos);
+    H.RunUntilIdle();
+    ASSERT_EQ(View->Controller()->LeftPos(), LeftPos);
+    int Shown = 0, Hidden = 0;
+    for (TcxGridFooterViewInfo* F : Footers())
+      for (int I = 0; I < F->Count(); ++I) {
+        TcxGridFooterCellViewInfo* Cell = F->Items(I);
+        EXPECT_EQ(Cell->Calculated, InClient(I)) << I;
+        EXPECT_EQ(Cell->Visible, InClient(I)) << I;
+        (InClient(I) ? Shown : Hidden)++;
+        if (!Cell->Calculated) continue;
+        const TRect Under = Info()->HeaderViewInfo()->Items(I)->Bounds;
+        EXPECT_GE(Cell->Bounds.Left, Under.Left) << I;
+        EXPECT_LE(Cell->Bounds.Right, Under.Right) << I;
+      }
+    EXPECT_GT(Shown, 0);
+    EXPECT_GT(Hidden, 0);  // four columns of 150 never fit at once
+    const TState Moved = State();
+    View->LayoutChanged();
+    H.RunUntilIdle();
+    EXPECT_EQ(Moved, State());
+  }
 }
 
 }  // namespace

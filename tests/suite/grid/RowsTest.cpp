@@ -1656,13 +1656,13 @@ TEST_F(GroupRowsTest, FooterCellsAreDrawnByTheColumnsHandlerThenTheViews) {
   AddGroupSummary(View->Columns(3), spFooter);
   View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
   std::vector<String> Calls;
-  View->Columns(3)->OnCustomDrawFooterCell = [&](TcxGridTableView* Sender, TcxCanvas*, TcxGridFooterCellViewInfo* V,
+  View->Columns(3)->OnCustomDrawFooterCell = [&](TcxGridTableView* Sender, TcxCanvas*, TcxGridColumnHeaderViewInfo* V,
                                                  bool& Done) {
     EXPECT_EQ(Sender, View);
     Calls.push_back("column " + V->GetText());
     Done = dynamic_cast<TcxGridRowFooterCellViewInfo*>(V) != nullptr;  // group footers drawn here
   };
-  View->OnCustomDrawFooterCell = [&](TcxGridTableView*, TcxCanvas*, TcxGridFooterCellViewInfo* V, bool&) {
+  View->OnCustomDrawFooterCell = [&](TcxGridTableView*, TcxCanvas*, TcxGridColumnHeaderViewInfo* V, bool&) {
     Calls.push_back("view " + V->GetText());
   };
   Site()->Invalidate();

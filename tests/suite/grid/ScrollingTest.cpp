@@ -176,7 +176,11 @@ protected:
     std::vector<std::array<int, 4>> Out{Sides(Rows()->Bounds)};
     auto Add = [&Out](TcxCustomGridCellViewInfo* ACell) { Out.push_back(Sides(ACell->Bounds)); };
     for (int I = 0; I < Info()->HeaderViewInfo()->Count(); ++I) Add(Info()->HeaderViewInfo()->Items(I));
-    for (int I = 0; I < Info()->FooterViewInfo()->Count(); ++I) Add(Info()->FooterViewInfo()->Items(I));
+    // Footer cells are laid out only under header cells in the client area.
+    for (int I = 0; I < Info()->FooterViewInfo()->Count(); ++I) {
+      TcxGridFooterCellViewInfo* Cell = Info()->FooterViewInfo()->Items(I);
+      Out.push_back(Cell->Calculated ? Sides(Cell->Bounds) : std::array<int, 4>{-1, -1, -1, -1});
+    }
     // The indicator lists the cells of rows that came in last.
     std::vector<std::array<int, 4>> Indicator;
     for (int I = 0; I < Info()->IndicatorViewInfo()->Count(); ++I)

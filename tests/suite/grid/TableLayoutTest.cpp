@@ -261,6 +261,8 @@ static_assert(std::is_same_v<decltype(TcxGridTableView::OnColumnPosChanged), Tcx
 static_assert(std::is_same_v<decltype(TcxGridTableView::OnColumnSizeChanged), TcxGridColumnEvent>);
 static_assert(std::is_same_v<decltype(TcxGridTableView::OnCustomDrawColumnHeader), TcxGridColumnCustomDrawHeaderEvent>);
 static_assert(std::is_same_v<decltype(TcxGridColumn::OnCustomDrawHeader), TcxGridColumnCustomDrawHeaderEvent>);
+static_assert(std::is_same_v<decltype(TcxGridTableView::OnCustomDrawFooterCell), TcxGridColumnCustomDrawHeaderEvent>);
+static_assert(std::is_same_v<decltype(TcxGridColumn::OnCustomDrawFooterCell), TcxGridColumnCustomDrawHeaderEvent>);
 static_assert(std::is_same_v<decltype(TcxGridTableView::OnCustomDrawGroupCell), TcxGridTableCellCustomDrawEvent>);
 static_assert(std::is_same_v<decltype(TcxGridTableView::OnCustomDrawIndicatorCell), TcxGridIndicatorCellCustomDrawEvent>);
 static_assert(

@@ -523,7 +523,7 @@ TBitmap* TcxGridTableCellViewInfo::ViewBackgroundBitmap(int ASlot) {
 TBitmap* TcxGridColumnHeaderViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbHeader); }
 TBitmap* TcxGridHeaderViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbHeader); }
 TBitmap* TcxCustomGridIndicatorItemViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
-TBitmap* TcxGridIndicatorViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
+TBitmap* TcxGridIndicatorViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbBackground); }
 TBitmap* TcxGridGroupByBoxViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbGroupByBox); }
 TBitmap* TcxGridFilterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFilterBox); }
 TBitmap* TcxGridFooterCellViewInfo::GetBackgroundBitmap() { return FContainer->GetBackgroundBitmap(); }
@@ -608,8 +608,7 @@ protected:
       TcxGridTableController* C = V->GridView()->Controller();
       // A grouped column shown in the header row too has a button in each place: only the
       // one whose list is open is pressed.
-      bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->Column() == V->Column() &&
-                  C->FilterPopup()->OwnerKind() == V->ContainerKind();
+      bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->OwnerButton() == V;
       bool Filtered = V->GridView()->DataController()->Filter()->FindItemByItemLink(V->Column()) != nullptr;
       const TcxButtonState State = !OnView ? cxbsNormal
                                    : Open  ? cxbsPressed
@@ -617,45 +616,6 @@ protected:
                                                                                            : cxbsNormal;
       P->DrawFilterDropDownButton(Canvas(), V->FilterButtonBounds(), State, Filtered);
     }
-  }
-};
-
-class TcxGridIndicatorItemPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-
-protected:
-  void DoPaint() override {
-    auto* V = static_cast<TcxCustomGridIndicatorItemViewInfo*>(ViewInfo());
-    if (V->DoCustomDraw(Canvas())) return;
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
-    if (V->IsHeader())
-      // A plain header framed at its own edges: the inset frame of a look's inner header
-      // belongs to other controls' indicator titles, not beside the column headers.
-      P->DrawHeader(Canvas(), V->Bounds, V->Bounds, TcxHeaderNeighbors{}, cxBordersAll, cxbsNormal, taLeftJustify,
-                    vaTop, false, false, String(), nullptr, clNone, V->Params.Color, V->BackgroundBitmapDrawer());
-    else
-      P->DrawIndicatorItem(Canvas(), V->Bounds, IndicatorImageOf(V->GetIndicatorKind()), V->Params.Color,
-                           V->BackgroundBitmapDrawer());
-  }
-};
-
-class TcxGridIndicatorFooterItemPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-
-protected:
-  void DoPaint() override {
-    auto* V = static_cast<TcxGridIndicatorFooterItemViewInfo*>(ViewInfo());
-    if (V->DoCustomDraw(Canvas())) return;
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
-    Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(V->GetBodyBounds(), V->Params.Bitmap);
-    if (!IsRectEmpty(V->GetSeparatorBounds())) {
-      Canvas()->SetBrushColor(V->GridViewInfo()->FooterViewInfo()->GetSeparatorColor());
-      Canvas()->FillRect(V->GetSeparatorBounds());
-    }
-    P->DrawFooterPanelBorder(Canvas(), V->GetBodyBounds());
   }
 };
 
@@ -669,6 +629,11 @@ protected:
 }  // namespace
 
 // ---------------------------------------------------------------- column header
+
+TcxGridColumnHeaderViewInfo::~TcxGridColumnHeaderViewInfo() {
+  TcxGridTableController* C = GridView()->Controller();
+  if (C->HasFilterPopup() && C->FilterPopup()->OwnerButton() == this) C->FilterPopup()->SetOwnerButton(nullptr);
+}
 
 TcxHeaderNeighbors TcxGridColumnHeaderViewInfo::Neighbors() const {
   TcxHeaderNeighbors Result;
@@ -857,7 +822,7 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
     return true;
   }
   if (dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(AHitTest)) {
-    View->Controller()->FilterPopup()->PopupFor(FColumn, ContainerKind());
+    View->Controller()->FilterPopup()->PopupFor(this);
     return true;
   }
   // The second press of a double click is not another click: the first press already
@@ -1124,103 +1089,63 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupByBoxViewInfo::CreatePaint
 
 // ---------------------------------------------------------------- filter box
 
-namespace {
-class TcxGridFilterButtonPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-
-protected:
-  void DoPaint() override {
-    auto* V = static_cast<TcxGridFilterButtonViewInfo*>(ViewInfo());
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
-    TcxButtonState State = GridCellStateToButtonState(V->State());
-    switch (V->Kind()) {
-      case fbkClose: P->DrawCloseButton(Canvas(), V->Bounds, State); break;
-      case fbkActivate:
-        P->DrawCheckButton(Canvas(), V->Bounds, State, V->GridView()->DataController()->Filter()->Active());
-        break;
-      case fbkCustomize: {
-        // The caption in the box's font and the look's button colours for the state, whatever
-        // the box's text left on the canvas (a themed button writes in the canvas's colour).
-        TcxViewParams Box;
-        V->FilterViewInfo()->GetViewParams(Box);
-        if (Box.Font) Canvas()->SetFont(Box.Font);
-        const TColor Text = P->ButtonGlyphColor(State);
-        Canvas()->Font()->SetColor(Text);
-        P->DrawButton(Canvas(), V->Bounds, V->Text, State, true, P->ButtonFaceColor(State), Text);
-        break;
-      }
-    }
-  }
-};
-
-class TcxGridFilterPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-
-protected:
-  void DoPaint() override {
-    auto* V = static_cast<TcxGridFilterViewInfo*>(ViewInfo());
-    if (!V->DoCustomDrawBackground(Canvas())) {
-      Canvas()->SetBrushColor(V->Params.Color);
-      Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
-      // Placing the text measures the customize button in the box's font on this canvas:
-      // that is done before the text's colour is set.
-      const TRect TextArea = V->TextAreaBounds();
-      Canvas()->Brush()->SetStyle(bsClear);
-      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
-      Canvas()->Font()->SetColor(V->Params.TextColor);
-      Canvas()->DrawText(V->Text, TextArea, cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
-      Canvas()->Brush()->SetStyle(bsSolid);
-    }
-    for (int I = 0; I < V->Count(); ++I)
-      if (V->Buttons(I)->IsVisible()) V->Buttons(I)->Paint();
-  }
-};
-}  // namespace
-
-TcxGridFilterButtonViewInfo::TcxGridFilterButtonViewInfo(TcxGridFilterViewInfo* AFilterViewInfo,
-                                                         TcxGridFilterButtonKind AKind)
-    : TcxGridTableCellViewInfo(AFilterViewInfo->GridViewInfo()), FFilterViewInfo(AFilterViewInfo), FKind(AKind) {}
-
-bool TcxGridFilterButtonViewInfo::IsVisible() {
-  if (FKind == fbkCustomize) return GridView()->Filtering()->CustomizeDialog();
-  return !GridView()->DataController()->Filter()->IsEmpty();
+void TcxGridFilterCloseButtonPainter::DrawContent() {
+  TcxCustomGridFilterButtonViewInfo* V = ViewInfo();
+  V->GridView()->GetPainter()->DrawCloseButton(Canvas(), V->Bounds, GridCellStateToButtonState(V->State()));
 }
 
-int TcxGridFilterButtonViewInfo::CalculateHeight() {
-  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
-  switch (FKind) {
-    case fbkClose: return P->CloseButtonSize().cy;
-    case fbkActivate: return P->CheckButtonSize().cy;
-    default: {
-      TcxViewParams Params;
-      FFilterViewInfo->GetViewParams(Params);
-      if (Params.Font) GetCanvas()->SetFont(Params.Font);
-      return 2 * P->ButtonBorderWidth(cxbsNormal) + GetCanvas()->TextHeight(GetText()) + 4 + 2 * P->ButtonTextMargin();
-    }
+void TcxGridFilterActivateButtonPainter::DrawContent() {
+  TcxCustomGridFilterButtonViewInfo* V = ViewInfo();
+  V->GridView()->GetPainter()->DrawCheckButton(Canvas(), V->Bounds, GridCellStateToButtonState(V->State()),
+                                                       V->GridView()->DataController()->Filter()->Active());
+}
+
+void TcxGridFilterCustomizeButtonPainter::DoPaint() {
+  TcxCustomGridFilterButtonViewInfo* V = ViewInfo();
+  // The caption in the button's own font and colour, whatever the box's text left on the
+  // canvas (a themed button writes in the canvas's colour).
+  if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+  Canvas()->Font()->SetColor(V->Params.TextColor);
+  V->GridView()->GetPainter()->DrawButton(Canvas(), V->Bounds, V->Text, GridCellStateToButtonState(V->State()),
+                                                  true, V->Params.Color, V->Params.TextColor);
+}
+
+void TcxGridFilterPainter::DoPaint() {
+  TcxGridFilterViewInfo* V = ViewInfo();
+  if (!V->DoCustomDrawBackground(Canvas())) {
+    Canvas()->SetBrushColor(V->Params.Color);
+    Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
+    // Placing the text measures the customize button in the box's font on this canvas:
+    // that is done before the text's colour is set.
+    const TRect TextArea = V->TextAreaBounds();
+    Canvas()->Brush()->SetStyle(bsClear);
+    if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+    Canvas()->Font()->SetColor(V->Params.TextColor);
+    Canvas()->DrawText(V->Text, TextArea, cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
+    Canvas()->Brush()->SetStyle(bsSolid);
   }
+  DrawButtons();
 }
 
-int TcxGridFilterButtonViewInfo::CalculateWidth() {
-  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
-  switch (FKind) {
-    case fbkClose: return P->CloseButtonSize().cx;
-    case fbkActivate: return P->CheckButtonSize().cx;
-    default: {
-      TcxViewParams Params;
-      FFilterViewInfo->GetViewParams(Params);
-      if (Params.Font) GetCanvas()->SetFont(Params.Font);
-      return 2 * P->ButtonBorderWidth(cxbsNormal) + GetCanvas()->TextWidth(GetText()) + 4 + 2 * P->ButtonTextMargin();
-    }
-  }
+void TcxGridFilterPainter::DrawButtons() {
+  TcxGridFilterButtonsViewInfo* Buttons = ViewInfo()->ButtonsViewInfo();
+  for (int I = 0; I < Buttons->Count(); ++I)
+    if (Buttons->Items(I)->IsVisible()) Buttons->Items(I)->Paint();
 }
 
-String TcxGridFilterButtonViewInfo::GetText() {
-  return FKind == fbkCustomize ? cxLoadResourceString(&scxGridFilterCustomizeButtonCaption) : String();
+TcxCustomGridFilterButtonViewInfo::TcxCustomGridFilterButtonViewInfo(TcxGridFilterButtonsViewInfo* AButtonsViewInfo)
+    : TcxGridTableCellViewInfo(AButtonsViewInfo->FilterViewInfo()->GridViewInfo()),
+      FButtonsViewInfo(AButtonsViewInfo) {}
+
+TcxGridFilterViewInfo* TcxCustomGridFilterButtonViewInfo::FilterViewInfo() const {
+  return FButtonsViewInfo->FilterViewInfo();
 }
 
-void TcxGridFilterButtonViewInfo::StateChanged() {
+bool TcxCustomGridFilterButtonViewInfo::IsVisible() { return !GridView()->DataController()->Filter()->IsEmpty(); }
+
+TcxCanvas* TcxCustomGridFilterButtonViewInfo::GetCanvas() { return FilterViewInfo()->GetCanvas(); }
+
+void TcxCustomGridFilterButtonViewInfo::StateChanged() {
   TcxGridTableCellViewInfo::StateChanged();
   if (State() == gcsPressed)
     SetMouseCapture(true);
@@ -1228,36 +1153,159 @@ void TcxGridFilterButtonViewInfo::StateChanged() {
     SetMouseCapture(false);
 }
 
-void TcxGridFilterButtonViewInfo::Click() {
-  TcxGridTableView* View = GridView();
-  TcxDataFilterCriteria* Filter = View->DataController()->Filter();
-  switch (FKind) {
-    case fbkClose: Filter->Clear(); break;
-    case fbkActivate: Filter->SetActive(!Filter->Active()); break;
-    case fbkCustomize: View->Filtering()->RunCustomizeDialog(); break;
+int TcxGridFilterCloseButtonViewInfo::CalculateHeight() {
+  return GridView()->GetPainter()->CloseButtonSize().cy;
+}
+
+int TcxGridFilterCloseButtonViewInfo::CalculateWidth() {
+  return GridView()->GetPainter()->CloseButtonSize().cx;
+}
+
+void TcxGridFilterCloseButtonViewInfo::Click() { GridView()->DataController()->Filter()->Clear(); }
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterCloseButtonViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridFilterCloseButtonPainter>(GetCanvas(), this);
+}
+
+TcxCustomGridHitTest* TcxGridFilterCloseButtonViewInfo::MakeHitTest(TPoint P) {
+  return MakeButtonHitTest<TcxGridFilterCloseButtonHitTest>(P);
+}
+
+int TcxGridFilterActivateButtonViewInfo::CalculateHeight() {
+  return GridView()->GetPainter()->CheckButtonSize().cy;
+}
+
+int TcxGridFilterActivateButtonViewInfo::CalculateWidth() {
+  return GridView()->GetPainter()->CheckButtonSize().cx;
+}
+
+void TcxGridFilterActivateButtonViewInfo::Click() {
+  TcxDataFilterCriteria* Filter = GridView()->DataController()->Filter();
+  Filter->SetActive(!Filter->Active());
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterActivateButtonViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridFilterActivateButtonPainter>(GetCanvas(), this);
+}
+
+TcxCustomGridHitTest* TcxGridFilterActivateButtonViewInfo::MakeHitTest(TPoint P) {
+  return MakeButtonHitTest<TcxGridFilterActivateButtonHitTest>(P);
+}
+
+bool TcxGridFilterCustomizeButtonViewInfo::IsVisible() { return GridView()->Filtering()->CustomizeDialog(); }
+
+int TcxGridFilterCustomizeButtonViewInfo::GetBorderWidth(TcxBorder ASide) {
+  (void)ASide;
+  return GridView()->GetPainter()->ButtonBorderWidth(cxbsNormal);
+}
+
+int TcxGridFilterCustomizeButtonViewInfo::CalculateHeight() {
+  TcxViewParams Params;
+  GetViewParams(Params);
+  if (Params.Font) GetCanvas()->SetFont(Params.Font);
+  return GetBorderWidth(bTop) + GetBorderWidth(bBottom) + GetCanvas()->TextHeight(GetText()) + 4 +
+         2 * GridView()->GetPainter()->ButtonTextMargin();
+}
+
+int TcxGridFilterCustomizeButtonViewInfo::CalculateWidth() {
+  TcxViewParams Params;
+  GetViewParams(Params);
+  if (Params.Font) GetCanvas()->SetFont(Params.Font);
+  return GetBorderWidth(bLeft) + GetBorderWidth(bRight) + GetCanvas()->TextWidth(GetText()) + 4 +
+         2 * GridView()->GetPainter()->ButtonTextMargin();
+}
+
+String TcxGridFilterCustomizeButtonViewInfo::GetText() {
+  return cxLoadResourceString(&scxGridFilterCustomizeButtonCaption);
+}
+
+void TcxGridFilterCustomizeButtonViewInfo::GetViewParams(TcxViewParams& AParams) {
+  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
+  const TcxButtonState State = GridCellStateToButtonState(this->State());
+  FilterViewInfo()->GetViewParams(AParams);
+  AParams.Color = P->ButtonFaceColor(State);
+  AParams.TextColor = P->ButtonGlyphColor(State);
+}
+
+void TcxGridFilterCustomizeButtonViewInfo::Click() { GridView()->Filtering()->RunCustomizeDialog(); }
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterCustomizeButtonViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridFilterCustomizeButtonPainter>(GetCanvas(), this);
+}
+
+TcxCustomGridHitTest* TcxGridFilterCustomizeButtonViewInfo::MakeHitTest(TPoint P) {
+  return MakeButtonHitTest<TcxGridFilterCustomizeButtonHitTest>(P);
+}
+
+TcxGridFilterButtonsViewInfo::TcxGridFilterButtonsViewInfo(TcxGridFilterViewInfo* AFilterViewInfo)
+    : FFilterViewInfo(AFilterViewInfo) {}
+
+TcxGridFilterButtonsViewInfo::~TcxGridFilterButtonsViewInfo() = default;
+
+void TcxGridFilterButtonsViewInfo::CreateItems() {
+  AddItem(TcxGridFilterCloseButtonViewInfo::StaticClass());
+  AddItem(TcxGridFilterActivateButtonViewInfo::StaticClass());
+  AddItem(TcxGridFilterCustomizeButtonViewInfo::StaticClass());
+}
+
+TcxCustomGridFilterButtonViewInfo* TcxGridFilterButtonsViewInfo::AddItem(TClass AClass) {
+  FItems.emplace_back(CreateAs<TcxCustomGridFilterButtonViewInfo>(AClass, this));
+  return FItems.back().get();
+}
+
+void TcxGridFilterButtonsViewInfo::Calculate(const TRect& ABounds) {
+  int Left = ABounds.Left + 4, Right = ABounds.Right - 4;
+  for (auto& B : FItems) {
+    if (!B->IsVisible()) continue;
+    const int W = B->CalculateWidth(), H = B->CalculateHeight();
+    const int X = B->GetAlignRight() ? Right - W : Left;
+    const int Top = (ABounds.Top + ABounds.Bottom - H + 1) / 2;
+    B->Calculate(X, Top, W, H);
+    if (B->GetAlignRight())
+      Right = X - 4;
+    else
+      Left = X + W + 4;
   }
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterButtonViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridFilterButtonPainter>(GetCanvas(), this);
+TcxCustomGridHitTest* TcxGridFilterButtonsViewInfo::GetHitTest(TPoint P) {
+  for (auto& B : FItems)
+    if (B->IsVisible())
+      if (TcxCustomGridHitTest* H = B->GetHitTest(P)) return H;
+  return nullptr;
 }
 
-TcxCustomGridHitTest* TcxGridFilterButtonViewInfo::MakeHitTest(TPoint P) {
-  TcxCustomGridViewHitTest* H;
-  switch (FKind) {
-    case fbkClose: H = GridHitTests().Instance<TcxGridFilterCloseButtonHitTest>(P); break;
-    case fbkActivate: H = GridHitTests().Instance<TcxGridFilterActivateButtonHitTest>(P); break;
-    default: H = GridHitTests().Instance<TcxGridFilterCustomizeButtonHitTest>(P); break;
-  }
-  H->GridView = GridView();
-  return H;
+int TcxGridFilterButtonsViewInfo::GetHeight() {
+  int Height = 0;
+  bool Any = false;
+  for (auto& B : FItems)
+    if (B->IsVisible()) {
+      Height = std::max(Height, B->CalculateHeight());
+      Any = true;
+    }
+  return Any ? Height + 8 : 0;
+}
+
+int TcxGridFilterButtonsViewInfo::GetWidth(bool AAlignRight) {
+  int Width = 0;
+  for (auto& B : FItems)
+    if (B->IsVisible() && B->GetAlignRight() == AAlignRight) Width += B->CalculateWidth() + 4;
+  return Width != 0 ? Width + 4 : 0;
 }
 
 TcxGridFilterViewInfo::TcxGridFilterViewInfo(TcxGridTableViewInfo* AGridViewInfo)
-    : TcxGridTableCellViewInfo(AGridViewInfo) {
-  for (TcxGridFilterButtonKind K : {fbkClose, fbkActivate, fbkCustomize})
-    FButtons.push_back(std::make_unique<TcxGridFilterButtonViewInfo>(this, K));
+    : TcxGridTableCellViewInfo(AGridViewInfo) {}
+
+TcxGridFilterViewInfo::~TcxGridFilterViewInfo() = default;
+
+void TcxGridFilterViewInfo::AfterConstruction() {
+  TcxGridTableCellViewInfo::AfterConstruction();
+  FButtonsViewInfo.reset(CreateAs<TcxGridFilterButtonsViewInfo>(GetButtonsViewInfoClass(), this));
 }
+
+TClass TcxGridFilterViewInfo::GetButtonsViewInfoClass() { return TcxGridFilterButtonsViewInfo::StaticClass(); }
+
+void TcxGridFilterViewInfo::GetButtonsAreaBounds(TRect& ABounds) { ABounds = Bounds; }
 
 bool TcxGridFilterViewInfo::IsVisible() {
   switch (GridView()->Filtering()->Visible()) {
@@ -1267,44 +1315,26 @@ bool TcxGridFilterViewInfo::IsVisible() {
   }
 }
 
-int TcxGridFilterViewInfo::ButtonsWidth(bool ARight) {
-  int W = 0;
-  for (auto& B : FButtons)
-    if (B->IsVisible() && B->AlignRight() == ARight) W += B->CalculateWidth() + 4;
-  return W != 0 ? W + 4 : 0;
-}
-
 int TcxGridFilterViewInfo::CalculateHeight() {
   if (!IsVisible()) return 0;
   TcxViewParams P;
   GetViewParams(P);
   if (P.Font) GetCanvas()->SetFont(P.Font);
-  int Buttons = 0;
-  for (auto& B : FButtons)
-    if (B->IsVisible()) Buttons = std::max(Buttons, B->CalculateHeight());
-  if (Buttons) Buttons += 8;
+  const int Buttons = FButtonsViewInfo->GetHeight();
   return std::max(GetCanvas()->TextHeight("Qq") + 4 + 6, Buttons);
 }
 
 void TcxGridFilterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  int Left = Bounds.Left + 4, Right = Bounds.Right - 4;
-  for (auto& B : FButtons) {
-    if (!B->IsVisible()) continue;
-    int W = B->CalculateWidth(), H = B->CalculateHeight();
-    int X = B->AlignRight() ? Right - W : Left;
-    int Top = (Bounds.Top + Bounds.Bottom - H + 1) / 2;
-    B->Calculate(X, Top, W, H);
-    if (B->AlignRight())
-      Right = X - 4;
-    else
-      Left = X + W + 4;
-  }
+  TRect Area;
+  GetButtonsAreaBounds(Area);
+  FButtonsViewInfo->Calculate(Area);
 }
 
 TRect TcxGridFilterViewInfo::TextAreaBounds() {
   TRect R = ContentBounds();
-  R = Rect(R.Left + 2 + ButtonsWidth(false) + 3, R.Top + 2, R.Right - 2 - ButtonsWidth(true) - 3, R.Bottom - 2);
+  R = Rect(R.Left + 2 + FButtonsViewInfo->LeftWidth() + 3, R.Top + 2, R.Right - 2 - FButtonsViewInfo->RightWidth() - 3,
+           R.Bottom - 2);
   return R;
 }
 
@@ -1320,9 +1350,7 @@ void TcxGridFilterViewInfo::GetViewParams(TcxViewParams& AParams) {
 
 TcxCustomGridHitTest* TcxGridFilterViewInfo::GetHitTest(TPoint P) {
   if (!IsVisible()) return nullptr;
-  for (auto& B : FButtons)
-    if (B->IsVisible())
-      if (TcxCustomGridHitTest* H = B->GetHitTest(P)) return H;
+  if (TcxCustomGridHitTest* H = FButtonsViewInfo->GetHitTest(P)) return H;
   return TcxCustomGridCellViewInfo::GetHitTest(P);
 }
 
@@ -1667,7 +1695,15 @@ void TcxCustomGridIndicatorItemViewInfo::GetViewParams(TcxViewParams& AParams) {
 }
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridIndicatorItemViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridIndicatorItemPainter>(GetCanvas(), this);
+  return std::make_unique<TcxCustomGridIndicatorItemPainter>(GetCanvas(), this);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorHeaderItemViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridIndicatorHeaderItemPainter>(GetCanvas(), this);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorRowItemViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridIndicatorRowItemPainter>(GetCanvas(), this);
 }
 
 TcxCustomGridHitTest* TcxGridIndicatorHeaderItemViewInfo::MakeHitTest(TPoint P) {
@@ -1758,7 +1794,9 @@ void TcxGridIndicatorViewInfo::CalculateFooter(int ATop, int AHeight) {
 }
 
 void TcxGridIndicatorViewInfo::GetViewParams(TcxViewParams& AParams) {
-  GridView()->Styles()->GetViewParams(vsIndicator, nullptr, nullptr, AParams);
+  TcxViewParams Background;
+  GridView()->Styles()->GetViewParams(vsBackground, nullptr, nullptr, Background);
+  AParams.Color = Background.Color;
 }
 
 TcxCustomGridHitTest* TcxGridIndicatorViewInfo::GetHitTest(TPoint P) {
@@ -1784,7 +1822,87 @@ TcxCustomGridHitTest* TcxGridIndicatorViewInfo::MakeHitTest(TPoint P) {
 }
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridNoPainter>(GetCanvas(), this);
+  return std::make_unique<TcxGridIndicatorPainter>(GetCanvas(), this);
+}
+
+void TcxGridIndicatorHeaderItemPainter::DrawContent() {
+  TcxCustomGridIndicatorItemViewInfo* V = ViewInfo();
+  // A plain header framed at its own edges: the inset frame of a look's inner header
+  // belongs to other controls' indicator titles, not beside the column headers.
+  V->GridView()->GetPainter()->DrawHeader(Canvas(), V->Bounds, V->Bounds, TcxHeaderNeighbors{}, cxBordersAll,
+                                                  cxbsNormal, taLeftJustify, vaTop, false, false, String(), nullptr,
+                                                  clNone, V->Params.Color, V->BackgroundBitmapDrawer());
+}
+
+void TcxGridIndicatorRowItemPainter::DrawContent() {
+  TcxCustomGridIndicatorItemViewInfo* V = ViewInfo();
+  V->GridView()->GetPainter()->DrawIndicatorItem(Canvas(), V->Bounds, IndicatorImageOf(V->GetIndicatorKind()),
+                                                         V->Params.Color, V->BackgroundBitmapDrawer());
+}
+
+void TcxGridIndicatorFooterItemPainter::DoPaint() {
+  if (ViewInfo()->DoCustomDraw(Canvas())) return;
+  DrawContent();
+  DrawBorders();
+}
+
+void TcxGridIndicatorFooterItemPainter::DrawContent() {
+  TcxGridIndicatorFooterItemViewInfo* V = ViewInfo();
+  Canvas()->SetBrushColor(V->Params.Color);
+  Canvas()->FillRect(V->GetBodyBounds(), V->Params.Bitmap);
+}
+
+void TcxGridIndicatorFooterItemPainter::DrawBorders() {
+  TcxGridIndicatorFooterItemViewInfo* V = ViewInfo();
+  if (!IsRectEmpty(V->GetSeparatorBounds())) {
+    Canvas()->SetBrushColor(V->GridViewInfo()->FooterViewInfo()->GetSeparatorColor());
+    Canvas()->FillRect(V->GetSeparatorBounds());
+  }
+  V->GridView()->GetPainter()->DrawFooterPanelBorder(Canvas(), V->GetBodyBounds());
+}
+
+void TcxGridIndicatorPainter::DrawContent() {
+  if (DrawItemsFirst()) {
+    DrawItems();
+    TcxCustomGridCellPainter::DrawContent();
+  } else {
+    TcxCustomGridCellPainter::DrawContent();
+    DrawItems();
+  }
+}
+
+bool TcxGridIndicatorPainter::DrawItemsFirst() {
+  return ViewInfo()->GridView()->GetPainter()->IndicatorItemsPaintedFirst();
+}
+
+void TcxGridIndicatorPainter::DrawItems() {
+  TcxGridIndicatorViewInfo* V = ViewInfo();
+  auto IsFooter = [](TcxCustomGridIndicatorItemViewInfo* AItem) {
+    return dynamic_cast<TcxGridIndicatorFooterItemViewInfo*>(AItem) != nullptr;
+  };
+  // The cell of a row cut off at the bottom ends with the rows, as the row does under the
+  // footer: nothing of it is left there when the rows scroll.
+  const TRect Rows =
+      Rect(V->Bounds.Left, V->Bounds.Top, V->Bounds.Right, V->GridViewInfo()->RecordsViewInfo()->Bounds.Bottom);
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  Canvas()->IntersectClipRect(Rows);
+  try {
+    for (int K = 0; K < V->Count(); ++K)
+      if (!IsFooter(V->Items(K))) V->Items(K)->Paint();
+  } catch (...) {
+    Canvas()->SetClipRegion(*Saved, rcmCopy);
+    throw;
+  }
+  // The clip widens again, but what those cells took out of it stays out: beside their
+  // strip it is what it was, inside it what they left.
+  std::unique_ptr<TcxRegion> Left = Canvas()->GetClipRegion();
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
+  Canvas()->ExcludeClipRect(Rows);
+  std::unique_ptr<TcxRegion> Widened = Canvas()->GetClipRegion();
+  Widened->Combine(*Left, rcmUnion);
+  Canvas()->SetClipRegion(*Widened, rcmCopy);
+  for (int K = 0; K < V->Count(); ++K)
+    if (IsFooter(V->Items(K))) V->Items(K)->Paint();
 }
 
 // ---------------------------------------------------------------- data cells and rows
@@ -2190,6 +2308,11 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomGridIndicatorItemViewInfo, TcxGridTableCellViewI
 TRAVEL_IMPLEMENT_CLASS(TcxGridIndicatorHeaderItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxGridIndicatorFooterItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxGridIndicatorRowItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridFilterButtonViewInfo, TcxGridTableCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridFilterCloseButtonViewInfo, TcxCustomGridFilterButtonViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridFilterActivateButtonViewInfo, TcxCustomGridFilterButtonViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridFilterCustomizeButtonViewInfo, TcxCustomGridFilterButtonViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridFilterButtonsViewInfo, TObject)
 
 // -- records
 
@@ -3525,6 +3648,7 @@ void TcxGridTableViewInfo::CreateViewInfos() {
   FFooterViewInfo->CreateItems();
   FGroupByBoxViewInfo = std::make_unique<TcxGridGroupByBoxViewInfo>(this);
   FFilterViewInfo = std::make_unique<TcxGridFilterViewInfo>(this);
+  FFilterViewInfo->AfterConstruction();
 }
 
 std::unique_ptr<TcxGridHeaderViewInfo> TcxGridTableViewInfo::CreateHeaderViewInfo() {
@@ -3814,18 +3938,28 @@ void TcxGridTablePainter::PaintContent() {
   TcxViewParams P;
   static_cast<TcxGridTableView*>(GridView())->Styles()->GetViewParams(vsBackground, nullptr, nullptr, P);
   ViewInfo()->SetBackgroundColor(P.Color);
-  PaintBackground();
-  // The parts first, from the outside in, then the rows.
-  DrawGroupByBox();
-  DrawFilterBox();
-  DrawIndicator();
-  // Scrolled sideways the headers start left of the rows: they stay out of the indicator's
-  // column, painted before them.
-  const TRect View = ViewInfo()->Bounds;
-  PaintClipped(Rect(ViewInfo()->ClientBounds().Left, View.Top, View.Right, View.Bottom), [this] { DrawHeader(); });
-  DrawFooter();
-  DrawRecords();
-  DrawNavigator();
+  // The parts take themselves out of the clip region as they are painted, so that what
+  // follows leaves them alone; the whole clip comes back for what is drawn over the
+  // finished view (the marks of a dragged column).
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  try {
+    PaintBackground();
+    // The parts first, from the outside in, then the rows.
+    DrawGroupByBox();
+    DrawFilterBar();
+    DrawIndicator();
+    // Scrolled sideways the headers start left of the rows: they stay out of the
+    // indicator's column, painted before them.
+    const TRect View = ViewInfo()->Bounds;
+    PaintClipped(Rect(ViewInfo()->ClientBounds().Left, View.Top, View.Right, View.Bottom), [this] { DrawHeader(); });
+    DrawFooter();
+    DrawRecords();
+    DrawNavigator();
+  } catch (...) {
+    Canvas()->SetClipRegion(*Saved, rcmCopy);
+    throw;
+  }
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
 bool TcxGridTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
@@ -3870,19 +4004,7 @@ void TcxGridTablePainter::DrawHeader() {
 
 void TcxGridTablePainter::DrawIndicator() {
   TcxGridIndicatorViewInfo* Indicator = ViewInfo()->IndicatorViewInfo();
-  if (!Indicator->IsVisible()) return;
-  // The cell of a row cut off at the bottom ends with the rows, as the row does under the
-  // footer: nothing of it is left there when the rows scroll.
-  const TRect& I = Indicator->Bounds;
-  auto IsFooter = [](TcxCustomGridIndicatorItemViewInfo* AItem) {
-    return dynamic_cast<TcxGridIndicatorFooterItemViewInfo*>(AItem) != nullptr;
-  };
-  PaintClipped(Rect(I.Left, I.Top, I.Right, ViewInfo()->RecordsViewInfo()->Bounds.Bottom), [Indicator, IsFooter] {
-    for (int K = 0; K < Indicator->Count(); ++K)
-      if (!IsFooter(Indicator->Items(K))) Indicator->Items(K)->Paint();
-  });
-  for (int K = 0; K < Indicator->Count(); ++K)
-    if (IsFooter(Indicator->Items(K))) Indicator->Items(K)->Paint();
+  if (Indicator->IsVisible()) Indicator->Paint();
 }
 
 void TcxGridTablePainter::DrawRecords() {
@@ -3910,7 +4032,7 @@ void TcxGridTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
   if (TcxGridDataRowCellsAreaViewInfo* Area = ARow->CellsAreaViewInfo()) Area->Paint();
 }
 
-void TcxGridTablePainter::DrawFilterBox() {
+void TcxGridTablePainter::DrawFilterBar() {
   TcxGridFilterViewInfo* Filter = ViewInfo()->FilterViewInfo();
   if (Filter->IsVisible()) Filter->Paint();
 }
@@ -4203,18 +4325,28 @@ TcxGridFilterPopup* TcxGridTableController::FilterPopup() {
 TcxGridFilterPopup::TcxGridFilterPopup(TcxGridTableView* AGridView)
     : TcxCustomPopupWindow(AGridView->GetSite()), FGridView(AGridView) {
   SetHorzAnchor(phaRight);
+  SetOwnerRectControl(AGridView->GetSite());
   SetCaptureFocus(true);
   SetTopMost(true);
-  SetBorderStyle(AGridView->GetPainter()->FilterPopupFrameStyle());
-  FValueList = AGridView->DataController()->Filter()->CreateDataValueList();
   FValueTexts = std::make_unique<TStringList>();
+  FValueList = AGridView->DataController()->Filter()->CreateDataValueList();
+}
+
+TcxGridFilterPopup::~TcxGridFilterPopup() = default;
+
+void TcxGridFilterPopup::AfterConstruction() {
+  TcxCustomPopupWindow::AfterConstruction();
+  CreateListBox();
+}
+
+void TcxGridFilterPopup::CreateListBox() {
   FListBox = new TcxListBox(this);
   FListBox->AfterConstruction();
   FListBox->SetParent(this);
   FListBox->Style()->SetBorderStyle(cbsNone);
   FListBox->Style()->SetHotTrack(false);
   FListBox->Style()->SetTransparentBorder(false);
-  FListBox->LookAndFeel()->SetMasterLookAndFeel(AGridView->Grid() ? AGridView->Grid()->LookAndFeel() : nullptr);
+  FListBox->LookAndFeel()->SetMasterLookAndFeel(FGridView->Grid() ? FGridView->Grid()->LookAndFeel() : nullptr);
   FListBox->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
     if (Key == VK_RETURN) {
       Key = 0;
@@ -4235,45 +4367,50 @@ TcxGridFilterPopup::TcxGridFilterPopup(TcxGridTableView* AGridView)
   };
 }
 
-TcxGridFilterPopup::~TcxGridFilterPopup() = default;
+TcxGridColumn* TcxGridFilterPopup::OwnerColumn() const { return FOwnerButton ? FOwnerButton->Column() : nullptr; }
 
-TcxGridColumnHeaderViewInfo* TcxGridFilterPopup::OwnerCell() const {
-  TcxGridTableViewInfo* Info = FGridView->ViewInfo();
-  if (FOwnerKind != cckGroupByBox) return Info->HeaderViewInfo()->FindItem(FColumn);
-  TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo();
-  for (int I = 0; Box && I < Box->Count(); ++I)
-    if (Box->Items(I)->Column() == FColumn) return Box->Items(I);
-  return nullptr;
+void TcxGridFilterPopup::SetOwnerButton(TcxGridColumnHeaderViewInfo* Value) {
+  if (FOwnerButton == Value) return;
+  if (!Value && IsVisible()) ClosePopup();
+  FOwnerButton = Value;
 }
 
-void TcxGridFilterPopup::PopupFor(TcxGridColumn* AColumn, TcxGridColumnContainerKind AOwnerKind) {
+void TcxGridFilterPopup::GetOwnerBounds(TRect& ABounds) {
+  const TRect Button = FOwnerButton->FilterButtonBounds();
+  ABounds = Rect(FOwnerButton->Bounds.Left, Button.Top, FOwnerButton->Bounds.Right, Button.Bottom);
+}
+
+void TcxGridFilterPopup::PopupFor(TcxGridColumnHeaderViewInfo* AButton) {
   if (IsVisible()) ClosePopup();
-  FColumn = AColumn;
-  FOwnerKind = AOwnerKind;
-  TcxGridColumnHeaderViewInfo* Header = OwnerCell();
-  if (!Header) return;
-  TRect Button = Header->FilterButtonBounds();
-  SetOwnerRect(Rect(Header->Bounds.Left, Button.Top, Header->Bounds.Right, Button.Bottom));
-  SetOwnerRectControl(FGridView->GetSite());
-  // The list speaks the grid's font.
-  if (TcxCustomGrid* Grid = FGridView->Grid()) Font()->Assign(Grid->Font());
-  FListBox->Font()->Assign(Font());
+  SetOwnerButton(AButton);
+  if (!AButton) return;
+  Popup(FListBox);
+  FGridView->ViewChanged();
+}
+
+void TcxGridFilterPopup::InitPopup() {
+  TcxCustomPopupWindow::InitPopup();
   ShowHourglassCursor();
   try {
+    SetBorderStyle(FGridView->GetPainter()->FilterPopupFrameStyle());
+    // The list speaks the grid's font.
+    if (TcxCustomGrid* Grid = FGridView->Grid()) Font()->Assign(Grid->Font());
+    TRect Owner;
+    GetOwnerBounds(Owner);
+    SetOwnerRect(Owner);
+    FListBox->Font()->Assign(Font());
     LoadValues();
     AdjustListBoxSize();
+    FListBox->SetItemIndex(CurrentIndex());
   } catch (...) {
     HideHourglassCursor();
     throw;
   }
   HideHourglassCursor();
-  FListBox->SetItemIndex(CurrentIndex());
-  Popup(FListBox);
-  FGridView->ViewChanged();
 }
 
 void TcxGridFilterPopup::LoadValues() {
-  FColumn->DataBinding()->GetFilterStrings(FValueTexts.get(), FValueList.get());
+  OwnerColumn()->DataBinding()->GetFilterStrings(FValueTexts.get(), FValueList.get());
   FListBox->Items()->Assign(FValueTexts.get());
 }
 
@@ -4291,7 +4428,7 @@ void TcxGridFilterPopup::AdjustListBoxSize() {
   if (Width == 0)
     for (int I = 0; I < Count; ++I) Width = std::max(Width, Canvas->TextWidth(FValueTexts->Strings(I)) + 4);
   if (Rows < Count) Width += GetSystemMetrics(SM_CXVSCROLL);
-  TcxGridColumnHeaderViewInfo* Header = OwnerCell();
+  TcxGridColumnHeaderViewInfo* Header = FOwnerButton;
   int Frame = GetHorzBorderWidth();
   if (Header && Frame + Width < Header->Bounds.Width()) Width = Header->Bounds.Width() - Frame;
   FListBox->InnerListBox()->SetItemHeight(ItemHeight);
@@ -4307,7 +4444,7 @@ void TcxGridFilterPopup::Paint() {
 
 int TcxGridFilterPopup::CurrentIndex() {
   TcxDataFilterCriteria* Filter = FGridView->DataController()->Filter();
-  TcxFilterCriteriaItem* Item = Filter->FindItemByItemLink(FColumn);
+  TcxFilterCriteriaItem* Item = Filter->FindItemByItemLink(OwnerColumn());
   if (!Item) return -1;
   bool Blank = Item->Value().IsNull() || Item->Value().IsEmpty();
   if (Blank && (Item->OperatorKind() == fokEqual || Item->OperatorKind() == fokNotEqual))
@@ -4319,13 +4456,14 @@ int TcxGridFilterPopup::CurrentIndex() {
 }
 
 void TcxGridFilterPopup::ApplyValue(int AIndex) {
+  // Taken first: closing may lay the view out anew, and the owner goes with its cell.
+  TcxGridColumn* Column = OwnerColumn();
   ClosePopup();
-  if (AIndex < 0 || AIndex >= FValueList->Count() || !FColumn) return;
+  if (AIndex < 0 || AIndex >= FValueList->Count() || !Column) return;
   // A copy: the handlers below may load the list again.
   const TcxFilterValueItem& Chosen = FValueList->Items(AIndex);
   const TcxFilterValueItem Entry(Chosen.Kind, Chosen.Value, Chosen.DisplayText);
   TcxDataFilterCriteria* Filter = FGridView->DataController()->Filter();
-  TcxGridColumn* Column = FColumn;
   Filter->BeginUpdate();
   try {
     if (Entry.Kind > fvkCustom) Filter->SetActive(true);
@@ -4347,9 +4485,8 @@ void TcxGridFilterPopup::ApplyValue(int AIndex) {
 }
 
 void TcxGridFilterPopup::ColumnRemoved(TcxCustomGridTableItem* AColumn) {
-  if (!AColumn || !FColumn || AColumn != static_cast<TcxCustomGridTableItem*>(FColumn)) return;
-  if (IsVisible()) ClosePopup();
-  FColumn = nullptr;
+  TcxGridColumn* Column = OwnerColumn();
+  if (AColumn && Column && AColumn == static_cast<TcxCustomGridTableItem*>(Column)) SetOwnerButton(nullptr);
 }
 
 void TcxGridFilterPopup::CloseUp() {

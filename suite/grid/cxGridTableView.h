@@ -149,8 +149,6 @@ public:
   int GetHitTestCode() const override { return 209; }
 };
 
-enum TcxGridFilterButtonKind { fbkClose, fbkActivate, fbkCustomize };
-
 // The buttons of the filter box, each a kind of hit test of its own: the check box that
 // switches the filter on and off, the button that clears it, and "Customize...".
 class TcxGridFilterActivateButtonHitTest : public TcxCustomGridViewHitTest {
@@ -636,6 +634,8 @@ class TcxGridColumnHeaderViewInfo : public TcxGridTableCellViewInfo {
 public:
   TcxGridColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn, bool AFirst, bool ALast)
       : TcxGridTableCellViewInfo(AGridViewInfo), FColumn(AColumn), FFirst(AFirst), FLast(ALast) {}
+  // A filter list this cell's button dropped loses its owner.
+  ~TcxGridColumnHeaderViewInfo() override;
   TcxGridColumn* Column() const { return FColumn; }
   TcxHeaderNeighbors Neighbors() const;
   virtual bool HasSortingMark() const;
@@ -787,6 +787,7 @@ public:
   // Drawn as a column header: the indicator's picture belongs behind the row cells.
   TBitmap* GetBackgroundBitmap() override { return nullptr; }
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 };
 
 // The indicator's cell beside the footer: the footer's separator and border continue
@@ -811,6 +812,7 @@ public:
   TcxCustomGridRecord* GetGridRecord() const override;
   TcxGridIndicatorKind GetIndicatorKind() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // From 4 pixels above to 4 below the cell's bottom, when the row can be sized.
   TRect GetSizingEdgeBounds();
@@ -874,31 +876,121 @@ public:
 };
 
 class TcxGridFilterViewInfo;
+class TcxGridFilterButtonsViewInfo;
 
-// A button of the filter box: close (clears the filter), activate (switches it on and
-// off), customize ("Customize...", opens the filter builder). A click is a release over
-// the button that was pressed.
-class TcxGridFilterButtonViewInfo : public TcxGridTableCellViewInfo {
+// A button of the filter box, lit under the mouse and pressed while the left button holds
+// it; a click is a release over the button that was pressed. It is shown while there is a
+// filter.
+class TcxCustomGridFilterButtonViewInfo : public TcxGridTableCellViewInfo {
+  TRAVEL_CLASS(TcxCustomGridFilterButtonViewInfo, TcxGridTableCellViewInfo)
 public:
-  TcxGridFilterButtonViewInfo(TcxGridFilterViewInfo* AFilterViewInfo, TcxGridFilterButtonKind AKind);
-  TcxGridFilterButtonKind Kind() const { return FKind; }
-  TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo; }
-  bool AlignRight() const { return FKind == fbkCustomize; }
-  bool IsVisible();
+  using TCreateArg = TcxGridFilterButtonsViewInfo*;
+  explicit TcxCustomGridFilterButtonViewInfo(TcxGridFilterButtonsViewInfo* AButtonsViewInfo);
+  TcxGridFilterButtonsViewInfo* ButtonsViewInfo() const { return FButtonsViewInfo; }
+  TcxGridFilterViewInfo* FilterViewInfo() const;
+  // Whether the button stands at the right end of the box; the others line up at its left.
+  virtual bool GetAlignRight() { return false; }
+  virtual bool IsVisible();
+  TcxCanvas* GetCanvas() override;
+  bool GetHotTrack() override { return true; }
+  // Holds the mouse from the press until the button is back to normal, so that a release
+  // away from it is seen.
+  void StateChanged() override;
+
+protected:
+  // The hit test of the button's class, for this view.
+  template <class THitTest>
+  TcxCustomGridHitTest* MakeButtonHitTest(TPoint P) {
+    auto* H = GridHitTests().Instance<THitTest>(P);
+    H->GridView = GridView();
+    return H;
+  }
+
+private:
+  TcxGridFilterButtonsViewInfo* FButtonsViewInfo;
+};
+
+// Clears the filter.
+class TcxGridFilterCloseButtonViewInfo : public TcxCustomGridFilterButtonViewInfo {
+  TRAVEL_CLASS(TcxGridFilterCloseButtonViewInfo, TcxCustomGridFilterButtonViewInfo)
+public:
+  using TcxCustomGridFilterButtonViewInfo::TcxCustomGridFilterButtonViewInfo;
   int CalculateHeight() override;
   int CalculateWidth() override;
-  String GetText() override;
-  // Lit under the mouse, pressed while the left button holds it.
-  bool GetHotTrack() override { return true; }
-  // Holds the mouse from the press until the button is back to normal.
-  void StateChanged() override;
   void Click() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+};
+
+// The check box that switches the filter off and on.
+class TcxGridFilterActivateButtonViewInfo : public TcxCustomGridFilterButtonViewInfo {
+  TRAVEL_CLASS(TcxGridFilterActivateButtonViewInfo, TcxCustomGridFilterButtonViewInfo)
+public:
+  using TcxCustomGridFilterButtonViewInfo::TcxCustomGridFilterButtonViewInfo;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  void Click() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+};
+
+// "Customize...", a push button at the right end that opens the filter builder; shown with
+// Filtering.CustomizeDialog, also while there is no filter. It takes the look's button
+// colours of its state and the box's font.
+class TcxGridFilterCustomizeButtonViewInfo : public TcxCustomGridFilterButtonViewInfo {
+  TRAVEL_CLASS(TcxGridFilterCustomizeButtonViewInfo, TcxCustomGridFilterButtonViewInfo)
+public:
+  using TcxCustomGridFilterButtonViewInfo::TcxCustomGridFilterButtonViewInfo;
+  bool GetAlignRight() override { return true; }
+  bool IsVisible() override;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  TAlignment GetAlignmentHorz() override { return taCenter; }
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  TcxBorders GetBorders() override { return cxBordersAll; }
+  int GetBorderWidth(TcxBorder ASide) override;
+  String GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  void Click() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+};
+
+// The buttons of the filter box, in the order they were added; the box places them in its
+// buttons area, the left-aligned ones from its left end, the others from its right end.
+class TcxGridFilterButtonsViewInfo : public TObject {
+  TRAVEL_CLASS(TcxGridFilterButtonsViewInfo, TObject)
+public:
+  using TCreateArg = TcxGridFilterViewInfo*;
+  explicit TcxGridFilterButtonsViewInfo(TcxGridFilterViewInfo* AFilterViewInfo);
+  ~TcxGridFilterButtonsViewInfo() override;
+  // Adds the buttons (a second step: their classes are virtual).
+  void AfterConstruction() override { CreateItems(); }
+  TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo; }
+  int Count() const { return int(FItems.size()); }
+  TcxCustomGridFilterButtonViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  // Makes a button of that class for these buttons and appends it.
+  TcxCustomGridFilterButtonViewInfo* AddItem(TClass AClass);
+  // Places the visible buttons in the area: 4 pixels from either end and apart, each
+  // centred down the area.
+  virtual void Calculate(const TRect& ABounds);
+  // The first visible button under the point; none.
+  virtual TcxCustomGridHitTest* GetHitTest(TPoint P);
+  // The tallest visible button + 8; 0 when none is shown.
+  int GetHeight();
+  // The room the visible buttons of that side take: each its width + 4, and 4 more; 0 when
+  // that side has none.
+  int GetWidth(bool AAlignRight);
+  int LeftWidth() { return GetWidth(false); }
+  int RightWidth() { return GetWidth(true); }
+
+protected:
+  // Close, activate, customize.
+  virtual void CreateItems();
 
 private:
   TcxGridFilterViewInfo* FFilterViewInfo;
-  TcxGridFilterButtonKind FKind;
+  std::vector<std::unique_ptr<TcxCustomGridFilterButtonViewInfo>> FItems;
 };
 
 // The band at the bottom of the view with the filter as text, shown with
@@ -907,9 +999,14 @@ class TcxGridFilterViewInfo : public TcxGridTableCellViewInfo {
 public:
   bool IsPart() const override { return true; }
   explicit TcxGridFilterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  ~TcxGridFilterViewInfo() override;
+  // Makes the buttons (a second step: their class is virtual).
+  void AfterConstruction() override;
+  TcxGridFilterButtonsViewInfo* ButtonsViewInfo() const { return FButtonsViewInfo.get(); }
   bool IsVisible();
-  int Count() const { return int(FButtons.size()); }
-  TcxGridFilterButtonViewInfo* Buttons(int Index) const { return FButtons.at(size_t(Index)).get(); }
+  // Where the buttons are placed: the whole box.
+  virtual void GetButtonsAreaBounds(TRect& ABounds);
+  virtual TClass GetButtonsViewInfoClass();
   int CalculateHeight() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   TRect TextAreaBounds() override;
@@ -922,8 +1019,60 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 
 private:
-  int ButtonsWidth(bool ARight);
-  std::vector<std::unique_ptr<TcxGridFilterButtonViewInfo>> FButtons;
+  std::unique_ptr<TcxGridFilterButtonsViewInfo> FButtonsViewInfo;
+};
+
+// The buttons of the filter box, each drawn by the look in its state. Painted before
+// anything around them, they take themselves out of the clip region.
+class TcxCustomGridFilterButtonPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxCustomGridFilterButtonViewInfo* ViewInfo() const {
+    return static_cast<TcxCustomGridFilterButtonViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  bool ExcludeFromClipRect() override { return true; }
+};
+
+class TcxGridFilterCloseButtonPainter : public TcxCustomGridFilterButtonPainter {
+public:
+  using TcxCustomGridFilterButtonPainter::TcxCustomGridFilterButtonPainter;
+
+protected:
+  void DrawContent() override;
+};
+
+// The check box, marked while the filter is active.
+class TcxGridFilterActivateButtonPainter : public TcxCustomGridFilterButtonPainter {
+public:
+  using TcxCustomGridFilterButtonPainter::TcxCustomGridFilterButtonPainter;
+
+protected:
+  void DrawContent() override;
+};
+
+// The look's push button with the button's text, in its colours for the state.
+class TcxGridFilterCustomizeButtonPainter : public TcxCustomGridFilterButtonPainter {
+public:
+  using TcxCustomGridFilterButtonPainter::TcxCustomGridFilterButtonPainter;
+
+protected:
+  void DoPaint() override;
+};
+
+// The box's background and text, then its buttons.
+class TcxGridFilterPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxGridFilterViewInfo* ViewInfo() const {
+    return static_cast<TcxGridFilterViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  void DoPaint() override;
+  virtual void DrawButtons();
+  bool ExcludeFromClipRect() override { return true; }
 };
 
 class TcxGridFooterViewInfo;
@@ -1100,6 +1249,7 @@ public:
   void RemoveRowItem(TcxCustomGridIndicatorItemViewInfo* AItem);
   void CalculateHeader(int ATop, int AHeight);
   void CalculateFooter(int ATop, int AHeight);
+  // What the cells leave free lies on the view's background: its colour and picture.
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
@@ -1108,6 +1258,70 @@ public:
 
 private:
   std::vector<std::unique_ptr<TcxCustomGridIndicatorItemViewInfo>> FItems;
+};
+
+// A cell of the indicator column. Painted before the rows beside it, it takes itself out of
+// the clip region.
+class TcxCustomGridIndicatorItemPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxCustomGridIndicatorItemViewInfo* ViewInfo() const {
+    return static_cast<TcxCustomGridIndicatorItemViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  bool ExcludeFromClipRect() override { return true; }
+};
+
+// The cell above the rows: a plain header without text, framed on all sides.
+class TcxGridIndicatorHeaderItemPainter : public TcxCustomGridIndicatorItemPainter {
+public:
+  using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
+
+protected:
+  void DrawContent() override;
+};
+
+// A row's cell: the look's indicator with the mark of the row's state.
+class TcxGridIndicatorRowItemPainter : public TcxCustomGridIndicatorItemPainter {
+public:
+  using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
+
+protected:
+  void DrawContent() override;
+};
+
+// The cell beside the footer: its background, then the footer's separator and border
+// continued through it. A cell a handler drew gets neither.
+class TcxGridIndicatorFooterItemPainter : public TcxCustomGridIndicatorItemPainter {
+public:
+  using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
+  TcxGridIndicatorFooterItemViewInfo* ViewInfo() const {
+    return static_cast<TcxGridIndicatorFooterItemViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  void DoPaint() override;
+  void DrawBorders() override;
+  void DrawContent() override;
+};
+
+// The indicator column: its cells, and the view's background where they leave room.
+class TcxGridIndicatorPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxGridIndicatorViewInfo* ViewInfo() const {
+    return static_cast<TcxGridIndicatorViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  void DrawContent() override;
+  // The header, row and footer cells; the cell of a row cut off at the bottom ends with the
+  // rows.
+  virtual void DrawItems();
+  // The look's order: the cells first, then the background around them.
+  virtual bool DrawItemsFirst();
+  bool ExcludeFromClipRect() override { return true; }
 };
 
 // A cell of a record and an item. It draws nothing itself: its item's editor lays the
@@ -2189,7 +2403,7 @@ protected:
   virtual void DrawRecords();
   virtual void DrawFooter();
   virtual void DrawGroupByBox();
-  virtual void DrawFilterBox();
+  virtual void DrawFilterBar();
   // Pictures behind groups or the footer stay, as do, sideways, the header's picture, the
   // new-item row's info text and the details of a master view: repaint instead.
   bool CanScroll(int ARecordDelta, int DX, int DY) override;
@@ -2214,40 +2428,48 @@ class TcxGridFilterPopup : public TcxCustomPopupWindow {
 public:
   explicit TcxGridFilterPopup(TcxGridTableView* AGridView);
   ~TcxGridFilterPopup() override;
+  // Makes the list (a second step: its making is virtual).
+  void AfterConstruction() override;
   TcxGridTableView* GridView() const { return FGridView; }
   TcxListBox* ListBox() const { return FListBox; }
-  TcxGridColumn* Column() const { return FColumn; }
-  // Where the button that dropped the list stands: the header row or the group-by box.
-  TcxGridColumnContainerKind OwnerKind() const { return FOwnerKind; }
+  // The header cell whose filter button dropped the list (in the header row or in the
+  // group-by box); none.
+  TcxGridColumnHeaderViewInfo* OwnerButton() const { return FOwnerButton; }
+  // Another owner; taking the owner away closes a shown list first.
+  void SetOwnerButton(TcxGridColumnHeaderViewInfo* Value);
   TcxDataFilterValueList* ValueList() const { return FValueList.get(); }
   // The text shown for each entry of the value list, in its order.
   TStrings* ValueTexts() const { return FValueTexts.get(); }
-  // Drops the list from the column's filter button in the header row or in the group-by box.
-  void PopupFor(TcxGridColumn* AColumn, TcxGridColumnContainerKind AOwnerKind = cckHeader);
+  // Drops the list from that header cell's filter button, which then owns it.
+  virtual void PopupFor(TcxGridColumnHeaderViewInfo* AButton);
   // Applies the entry at that index of the value list and closes; -1 only closes.
   virtual void ApplyValue(int AIndex);
+  // Made ready to show: the look's frame, the grid's font, the owner's place, the values.
+  void InitPopup() override;
   void CloseUp() override;
-  // The column whose button dropped the list leaves the view: the list closes and forgets it.
-  // Compared only: the column may be half destroyed already.
+  // The column whose button dropped the list leaves the view: the list closes and forgets
+  // its owner. Compared only: the column may be half destroyed already.
   void ColumnRemoved(TcxCustomGridTableItem* AColumn);
 
 protected:
   virtual void LoadValues();
   virtual void AdjustListBoxSize();
+  // The filter button's top and bottom with the left and right of its header cell.
+  virtual void GetOwnerBounds(TRect& ABounds);
+  virtual void CreateListBox();
   // The frame of the look's style for filter drop-downs round the list.
   void Paint() override;
   // The index of the entry that stands for the column's present condition; -1 for none.
   int CurrentIndex();
 
 private:
-  // The header cell whose button dropped the list, found anew in the present layout.
-  TcxGridColumnHeaderViewInfo* OwnerCell() const;
+  // The owner's column; none without an owner.
+  TcxGridColumn* OwnerColumn() const;
   TcxGridTableView* FGridView;
   TcxListBox* FListBox = nullptr;
-  TcxGridColumn* FColumn = nullptr;
-  TcxGridColumnContainerKind FOwnerKind = cckHeader;
-  std::unique_ptr<TcxDataFilterValueList> FValueList;
   std::unique_ptr<TStrings> FValueTexts;
+  TcxGridColumnHeaderViewInfo* FOwnerButton = nullptr;
+  std::unique_ptr<TcxDataFilterValueList> FValueList;
 };
 
 // A detail tab of a master row: opening shows that level's detail in the row. The row is

@@ -1,5 +1,8 @@
 // The filter box at the bottom of the view: the filter as text, and the buttons that clear
 // it, switch it off and on, and open the filter builder.
+#include <algorithm>
+#include <functional>
+
 #include "GridFixture.h"
 #include "platform/gfx/Themes.h"
 #include "platform/rtl/StringList.h"
@@ -7,24 +10,39 @@
 namespace {
 
 using gridtest::GridFixture;
+using gridtest::MakePainter;
+using gridtest::TMakePainter;
 
 class FilterBoxTest : public GridFixture {
 protected:
   void SetUp() override { MakeGrid(8); }
   TcxDataFilterCriteria* Filter() const { return View->DataController()->Filter(); }
   TcxGridFilterViewInfo* Box() const { return Info()->FilterViewInfo(); }
-  TcxGridFilterButtonViewInfo* Button(TcxGridFilterButtonKind AKind) const {
-    for (int I = 0; I < Box()->Count(); ++I)
-      if (Box()->Buttons(I)->Kind() == AKind) return Box()->Buttons(I);
+  using TClose = TcxGridFilterCloseButtonViewInfo;
+  using TActivate = TcxGridFilterActivateButtonViewInfo;
+  using TCustomize = TcxGridFilterCustomizeButtonViewInfo;
+  // The box's button of that class, found anew: a new layout makes new buttons.
+  template <class TButton>
+  TButton* Button() const {
+    TcxGridFilterButtonsViewInfo* Buttons = Box()->ButtonsViewInfo();
+    for (int I = 0; I < Buttons->Count(); ++I)
+      if (auto* B = dynamic_cast<TButton*>(Buttons->Items(I))) return B;
     return nullptr;
+  }
+  // What the screen shows of that button once the painting is done.
+  template <class TButton>
+  std::vector<std::uint32_t> Picture() {
+    H.RunUntilIdle();
+    return PixelsOf(Button<TButton>()->Bounds);
   }
   void FilterCity(const String& ACity) {
     Filter()->AddItem(nullptr, View->Columns(2), fokEqual, Variant(ACity), ACity);
     Filter()->SetActive(true);
     H.RunUntilIdle();
   }
-  void ClickButton(TcxGridFilterButtonKind AKind) {
-    TcxGridFilterButtonViewInfo* B = Button(AKind);
+  template <class TButton>
+  void ClickButton() {
+    TButton* B = Button<TButton>();
     ASSERT_NE(B, nullptr);
     ASSERT_TRUE(B->IsVisible());
     H.Advance(1000);
@@ -44,9 +62,9 @@ TEST_F(FilterBoxTest, TheBoxShowsTheFilterAndItsButtonsActOnIt) {
   EXPECT_EQ(Box()->GetText(), Filter()->FilterCaption());
   EXPECT_NE(Box()->GetText().find("Xian"), String::npos) << Box()->GetText();
   // Close and activate on the left, 4 pixels apart; customize 4 pixels from the right.
-  TcxGridFilterButtonViewInfo* Close = Button(fbkClose);
-  TcxGridFilterButtonViewInfo* Activate = Button(fbkActivate);
-  TcxGridFilterButtonViewInfo* Customize = Button(fbkCustomize);
+  TClose* Close = Button<TClose>();
+  TActivate* Activate = Button<TActivate>();
+  TCustomize* Customize = Button<TCustomize>();
   EXPECT_EQ(Close->Bounds.Left, Box()->Bounds.Left + 4);
   EXPECT_EQ(Activate->Bounds.Left, Close->Bounds.Right + 4);
   EXPECT_EQ(Customize->Bounds.Right, Box()->Bounds.Right - 4);
@@ -55,20 +73,20 @@ TEST_F(FilterBoxTest, TheBoxShowsTheFilterAndItsButtonsActOnIt) {
   EXPECT_LT(Box()->TextAreaBounds().Right, Customize->Bounds.Left);
   SavePng("filter-box");
   // The check box switches the filter off and on; the rows follow.
-  ClickButton(fbkActivate);
+  ClickButton<TActivate>();
   EXPECT_FALSE(Filter()->Active());
   EXPECT_EQ(View->ViewData()->RecordCount(), 8);
-  ClickButton(fbkActivate);
+  ClickButton<TActivate>();
   EXPECT_TRUE(Filter()->Active());
   EXPECT_EQ(View->ViewData()->RecordCount(), 2);
   // A press released away from the button is no click.
   H.Advance(1000);
-  H.Press(CenterOf(Button(fbkClose)->Bounds));
+  H.Press(CenterOf(Button<TClose>()->Bounds));
   H.Release(CenterOf(Box()->TextAreaBounds()));
   H.RunUntilIdle();
   EXPECT_FALSE(Filter()->IsEmpty());
   // The close button drops the filter, and the box goes with it.
-  ClickButton(fbkClose);
+  ClickButton<TClose>();
   EXPECT_TRUE(Filter()->IsEmpty());
   EXPECT_EQ(View->ViewData()->RecordCount(), 8);
   EXPECT_FALSE(Box()->IsVisible());
@@ -81,20 +99,20 @@ TEST_F(FilterBoxTest, EachButtonOfTheBoxIsAHitTestOfItsOwnClass) {
   using TIsClass = bool (*)(TcxCustomGridHitTest*);
   struct Case {
     const char* Name;
-    TcxGridFilterButtonKind Kind;
+    TcxCustomGridFilterButtonViewInfo* Button;
     int Code;
     TIsClass IsClass;
   } Cases[] = {
-      {"close", fbkClose, 211,
+      {"close", Button<TClose>(), 211,
        [](TcxCustomGridHitTest* H) { return dynamic_cast<TcxGridFilterCloseButtonHitTest*>(H) != nullptr; }},
-      {"activate", fbkActivate, 210,
+      {"activate", Button<TActivate>(), 210,
        [](TcxCustomGridHitTest* H) { return dynamic_cast<TcxGridFilterActivateButtonHitTest*>(H) != nullptr; }},
-      {"customize", fbkCustomize, 212,
+      {"customize", Button<TCustomize>(), 212,
        [](TcxCustomGridHitTest* H) { return dynamic_cast<TcxGridFilterCustomizeButtonHitTest*>(H) != nullptr; }},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const TRect& R = Button(C.Kind)->Bounds;
+    const TRect& R = C.Button->Bounds;
     auto* Hit = dynamic_cast<TcxCustomGridViewHitTest*>(Info()->GetHitTest(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
     ASSERT_NE(Hit, nullptr);
     EXPECT_EQ(Hit->GetHitTestCode(), C.Code);
@@ -114,10 +132,6 @@ TEST_F(FilterBoxTest, AButtonFollowsTheMouseFromHotToPressedAndBack) {
   SetThemeActive(true);
   Grid->LookAndFeel()->SetNativeStyle(true);
   FilterCity("Xian");
-  auto Picture = [this](TcxGridFilterButtonKind AKind) {
-    H.RunUntilIdle();
-    return PixelsOf(Button(AKind)->Bounds);
-  };
   auto MoveTo = [this](TPoint P) {
     H.Advance(100);
     H.MoveTo(P);
@@ -125,52 +139,52 @@ TEST_F(FilterBoxTest, AButtonFollowsTheMouseFromHotToPressedAndBack) {
   };
   const TPoint Away = CenterOf(Box()->TextAreaBounds());
   MoveTo(Away);
-  const auto Normal = Picture(fbkCustomize);
-  ASSERT_EQ(Button(fbkCustomize)->State(), gcsNone);
-  MoveTo(CenterOf(Button(fbkCustomize)->Bounds));
-  EXPECT_EQ(Button(fbkCustomize)->State(), gcsSelected);
-  const auto Hot = Picture(fbkCustomize);
+  const auto Normal = Picture<TCustomize>();
+  ASSERT_EQ(Button<TCustomize>()->State(), gcsNone);
+  MoveTo(CenterOf(Button<TCustomize>()->Bounds));
+  EXPECT_EQ(Button<TCustomize>()->State(), gcsSelected);
+  const auto Hot = Picture<TCustomize>();
   EXPECT_NE(Hot, Normal);
   SavePng("filter-box-hot-button");
-  H.Press(CenterOf(Button(fbkCustomize)->Bounds));
+  H.Press(CenterOf(Button<TCustomize>()->Bounds));
   H.RunUntilIdle();
-  EXPECT_EQ(Button(fbkCustomize)->State(), gcsPressed);
-  EXPECT_EQ(Site()->MouseCaptureObject(), Button(fbkCustomize));
-  const auto Pressed = Picture(fbkCustomize);
+  EXPECT_EQ(Button<TCustomize>()->State(), gcsPressed);
+  EXPECT_EQ(Site()->MouseCaptureObject(), Button<TCustomize>());
+  const auto Pressed = Picture<TCustomize>();
   EXPECT_NE(Pressed, Hot);
   EXPECT_NE(Pressed, Normal);
   SavePng("filter-box-pressed-button");
   // Away with the button held: lit, not pressed; back over it: pressed again.
   MoveTo(Away);
-  EXPECT_EQ(Button(fbkCustomize)->State(), gcsSelected);
-  EXPECT_EQ(Picture(fbkCustomize), Hot);
-  const TPoint Centre = CenterOf(Button(fbkCustomize)->Bounds);
+  EXPECT_EQ(Button<TCustomize>()->State(), gcsSelected);
+  EXPECT_EQ(Picture<TCustomize>(), Hot);
+  const TPoint Centre = CenterOf(Button<TCustomize>()->Bounds);
   MoveTo({Centre.X + 2, Centre.Y + 1});
-  EXPECT_EQ(Button(fbkCustomize)->State(), gcsPressed);
-  EXPECT_EQ(Picture(fbkCustomize), Pressed);
+  EXPECT_EQ(Button<TCustomize>()->State(), gcsPressed);
+  EXPECT_EQ(Picture<TCustomize>(), Pressed);
   // Released away: no click (the builder would open), the mouse is free again and the
   // button goes back to normal.
   MoveTo(Away);
   H.Release(Away);
   H.RunUntilIdle();
   EXPECT_EQ(Site()->MouseCaptureObject(), nullptr);
-  EXPECT_EQ(Button(fbkCustomize)->State(), gcsNone);
-  EXPECT_EQ(Picture(fbkCustomize), Normal);
+  EXPECT_EQ(Button<TCustomize>()->State(), gcsNone);
+  EXPECT_EQ(Picture<TCustomize>(), Normal);
   // The filter switched off and on elsewhere lays the view out anew: the new button under
   // the still mouse is lit at once.
-  MoveTo(CenterOf(Button(fbkActivate)->Bounds));
-  ASSERT_EQ(Button(fbkActivate)->State(), gcsSelected);
+  MoveTo(CenterOf(Button<TActivate>()->Bounds));
+  ASSERT_EQ(Button<TActivate>()->State(), gcsSelected);
   Filter()->SetActive(false);
   Filter()->SetActive(true);
   H.RunUntilIdle();
-  EXPECT_EQ(Button(fbkActivate)->State(), gcsSelected);
+  EXPECT_EQ(Button<TActivate>()->State(), gcsSelected);
   // Lit by passing over it, the close button goes out once the mouse has left it.
-  MoveTo(CenterOf(Button(fbkClose)->Bounds));
-  EXPECT_EQ(Button(fbkClose)->State(), gcsSelected);
+  MoveTo(CenterOf(Button<TClose>()->Bounds));
+  EXPECT_EQ(Button<TClose>()->State(), gcsSelected);
   MoveTo(Away);
   H.Advance(1000);
   H.RunUntilIdle();
-  EXPECT_EQ(Button(fbkClose)->State(), gcsNone);
+  EXPECT_EQ(Button<TClose>()->State(), gcsNone);
   EXPECT_FALSE(Filter()->IsEmpty());
   Grid->LookAndFeel()->SetNativeStyle(false);
   SetThemeActive(false);
@@ -206,11 +220,11 @@ TEST_F(FilterBoxTest, TheFilterTextAndTheCustomizeCaptionTakeTheirOwnTextColours
     Grid->LookAndFeel()->SetNativeStyle(C.Native);
     View->Styles()->SetStyle(vsFilterBox, C.Style);
     H.RunUntilIdle();
-    ASSERT_TRUE(Button(fbkCustomize)->IsVisible());
+    ASSERT_TRUE(Button<TCustomize>()->IsVisible());
     // The glyphs' solid strokes, and nothing in the font's own black.
     EXPECT_GT(Count(Box()->TextAreaBounds(), ColorToRGB(C.Text) & 0xFFFFFF), 20);
     EXPECT_EQ(Count(Box()->TextAreaBounds(), 0), 0);
-    TRect Caption = Button(fbkCustomize)->Bounds;
+    TRect Caption = Button<TCustomize>()->Bounds;
     InflateRect(Caption, -4, -4);
     const TColor ButtonText = View->GetPainter()->ButtonGlyphColor(cxbsNormal);
     EXPECT_GT(Count(Caption, ColorToRGB(ButtonText) & 0xFFFFFF), 20);
@@ -225,9 +239,9 @@ TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) 
   H.RunUntilIdle();
   ASSERT_TRUE(Box()->IsVisible());
   EXPECT_EQ(Box()->GetText(), "<Filter is Empty>");
-  EXPECT_FALSE(Button(fbkClose)->IsVisible());
-  EXPECT_FALSE(Button(fbkActivate)->IsVisible());
-  EXPECT_TRUE(Button(fbkCustomize)->IsVisible());
+  EXPECT_FALSE(Button<TClose>()->IsVisible());
+  EXPECT_FALSE(Button<TActivate>()->IsVisible());
+  EXPECT_TRUE(Button<TCustomize>()->IsVisible());
   // The builder is reached through the procedure the filter dialogs install.
   TcxCustomGridTableView* Asked = nullptr;
   int Calls = 0;
@@ -238,7 +252,7 @@ TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) 
     ++Calls;
     return true;
   });
-  ClickButton(fbkCustomize);
+  ClickButton<TCustomize>();
   SetGridFilterCustomizeDialogProc(nullptr);
   EXPECT_EQ(Calls, 1);
   EXPECT_EQ(Asked, View);
@@ -249,6 +263,170 @@ TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) 
   FilterCity("Lhasa");
   EXPECT_FALSE(Box()->IsVisible());
   EXPECT_EQ(View->ViewData()->RecordCount(), 2);
+}
+
+// The box makes its buttons through its buttons object: one of each class, in the order
+// close, activate, customize, each on the box's canvas with its side and its own painter.
+TEST_F(FilterBoxTest, TheBoxMakesEachButtonOfItsOwnClassWithItsOwnPainter) {
+  FilterCity("Xian");
+  TcxGridFilterButtonsViewInfo* Buttons = Box()->ButtonsViewInfo();
+  ASSERT_NE(Buttons, nullptr);
+  EXPECT_EQ(Buttons->ClassType(), Box()->GetButtonsViewInfoClass());
+  EXPECT_EQ(Buttons->FilterViewInfo(), Box());
+  auto BoxPainter = Box()->CreatePainter();
+  EXPECT_NE(dynamic_cast<TcxGridFilterPainter*>(BoxPainter.get()), nullptr);
+  using TIsPainter = bool (*)(TcxCustomGridCellPainter*);
+  struct Case {
+    const char* Name;
+    TClass Class;
+    bool AlignRight;
+    TIsPainter IsPainter;
+  } Cases[] = {
+      {"close", TClose::StaticClass(), false,
+       [](TcxCustomGridCellPainter* P) { return dynamic_cast<TcxGridFilterCloseButtonPainter*>(P) != nullptr; }},
+      {"activate", TActivate::StaticClass(), false,
+       [](TcxCustomGridCellPainter* P) { return dynamic_cast<TcxGridFilterActivateButtonPainter*>(P) != nullptr; }},
+      {"customize", TCustomize::StaticClass(), true,
+       [](TcxCustomGridCellPainter* P) { return dynamic_cast<TcxGridFilterCustomizeButtonPainter*>(P) != nullptr; }},
+  };
+  ASSERT_EQ(Buttons->Count(), 3);
+  for (int I = 0; I < 3; ++I) {
+    const Case& C = Cases[I];
+    SCOPED_TRACE(C.Name);
+    TcxCustomGridFilterButtonViewInfo* B = Buttons->Items(I);
+    EXPECT_EQ(B->ClassType(), C.Class);
+    EXPECT_EQ(B->ButtonsViewInfo(), Buttons);
+    EXPECT_EQ(B->FilterViewInfo(), Box());
+    EXPECT_EQ(B->GetCanvas(), Box()->GetCanvas());
+    EXPECT_TRUE(B->GetHotTrack());
+    EXPECT_EQ(B->GetAlignRight(), C.AlignRight);
+    auto Painter = B->CreatePainter();
+    EXPECT_NE(dynamic_cast<TcxCustomGridFilterButtonPainter*>(Painter.get()), nullptr);
+    for (const Case& Other : Cases) EXPECT_EQ(Other.IsPainter(Painter.get()), &Other == &C) << Other.Name;
+  }
+}
+
+// Each button acts through its own class, called as any button of the box: close clears
+// the filter, activate switches it off and on, customize asks for the filter builder with
+// no column.
+TEST_F(FilterBoxTest, EachButtonClicksItsOwnWay) {
+  FilterCity("Xian");
+  int Asked = 0;
+  const TcxGridFilterCustomizeDialogProc Installed = GetGridFilterCustomizeDialogProc();
+  SetGridFilterCustomizeDialogProc([&](TcxCustomGridTableView* AView, TcxCustomGridTableItem* AItem) {
+    EXPECT_EQ(AView, View);
+    EXPECT_EQ(AItem, nullptr);
+    ++Asked;
+    return true;
+  });
+  struct Case {
+    const char* Name;
+    std::function<TcxCustomGridFilterButtonViewInfo*()> Button;
+    bool Empty, Active;
+    int Asked;
+  };
+  // Customize first and close last: the filter is still there for the others.
+  const Case Cases[] = {{"customize", [this] { return Button<TCustomize>(); }, false, true, 1},
+                        {"activate", [this] { return Button<TActivate>(); }, false, false, 1},
+                        {"close", [this] { return Button<TClose>(); }, true, false, 1}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_NE(C.Button(), nullptr);
+    C.Button()->Click();
+    H.RunUntilIdle();
+    EXPECT_EQ(Filter()->IsEmpty(), C.Empty);
+    EXPECT_EQ(Filter()->Active(), C.Active);
+    EXPECT_EQ(Asked, C.Asked);
+  }
+  SetGridFilterCustomizeDialogProc(Installed);
+  // Activated again the check box turns the filter back on.
+  FilterCity("Xian");
+  Button<TActivate>()->Click();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Filter()->Active());
+  Button<TActivate>()->Click();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Filter()->Active());
+}
+
+// The buttons object says how much room its visible buttons take: the tallest + 8 down the
+// box, each button's width + 4 and 4 more along each side; the box's text keeps out of it.
+// A button added to it is placed after the others of its side.
+TEST_F(FilterBoxTest, TheButtonsMeasureAndPlaceWhatIsShown) {
+  View->Filtering()->SetVisible(fvAlways);
+  H.RunUntilIdle();
+  TcxGridFilterButtonsViewInfo* Buttons = Box()->ButtonsViewInfo();
+  // No filter: only the customize button, at the right.
+  EXPECT_EQ(Buttons->LeftWidth(), 0);
+  EXPECT_EQ(Buttons->RightWidth(), Button<TCustomize>()->CalculateWidth() + 8);
+  EXPECT_EQ(Buttons->GetHeight(), Button<TCustomize>()->CalculateHeight() + 8);
+  FilterCity("Xian");
+  Buttons = Box()->ButtonsViewInfo();
+  TClose* Close = Button<TClose>();
+  TActivate* Activate = Button<TActivate>();
+  TCustomize* Customize = Button<TCustomize>();
+  EXPECT_EQ(Buttons->GetWidth(false), Close->CalculateWidth() + Activate->CalculateWidth() + 12);
+  EXPECT_EQ(Buttons->LeftWidth(), Buttons->GetWidth(false));
+  EXPECT_EQ(Buttons->GetWidth(true), Customize->CalculateWidth() + 8);
+  EXPECT_EQ(Buttons->GetHeight(),
+            std::max({Close->CalculateHeight(), Activate->CalculateHeight(), Customize->CalculateHeight()}) + 8);
+  const TRect Content = Box()->ContentBounds();
+  EXPECT_EQ(Box()->TextAreaBounds().Left, Content.Left + 2 + Buttons->LeftWidth() + 3);
+  EXPECT_EQ(Box()->TextAreaBounds().Right, Content.Right - 2 - Buttons->RightWidth() - 3);
+  // Each button centred down the box.
+  for (TcxCustomGridFilterButtonViewInfo* B : {static_cast<TcxCustomGridFilterButtonViewInfo*>(Close),
+                                                static_cast<TcxCustomGridFilterButtonViewInfo*>(Activate),
+                                                static_cast<TcxCustomGridFilterButtonViewInfo*>(Customize)})
+    EXPECT_EQ(B->Bounds.Top, (Box()->Bounds.Top + Box()->Bounds.Bottom - B->Height() + 1) / 2);
+  // The buttons' hit test finds the button under the point and nothing beside them.
+  const TRect Text = Box()->TextAreaBounds();
+  EXPECT_EQ(Buttons->GetHitTest({(Text.Left + Text.Right) / 2, (Text.Top + Text.Bottom) / 2}), nullptr);
+  TcxCustomGridHitTest* OnCustomize =
+      Buttons->GetHitTest({(Customize->Bounds.Left + Customize->Bounds.Right) / 2, Customize->Bounds.Top + 2});
+  ASSERT_NE(OnCustomize, nullptr);
+  EXPECT_EQ(OnCustomize->ViewInfo, Customize);
+  // Another close button joins the left side after the check box.
+  TcxCustomGridFilterButtonViewInfo* Extra = Buttons->AddItem(TClose::StaticClass());
+  ASSERT_EQ(Buttons->Count(), 4);
+  EXPECT_EQ(Buttons->Items(3), Extra);
+  EXPECT_EQ(Extra->ClassType(), TClose::StaticClass());
+  EXPECT_EQ(Extra->ButtonsViewInfo(), Buttons);
+  Buttons->Calculate(Box()->Bounds);
+  EXPECT_EQ(Extra->Bounds.Left, Activate->Bounds.Right + 4);
+  EXPECT_EQ(Buttons->LeftWidth(), 2 * Close->CalculateWidth() + Activate->CalculateWidth() + 16);
+  // Without the builder and without a filter no button is shown: the box is as high as its text.
+  View->Filtering()->SetCustomizeDialog(false);
+  Filter()->Clear();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Box()->IsVisible());
+  EXPECT_EQ(Box()->ButtonsViewInfo()->GetHeight(), 0);
+  EXPECT_EQ(Box()->ButtonsViewInfo()->GetWidth(true), 0);
+  TcxViewParams Params;
+  Box()->GetViewParams(Params);
+  if (Params.Font) Info()->Canvas()->SetFont(Params.Font);
+  EXPECT_EQ(Box()->Height(), Info()->Canvas()->TextHeight("Qq") + 10);
+}
+
+// The box and its buttons are painted before what lies around them and take themselves out
+// of the clip region, so that nothing painted later covers them. Each draws inside its own
+// bounds only.
+TEST_F(FilterBoxTest, ThePaintedBoxAndButtonsLeaveTheClip) {
+  FilterCity("Xian");
+  struct Case {
+    const char* Name;
+    TcxCustomGridCellViewInfo* ViewInfo;
+    TMakePainter Make;
+  } Cases[] = {{"close", Button<TClose>(), &MakePainter<TcxGridFilterCloseButtonPainter>},
+               {"activate", Button<TActivate>(), &MakePainter<TcxGridFilterActivateButtonPainter>},
+               {"customize", Button<TCustomize>(), &MakePainter<TcxGridFilterCustomizeButtonPainter>},
+               {"box", Box(), &MakePainter<TcxGridFilterPainter>}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TPainted P = PaintOnBitmap(C.ViewInfo, C.Make);
+    EXPECT_TRUE(P.ClipLeftOut);
+    EXPECT_GT(P.Inside, 0);
+    EXPECT_EQ(P.Outside, 0);
+  }
 }
 
 }  // namespace
@@ -324,7 +502,7 @@ TEST_F(FilterDropDownTest, TheHeaderFilterButtonIsLitUnderTheMouse) {
 
 TEST_F(FilterDropDownTest, TheHeaderButtonDropsTheValuesAndAClickFiltersByOne) {
   OpenDropDown(2);
-  EXPECT_EQ(Popup()->Column(), View->Columns(2));
+  EXPECT_EQ(Popup()->OwnerButton(), Header(2));
   EXPECT_EQ(Entries(), (std::vector<String>{"(All)", "(Custom...)", "Beijing", "Guilin", "Lhasa", "Xian"}));
   EXPECT_EQ(Popup()->ListBox()->ItemIndex(), -1);  // no condition on the column yet
   // Its right edge at the header cell's right edge, at least as wide as the cell.
@@ -503,13 +681,56 @@ TEST_F(FilterDropDownTest, TheDropDownClosesWhenItsColumnGoes) {
   View->RemoveItem(View->Columns(2));
   H.RunUntilIdle();
   EXPECT_FALSE(Popup()->IsVisible());
-  EXPECT_EQ(Popup()->Column(), nullptr);
+  EXPECT_EQ(Popup()->OwnerButton(), nullptr);
   H.Key(VK_RETURN);
   H.RunUntilIdle();
   EXPECT_TRUE(Filter()->IsEmpty());
   // Another column's list opens as before.
   OpenDropDown(1);
-  EXPECT_EQ(Popup()->Column(), View->Columns(1));
+  EXPECT_EQ(Popup()->OwnerButton(), Header(1));
+}
+
+// The list belongs to the header cell whose button dropped it: PopupFor makes that cell its
+// owner and hangs the list under its button, right-aligned with the cell. Taking the owner
+// away closes a shown list; so does a new layout, whose cells are new, and nothing chosen
+// afterwards reaches the column.
+TEST_F(FilterDropDownTest, TheButtonThatDropsTheListOwnsIt) {
+  TcxGridColumnHeaderViewInfo* Price = Header(3);
+  bool Shown = false;
+  // While the list's own loop runs: shown under its owner; the same owner again or another
+  // one keeps it open, none closes it and ends the loop.
+  H.Then([&] {
+    Shown = Popup()->IsVisible();
+    EXPECT_EQ(Popup()->OwnerButton(), Price);
+    const TRect Button = Price->FilterButtonBounds();
+    EXPECT_EQ(Popup()->OwnerRect(), Rect(Price->Bounds.Left, Button.Top, Price->Bounds.Right, Button.Bottom));
+    EXPECT_EQ(Popup()->BoundsRect().Right, ScreenOf({Price->Bounds.Right, 0}).X);
+    EXPECT_EQ(Entries().front(), "(All)");
+    Popup()->SetOwnerButton(Price);
+    EXPECT_TRUE(Popup()->IsVisible());
+    Popup()->SetOwnerButton(Header(1));
+    EXPECT_TRUE(Popup()->IsVisible());
+    EXPECT_EQ(Popup()->OwnerButton(), Header(1));
+    Popup()->SetOwnerButton(nullptr);
+  });
+  Popup()->PopupFor(Price);
+  EXPECT_TRUE(Shown);
+  EXPECT_FALSE(Popup()->IsVisible());
+  EXPECT_EQ(Popup()->OwnerButton(), nullptr);
+  // A closed list keeps its owner until the cell goes.
+  OpenDropDown(2);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup()->IsVisible());
+  EXPECT_EQ(Popup()->OwnerButton(), Header(2));
+  OpenDropDown(2);
+  View->Columns(0)->SetWidth(View->Columns(0)->Width() + 10);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup()->IsVisible());
+  EXPECT_EQ(Popup()->OwnerButton(), nullptr);
+  Popup()->ApplyValue(2);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Filter()->IsEmpty());
 }
 
 // The open list holds the keyboard, yet the view under it still looks focused: the focused

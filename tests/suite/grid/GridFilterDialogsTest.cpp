@@ -46,11 +46,11 @@ protected:
   void ClickCustomize() {
     TcxGridFilterViewInfo* Box = Info()->FilterViewInfo();
     ASSERT_TRUE(Box->IsVisible());
-    for (int I = 0; I < Box->Count(); ++I)
-      if (Box->Buttons(I)->Kind() == fbkCustomize) {
-        ASSERT_TRUE(Box->Buttons(I)->IsVisible());
+    for (int I = 0; I < Box->ButtonsViewInfo()->Count(); ++I)
+      if (auto* Button = dynamic_cast<TcxGridFilterCustomizeButtonViewInfo*>(Box->ButtonsViewInfo()->Items(I))) {
+        ASSERT_TRUE(Button->IsVisible());
         H.Advance(1000);
-        H.Click(CenterOf(Box->Buttons(I)->Bounds));
+        H.Click(CenterOf(Button->Bounds));
         H.RunUntilIdle();
         return;
       }

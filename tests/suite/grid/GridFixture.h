@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,13 @@ inline std::filesystem::path TempDatabase() {
 // down, 9 × 11 when it points sideways), and whether a screen pixel is that green.
 inline TPoint ArrowInside(const TRect& R) { return {R.Left + (R.Width() - 1) / 2, R.Top + (R.Height() - 1) / 2}; }
 inline bool IsArrowGreen(std::uint32_t APixel) { return (APixel & 0xFFFFFF) == (ColorToRGB(clLime) & 0xFFFFFF); }
+
+// A painter of that class for a cell, on a canvas of the test's.
+template <class TPainter>
+std::unique_ptr<TcxCustomGridCellPainter> MakePainter(TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo) {
+  return std::make_unique<TPainter>(ACanvas, AViewInfo);
+}
+using TMakePainter = std::unique_ptr<TcxCustomGridCellPainter> (*)(TcxCanvas*, TcxCustomGridCellViewInfo*);
 
 class GridFixture : public ::testing::Test {
 protected:
@@ -130,6 +138,37 @@ protected:
   }
   void SavePng(const char* AName) {
     if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
+  }
+  // A cell painted by a painter of the test's on a bitmap as large as the site, filled with
+  // the marker colour first: whether the painter took the cell out of the clip region, and
+  // how many pixels it drew inside the cell and around it (2 pixels wide).
+  static constexpr TColor PaintMarker = clFuchsia;
+  struct TPainted {
+    std::unique_ptr<TBitmap> Bitmap;
+    bool ClipLeftOut = false;
+    int Inside = 0, Outside = 0;
+  };
+  TPainted PaintOnBitmap(TcxCustomGridCellViewInfo* AViewInfo, TMakePainter AMake) {
+    TPainted Out;
+    const int W = Site()->ClientWidth(), Hgt = Site()->ClientHeight();
+    Out.Bitmap = std::make_unique<TBitmap>();
+    Out.Bitmap->SetSize(W, Hgt);
+    Out.Bitmap->Canvas()->Brush()->SetColor(PaintMarker);
+    Out.Bitmap->Canvas()->FillRect(Rect(0, 0, W, Hgt));
+    TcxCanvas Canvas(Out.Bitmap->Canvas());
+    const TRect R = AViewInfo->Bounds;
+    AMake(&Canvas, AViewInfo)->MainPaint();
+    // Only the cell leaves the clip: the strip above it (or right of it) stays.
+    const TRect Beside =
+        R.Top > 0 ? Rect(R.Left, R.Top - 1, R.Right, R.Top) : Rect(R.Right, R.Top, R.Right + 1, R.Bottom);
+    Out.ClipLeftOut = !Canvas.RectVisible(R) && Canvas.RectVisible(Beside);
+    Out.Bitmap->Canvas()->Handle()->SelectClipRgn(nullptr);  // a clipped pixel reads as none
+    for (int Y = std::max(R.Top - 2, 0); Y < std::min(R.Bottom + 2, Hgt); ++Y)
+      for (int X = std::max(R.Left - 2, 0); X < std::min(R.Right + 2, W); ++X) {
+        const bool Drawn = ColorToRGB(Out.Bitmap->Canvas()->Pixels(X, Y)) != ColorToRGB(PaintMarker);
+        (PtInRect(R, {X, Y}) ? Out.Inside : Out.Outside) += Drawn;
+      }
+    return Out;
   }
 };
 

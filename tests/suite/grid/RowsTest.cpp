@@ -1155,14 +1155,20 @@ TEST_F(RowsTest, EveryPartWithoutAStyleTakesThePaintersColoursForIt) {
   // The standard painter's header text is not its content text: the indicator case above
   // tells the two apart.
   ASSERT_NE(P->DefaultHeaderTextColor(), P->DefaultContentTextColor());
-  // The drawn indicator cells read the same look.
+  // The drawn indicator cells read the same look; the column around them lies on the
+  // view's background.
   TcxGridIndicatorViewInfo* Indicator = Info()->IndicatorViewInfo();
   ASSERT_NE(Indicator, nullptr);
   ASSERT_GT(Indicator->Count(), 2);
-  TcxViewParams Drawn;
-  Indicator->GetViewParams(Drawn);
-  EXPECT_EQ(Drawn.TextColor, P->DefaultContentTextColor());
-  EXPECT_EQ(Drawn.Color, P->DefaultHeaderColor());
+  for (int I = 0; I < Indicator->Count(); ++I) {
+    TcxViewParams Drawn;
+    Indicator->Items(I)->GetViewParams(Drawn);
+    EXPECT_EQ(Drawn.TextColor, P->DefaultContentTextColor()) << I;
+    EXPECT_EQ(Drawn.Color, P->DefaultHeaderColor()) << I;
+  }
+  TcxViewParams Column;
+  Indicator->GetViewParams(Column);
+  EXPECT_EQ(Column.Color, P->DefaultContentColor());
 }
 
 // The preview is a cell of its record that is never the focused cell: it is drawn selected

@@ -417,9 +417,9 @@ TEST_F(TableLayoutTest, CustomDrawingOfPartBackgrounds) {
   EXPECT_NE(std::find(Asked.begin(), Asked.end(), Info()->HeaderViewInfo()), Asked.end());
   // The filter box's customize button is drawn over the background.
   TcxGridFilterViewInfo* Filter = Info()->FilterViewInfo();
-  TcxGridFilterButtonViewInfo* Customize = nullptr;
-  for (int I = 0; I < Filter->Count(); ++I)
-    if (Filter->Buttons(I)->IsVisible()) Customize = Filter->Buttons(I);
+  TcxCustomGridFilterButtonViewInfo* Customize = nullptr;
+  for (int I = 0; I < Filter->ButtonsViewInfo()->Count(); ++I)
+    if (Filter->ButtonsViewInfo()->Items(I)->IsVisible()) Customize = Filter->ButtonsViewInfo()->Items(I);
   ASSERT_NE(Customize, nullptr);
   EXPECT_NE(Pixel({(Customize->Bounds.Left + Customize->Bounds.Right) / 2, Customize->Bounds.Top + 3}), Rgb(clFuchsia));
 }

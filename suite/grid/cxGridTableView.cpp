@@ -631,8 +631,11 @@ protected:
 // ---------------------------------------------------------------- column header
 
 TcxGridColumnHeaderViewInfo::~TcxGridColumnHeaderViewInfo() {
-  TcxGridTableController* C = GridView()->Controller();
-  if (C->HasFilterPopup() && C->FilterPopup()->OwnerButton() == this) C->FilterPopup()->SetOwnerButton(nullptr);
+  // A view on its way out frees its view infos after its own table part is gone: its
+  // controller, which outlives them, is reached through the base view.
+  auto* C = dynamic_cast<TcxGridTableController*>(
+      static_cast<const TcxCustomGridViewInfo*>(GridViewInfo())->GridView()->Controller());
+  if (C && C->HasFilterPopup() && C->FilterPopup()->OwnerButton() == this) C->FilterPopup()->SetOwnerButton(nullptr);
 }
 
 TcxHeaderNeighbors TcxGridColumnHeaderViewInfo::Neighbors() const {

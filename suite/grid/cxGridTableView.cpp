@@ -795,8 +795,8 @@ bool TcxGridColumnHeaderViewInfo::IsPressed() {
   return State() == gcsPressed || GridView()->Controller()->PressedColumn() == FColumn;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridColumnHeaderPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridColumnHeaderPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
@@ -940,6 +940,11 @@ void TcxGridHeaderViewInfo::Offset(int DX, int DY) {
   for (auto& Item : FItems) Item->Offset(DX, DY);
 }
 
+void TcxGridHeaderViewInfo::ResetCalculatedParams() {
+  TcxGridTableCellViewInfo::ResetCalculatedParams();
+  for (auto& Item : FItems) Item->ResetCalculatedParams();
+}
+
 void TcxGridHeaderViewInfo::GetViewParams(TcxViewParams& AParams) { GridView()->Styles()->GetHeaderParams(nullptr, AParams); }
 
 TcxCustomGridHitTest* TcxGridHeaderViewInfo::GetHitTest(TPoint P) {
@@ -955,8 +960,8 @@ TcxCustomGridHitTest* TcxGridHeaderViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridHeaderViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridNoPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridHeaderViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridNoPainter>(ACanvas, this);
 }
 
 // ---------------------------------------------------------------- group-by box
@@ -983,7 +988,7 @@ protected:
       Canvas()->DrawText(V->Text, R, cxtfLeft | cxtfVCenter | cxtfSingleLine);
       Canvas()->Brush()->SetStyle(bsSolid);
     }
-    for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint();
+    for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint(Canvas());
     // An L-shaped line leads from each grouped header down to the next one.
     Canvas()->SetBrushColor(clBtnText);
     for (int I = 0; I + 1 < V->Count(); ++I)
@@ -1086,8 +1091,8 @@ TcxCustomGridHitTest* TcxGridGroupByBoxViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupByBoxViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridGroupByBoxPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupByBoxViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridGroupByBoxPainter>(ACanvas, this);
 }
 
 // ---------------------------------------------------------------- filter box
@@ -1133,7 +1138,7 @@ void TcxGridFilterPainter::DoPaint() {
 void TcxGridFilterPainter::DrawButtons() {
   TcxGridFilterButtonsViewInfo* Buttons = ViewInfo()->ButtonsViewInfo();
   for (int I = 0; I < Buttons->Count(); ++I)
-    if (Buttons->Items(I)->IsVisible()) Buttons->Items(I)->Paint();
+    if (Buttons->Items(I)->IsVisible()) Buttons->Items(I)->Paint(Canvas());
 }
 
 TcxCustomGridFilterButtonViewInfo::TcxCustomGridFilterButtonViewInfo(TcxGridFilterButtonsViewInfo* AButtonsViewInfo)
@@ -1166,8 +1171,8 @@ int TcxGridFilterCloseButtonViewInfo::CalculateWidth() {
 
 void TcxGridFilterCloseButtonViewInfo::Click() { GridView()->DataController()->Filter()->Clear(); }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterCloseButtonViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridFilterCloseButtonPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterCloseButtonViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridFilterCloseButtonPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridFilterCloseButtonViewInfo::MakeHitTest(TPoint P) {
@@ -1187,8 +1192,8 @@ void TcxGridFilterActivateButtonViewInfo::Click() {
   Filter->SetActive(!Filter->Active());
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterActivateButtonViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridFilterActivateButtonPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterActivateButtonViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridFilterActivateButtonPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridFilterActivateButtonViewInfo::MakeHitTest(TPoint P) {
@@ -1232,8 +1237,8 @@ void TcxGridFilterCustomizeButtonViewInfo::GetViewParams(TcxViewParams& AParams)
 
 void TcxGridFilterCustomizeButtonViewInfo::Click() { GridView()->Filtering()->RunCustomizeDialog(); }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterCustomizeButtonViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridFilterCustomizeButtonPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterCustomizeButtonViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridFilterCustomizeButtonPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridFilterCustomizeButtonViewInfo::MakeHitTest(TPoint P) {
@@ -1363,8 +1368,8 @@ TcxCustomGridHitTest* TcxGridFilterViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridFilterPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridFilterPainter>(ACanvas, this);
 }
 
 // ---------------------------------------------------------------- footer
@@ -1405,7 +1410,7 @@ void TcxGridFooterPainter::DoPaint() {
 
 void TcxGridFooterPainter::DrawItems() {
   auto* V = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
-  for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint();
+  for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint(Canvas());
 }
 
 // ---- footer cells
@@ -1451,8 +1456,8 @@ void TcxGridFooterCellViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetFooterParams(Column(), AParams);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterCellViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridFooterCellPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterCellViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridFooterCellPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridFooterCellViewInfo::MakeHitTest(TPoint P) {
@@ -1619,12 +1624,13 @@ TcxCustomGridHitTest* TcxGridFooterViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableViewInfo::CreateFooterPainter(TcxGridFooterViewInfo* AFooter) {
-  return std::make_unique<TcxGridFooterPainter>(Canvas(), AFooter);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableViewInfo::CreateFooterPainter(TcxCanvas* ACanvas,
+                                                                                  TcxGridFooterViewInfo* AFooter) {
+  return std::make_unique<TcxGridFooterPainter>(ACanvas, AFooter);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterViewInfo::CreatePainter() {
-  return GridViewInfo()->CreateFooterPainter(this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return GridViewInfo()->CreateFooterPainter(ACanvas, this);
 }
 
 // ---- group footers
@@ -1697,16 +1703,16 @@ void TcxCustomGridIndicatorItemViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetViewParams(vsIndicator, nullptr, nullptr, AParams);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridIndicatorItemViewInfo::CreatePainter() {
-  return std::make_unique<TcxCustomGridIndicatorItemPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridIndicatorItemViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxCustomGridIndicatorItemPainter>(ACanvas, this);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorHeaderItemViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridIndicatorHeaderItemPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorHeaderItemViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridIndicatorHeaderItemPainter>(ACanvas, this);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorRowItemViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridIndicatorRowItemPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorRowItemViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridIndicatorRowItemPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridIndicatorHeaderItemViewInfo::MakeHitTest(TPoint P) {
@@ -1733,8 +1739,8 @@ TRect TcxGridIndicatorFooterItemViewInfo::GetBodyBounds() {
 
 TBitmap* TcxGridIndicatorFooterItemViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorFooterItemViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridIndicatorFooterItemPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorFooterItemViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridIndicatorFooterItemPainter>(ACanvas, this);
 }
 
 TcxCustomGridRecord* TcxGridIndicatorRowItemViewInfo::GetGridRecord() const { return FRowViewInfo->GridRecord(); }
@@ -1824,8 +1830,8 @@ TcxCustomGridHitTest* TcxGridIndicatorViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridIndicatorPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridIndicatorPainter>(ACanvas, this);
 }
 
 void TcxGridIndicatorHeaderItemPainter::DrawContent() {
@@ -1891,7 +1897,7 @@ void TcxGridIndicatorPainter::DrawItems() {
   Canvas()->IntersectClipRect(Rows);
   try {
     for (int K = 0; K < V->Count(); ++K)
-      if (!IsFooter(V->Items(K))) V->Items(K)->Paint();
+      if (!IsFooter(V->Items(K))) V->Items(K)->Paint(Canvas());
   } catch (...) {
     Canvas()->SetClipRegion(*Saved, rcmCopy);
     throw;
@@ -1905,7 +1911,7 @@ void TcxGridIndicatorPainter::DrawItems() {
   Widened->Combine(*Left, rcmUnion);
   Canvas()->SetClipRegion(*Widened, rcmCopy);
   for (int K = 0; K < V->Count(); ++K)
-    if (IsFooter(V->Items(K))) V->Items(K)->Paint();
+    if (IsFooter(V->Items(K))) V->Items(K)->Paint(Canvas());
 }
 
 // ---------------------------------------------------------------- data cells and rows
@@ -2102,12 +2108,12 @@ bool TcxGridDataCellViewInfo::GetMultiLine() { return GridView()->OptionsView()-
 
 bool TcxGridTableDataCellViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->CellEndEllipsis(); }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableDataCellViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridTableDataCellPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableDataCellViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridTableDataCellPainter>(ACanvas, this);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataCellViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridDataCellPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataCellViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridDataCellPainter>(ACanvas, this);
 }
 
 void TcxGridTableDataCellPainter::DoPaint() {
@@ -2558,6 +2564,12 @@ void TcxCustomGridRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWid
   }
 }
 
+void TcxCustomGridRowViewInfo::ResetCalculatedParams() {
+  TcxGridTableCellViewInfo::ResetCalculatedParams();
+  for (auto& Footer : FFooters) Footer->ResetCalculatedParams();
+  if (IndicatorItem) IndicatorItem->ResetCalculatedParams();
+}
+
 void TcxCustomGridRowViewInfo::Offset(int DX, int DY) {
   TcxGridTableCellViewInfo::Offset(DX, DY);
   for (auto& Footer : FFooters) Footer->Offset(DX, DY);
@@ -2749,6 +2761,13 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
   if (FCellsAreaViewInfo) FCellsAreaViewInfo->Calculate(FCellsAreaBounds);
 }
 
+void TcxGridDataRowViewInfo::ResetCalculatedParams() {
+  TcxCustomGridRowViewInfo::ResetCalculatedParams();
+  for (auto& Cell : FCells) Cell->ResetCalculatedParams();
+  if (FCellsAreaViewInfo) FCellsAreaViewInfo->ResetCalculatedParams();
+  if (FPreviewCell) FPreviewCell->ResetCalculatedParams();
+}
+
 void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
   TcxCustomGridRowViewInfo::Offset(DX, DY);
   OffsetRect(FCellsAreaBounds, DX, DY);
@@ -2766,8 +2785,8 @@ TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetContentHitTest(TPoint P) {
   return nullptr;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridDataRowPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridDataRowPainter>(ACanvas, this);
 }
 
 // -- the new-item row
@@ -2804,8 +2823,8 @@ bool TcxGridNewItemRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouse
   return true;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridNewItemRowViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridNewItemRowPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridNewItemRowViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridNewItemRowPainter>(ACanvas, this);
 }
 
 // -- master rows
@@ -2839,8 +2858,8 @@ TRect TcxGridExpandButtonCellViewInfo::GetBorderBounds(TcxBorder ASide) {
   return R;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridExpandButtonCellViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridExpandButtonCellPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridExpandButtonCellViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridExpandButtonCellPainter>(ACanvas, this);
 }
 
 TcxGridDetailsAreaViewInfo::TcxGridDetailsAreaViewInfo(TcxGridMasterDataRowViewInfo* ARowViewInfo)
@@ -2921,6 +2940,12 @@ void TcxGridMasterDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int 
   FExpandButtonCellViewInfo->Calculate(Area.Left, Area.Top, Area.Width());
 }
 
+void TcxGridMasterDataRowViewInfo::ResetCalculatedParams() {
+  TcxGridDataRowViewInfo::ResetCalculatedParams();
+  if (FExpandButtonCellViewInfo) FExpandButtonCellViewInfo->ResetCalculatedParams();
+  if (FDetailsAreaViewInfo) FDetailsAreaViewInfo->ResetCalculatedParams();
+}
+
 void TcxGridMasterDataRowViewInfo::Offset(int DX, int DY) {
   TcxGridDataRowViewInfo::Offset(DX, DY);
   FExpandButtonCellViewInfo->Offset(DX, DY);
@@ -2937,8 +2962,8 @@ TcxCustomGridHitTest* TcxGridMasterDataRowViewInfo::GetContentHitTest(TPoint P) 
   return TcxGridDataRowViewInfo::GetContentHitTest(P);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridMasterDataRowViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridMasterDataRowPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridMasterDataRowViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridMasterDataRowPainter>(ACanvas, this);
 }
 
 // -- group rows
@@ -2995,8 +3020,8 @@ bool TcxGridGroupCellViewInfo::CalculateSelected() {
   return GridView()->Styles()->IsRecordCellShownSelected(GridRecord(), RowViewInfo()->GetSelected(), true);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupCellViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridGroupCellPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupCellViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridGroupCellPainter>(ACanvas, this);
 }
 
 TcxGridGroupRowViewInfo::TcxGridGroupRowViewInfo(TcxGridRowsViewInfo* ARowsViewInfo, TcxCustomGridRecord* ARecord)
@@ -3034,13 +3059,18 @@ void TcxGridGroupRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidt
   FCellViewInfo->Calculate(Bounds.Left, Bounds.Top, Bounds.Width(), MainHeight());
 }
 
+void TcxGridGroupRowViewInfo::ResetCalculatedParams() {
+  TcxCustomGridRowViewInfo::ResetCalculatedParams();
+  if (FCellViewInfo) FCellViewInfo->ResetCalculatedParams();
+}
+
 void TcxGridGroupRowViewInfo::Offset(int DX, int DY) {
   TcxCustomGridRowViewInfo::Offset(DX, DY);
   FCellViewInfo->Offset(DX, DY);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupRowViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridGroupRowPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupRowViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridGroupRowPainter>(ACanvas, this);
 }
 
 // -- painters of records
@@ -3059,7 +3089,7 @@ void TcxCustomGridRecordPainter::DrawFocusRect() {
 
 void TcxCustomGridRowPainter::DrawFooters() {
   TcxCustomGridRowViewInfo* V = ViewInfo();
-  for (int F = 0; F < V->FooterCount(); ++F) V->Footers(F)->Paint();
+  for (int F = 0; F < V->FooterCount(); ++F) V->Footers(F)->Paint(Canvas());
 }
 
 void TcxCustomGridRowPainter::DrawLastHorzGridLine() {
@@ -3109,8 +3139,8 @@ void TcxGridDataRowPainter::DoPaint() {
   TcxGridDataRowViewInfo* V = ViewInfo();
   if (GetShowCells())
     if (auto* TablePainter = dynamic_cast<TcxGridTablePainter*>(V->GridView()->Painter()))
-      TablePainter->DrawRowCells(V);
-  if (V->PreviewCell()) V->PreviewCell()->Paint();
+      TablePainter->DrawRowCells(V, Canvas());
+  if (V->PreviewCell()) V->PreviewCell()->Paint(Canvas());
   TcxCustomGridRowPainter::DoPaint();
 }
 
@@ -3168,11 +3198,11 @@ void TcxGridExpandButtonCellPainter::DrawBorder(TcxBorder ASide) {
   Canvas()->FillRect(Rect(Line.Left, V->Bounds.Top, Line.Right, Line.Top));
 }
 
-void TcxGridMasterDataRowPainter::DrawExpandButtonCell() { ViewInfo()->ExpandButtonCellViewInfo()->Paint(); }
+void TcxGridMasterDataRowPainter::DrawExpandButtonCell() { ViewInfo()->ExpandButtonCellViewInfo()->Paint(Canvas()); }
 
 void TcxGridMasterDataRowPainter::DrawDetailsSite() { ViewInfo()->DetailsSite()->Paint(Canvas()); }
 
-void TcxGridMasterDataRowPainter::DrawDetailsArea() { ViewInfo()->DetailsAreaViewInfo()->Paint(); }
+void TcxGridMasterDataRowPainter::DrawDetailsArea() { ViewInfo()->DetailsAreaViewInfo()->Paint(Canvas()); }
 
 void TcxGridMasterDataRowPainter::DoPaint() {
   TcxGridMasterDataRowViewInfo* V = ViewInfo();
@@ -3223,7 +3253,7 @@ void TcxGridGroupRowPainter::DrawIndents() {
 }
 
 void TcxGridGroupRowPainter::DoPaint() {
-  ViewInfo()->CellViewInfo()->Paint();
+  ViewInfo()->CellViewInfo()->Paint(Canvas());
   PaintExpandButton();
   TcxCustomGridRowPainter::DoPaint();
 }
@@ -3285,7 +3315,7 @@ void TcxCustomGridRecordsViewInfo::Paint(TcxCanvas* ACanvas) { CreatePainter(ACa
 
 void TcxCustomGridRecordsPainter::Paint() {
   for (int I = 0; I < FViewInfo->Count(); ++I)
-    if (TcxCustomGridRecordViewInfo* Item = FViewInfo->GetItem(I); Item->Calculated) Item->Paint();
+    if (TcxCustomGridRecordViewInfo* Item = FViewInfo->GetItem(I); Item->Calculated) Item->Paint(FCanvas);
 }
 
 void TcxCustomGridRecordsViewInfo::OffsetByRecords(int ARecordDelta) {
@@ -3497,6 +3527,8 @@ TcxCustomGridTableViewInfo::TRecordRecalculation TcxGridTableViewInfo::Recalcula
     Row = static_cast<TcxCustomGridRowViewInfo*>(FRecordsViewInfo->GetRealItem(ARecord));
   if (!Row) return rrNotShown;
   const TRect Old = Row->Bounds;
+  // The record's values, and with them its looks, changed.
+  Row->ResetCalculatedParams();
   const int Height = Row->CalculateHeight();
   if (Height != Old.Height()) return rrHeightChanged;
   Row->Calculate(Old.Left, Old.Top, Old.Width(), Height);
@@ -3565,7 +3597,7 @@ std::unique_ptr<TcxCustomGridRecordsPainter> TcxGridRowsViewInfo::CreatePainter(
 void TcxGridRowsPainter::Paint() {
   TcxCustomGridRecordsPainter::Paint();
   if (TcxGridNewItemRowViewInfo* NewItemRow = static_cast<TcxGridRowsViewInfo*>(ViewInfo())->NewItemRow())
-    NewItemRow->Paint();
+    NewItemRow->Paint(Canvas());
 }
 
 void TcxGridTableViewInfoCacheItem::ForgetValues(bool APreserveMasterCache) {
@@ -4001,13 +4033,18 @@ void TcxGridTablePainter::ScrollHorizontally(int DX, int DY) {
 void TcxGridTablePainter::DrawHeader() {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (!Header->IsVisible()) return;
+  // A handler that leaves the drawing to the header changes its colours for this
+  // painting only.
+  TcxViewParams Saved;
+  Header->SaveParams(Saved);
   Header->DoCustomDrawBackground(Canvas());
-  for (int I = 0; I < Header->Count(); ++I) Header->Items(I)->Paint();
+  Header->RestoreParams(Saved);
+  for (int I = 0; I < Header->Count(); ++I) Header->Items(I)->Paint(Canvas());
 }
 
 void TcxGridTablePainter::DrawIndicator() {
   TcxGridIndicatorViewInfo* Indicator = ViewInfo()->IndicatorViewInfo();
-  if (Indicator->IsVisible()) Indicator->Paint();
+  if (Indicator->IsVisible()) Indicator->Paint(Canvas());
 }
 
 void TcxGridTablePainter::DrawRecords() {
@@ -4030,19 +4067,19 @@ void TcxGridTablePainter::PaintClipped(const TRect& R, const std::function<void(
   Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
-void TcxGridTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
-  for (int C = 0; C < ARow->CellCount(); ++C) ARow->Cells(C)->Paint();
-  if (TcxGridDataRowCellsAreaViewInfo* Area = ARow->CellsAreaViewInfo()) Area->Paint();
+void TcxGridTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow, TcxCanvas* ACanvas) {
+  for (int C = 0; C < ARow->CellCount(); ++C) ARow->Cells(C)->Paint(ACanvas);
+  if (TcxGridDataRowCellsAreaViewInfo* Area = ARow->CellsAreaViewInfo()) Area->Paint(ACanvas);
 }
 
 void TcxGridTablePainter::DrawFilterBar() {
   TcxGridFilterViewInfo* Filter = ViewInfo()->FilterViewInfo();
-  if (Filter->IsVisible()) Filter->Paint();
+  if (Filter->IsVisible()) Filter->Paint(Canvas());
 }
 
 void TcxGridTablePainter::DrawGroupByBox() {
   TcxGridGroupByBoxViewInfo* Box = ViewInfo()->GroupByBoxViewInfo();
-  if (Box->IsVisible()) Box->Paint();
+  if (Box->IsVisible()) Box->Paint(Canvas());
 }
 
 void TcxGridTablePainter::DrawFooter() {
@@ -4051,7 +4088,7 @@ void TcxGridTablePainter::DrawFooter() {
   // Scrolled sideways the footer starts left of the rows: it stays out of the indicator's
   // column, as the header does under the indicator's header cell.
   PaintClipped(Rect(ViewInfo()->ClientBounds().Left, Footer->Bounds.Top, ViewInfo()->Bounds.Right, Footer->Bounds.Bottom),
-               [Footer] { Footer->Paint(); });
+               [this, Footer] { Footer->Paint(Canvas()); });
 }
 
 // ---------------------------------------------------------------- controller
@@ -5653,7 +5690,7 @@ void TcxGridColumnHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const T
     const TPoint Origin{Cell->Bounds.Left, Cell->Bounds.Top};
     Cell->Offset(-Origin.X, -Origin.Y);
     try {
-      TcxGridColumnHeaderPainter(&ImageCanvas, Cell).MainPaint();
+      Cell->Paint(&ImageCanvas);
     } catch (...) {
       Cell->Offset(Origin.X, Origin.Y);
       throw;

@@ -680,7 +680,7 @@ public:
   // borders, the text with 2 pixels either side, 2 more on each side that holds a mark, and
   // the marks (sorting mark, filter button, glyph).
   virtual int GetBestFitWidth();
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
@@ -740,11 +740,13 @@ public:
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   // The column headers move with the strip.
   void Offset(int DX, int DY) override;
+  // The column cells work out their looks again with the strip.
+  void ResetCalculatedParams() override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   // With ColumnAutoWidth the columns share the client width (run before the height is
   // measured: wrapped captions depend on it).
   virtual void CalculateAutoWidths();
@@ -771,7 +773,7 @@ public:
   using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   virtual bool IsHeader() const { return false; }
   virtual TcxGridIndicatorKind GetIndicatorKind() { return rikEmpty; }
   // The view's OnCustomDrawIndicatorCell.
@@ -787,7 +789,7 @@ public:
   // Drawn as a column header: the indicator's picture belongs behind the row cells.
   TBitmap* GetBackgroundBitmap() override { return nullptr; }
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 // The indicator's cell beside the footer: the footer's separator and border continue
@@ -800,7 +802,7 @@ public:
   TRect GetBodyBounds();
   TRect GetSeparatorBounds();
   TBitmap* GetBackgroundBitmap() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 class TcxGridIndicatorRowItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
@@ -812,7 +814,7 @@ public:
   TcxCustomGridRecord* GetGridRecord() const override;
   TcxGridIndicatorKind GetIndicatorKind() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // From 4 pixels above to 4 below the cell's bottom, when the row can be sized.
   TRect GetSizingEdgeBounds();
@@ -861,7 +863,7 @@ public:
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   // The grouping place of a dragged column at P, -1 outside the box.
   int GetZone(TPoint P);
 
@@ -918,7 +920,7 @@ public:
   int CalculateHeight() override;
   int CalculateWidth() override;
   void Click() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 };
 
@@ -930,7 +932,7 @@ public:
   int CalculateHeight() override;
   int CalculateWidth() override;
   void Click() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 };
 
@@ -952,7 +954,7 @@ public:
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
   void Click() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 };
 
@@ -1016,7 +1018,7 @@ public:
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 private:
   std::unique_ptr<TcxGridFilterButtonsViewInfo> FButtonsViewInfo;
@@ -1113,7 +1115,7 @@ public:
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   // The column's OnCustomDrawFooterCell, then the view's.
   bool HasCustomDraw() override;
@@ -1186,7 +1188,7 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast) override;
@@ -1254,7 +1256,7 @@ public:
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 private:
   std::vector<std::unique_ptr<TcxCustomGridIndicatorItemViewInfo>> FItems;
@@ -1389,7 +1391,7 @@ public:
   TBitmap* GetBackgroundBitmap() override;
   bool GetShowEndEllipsis() override;
   // A TcxGridTableDataCellPainter.
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   // A press focuses the record and the column; on a cell that takes its editor at once the
   // editor opens under the press.
@@ -1423,7 +1425,7 @@ public:
   TColor GetBorderColor(TcxBorder ASide) override;
   bool GetMultiLine() override;
   // A TcxGridDataCellPainter.
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 // Paints a data cell: the background picture when the cell has one, then the editor's view
@@ -1627,6 +1629,8 @@ public:
   // The record's click, then a double click opens or closes a row that does so on a double
   // click (ExpandOnDblClick).
   bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // Its group footers and indicator cell work out their looks again with it.
+  void ResetCalculatedParams() override;
   // Under a data or group row, below its group footers: the row separator, reaching left
   // under the indents of the groups the row closes; or, with vertical grid lines only and
   // no separator, a grid line under the last row.
@@ -1795,9 +1799,10 @@ public:
   void SetRowHeight(int AHeight) override;
   int NonContentHeight() const override { return Bounds.Height() - FCellsAreaBounds.Height(); }
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  // Its cells, cells area and preview move with it.
+  // Its cells, cells area and preview move with it, and work out their looks again with it.
   void Offset(int DX, int DY) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  void ResetCalculatedParams() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   // Without cell auto height the rows' data row height; with it each editor measures its
@@ -1841,7 +1846,7 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   // A press on the info text, but with the middle button, focuses the row.
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   int GetBottomPartHeight() override;
@@ -1867,7 +1872,7 @@ public:
   TcxBorders GetBorders() override;
   // The right line starts at the bottom line of the row's main part.
   TRect GetBorderBounds(TcxBorder ASide) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 // The frame of an open master row's details: as large as the details site.
@@ -1905,7 +1910,9 @@ public:
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   // The details site places its detail's window again.
   void Offset(int DX, int DY) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  // The expand button cell and the details area work out their looks again with the row.
+  void ResetCalculatedParams() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   int CalculateDetailsHeight() override;
@@ -1945,7 +1952,7 @@ public:
   bool HasCustomDraw() override;
   bool CustomDraw(TcxCanvas* ACanvas) override;
   bool CanDrawSelected() override { return true; }
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   // Always with its row's record while that is drawn selected, shown so while the view's
@@ -1977,7 +1984,9 @@ public:
   // A group row starts in the indent of its level and reaches the right of the data.
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   void Offset(int DX, int DY) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  // The group cell works out its looks again with the row.
+  void ResetCalculatedParams() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   int CalculateMainHeight() override;
@@ -2331,8 +2340,8 @@ public:
     (void)AColumn;
     return AItemHeight;
   }
-  // Paints the footer and the group footers.
-  virtual std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxGridFooterViewInfo* AFooter);
+  // Paints the footer and the group footers on ACanvas.
+  virtual std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxCanvas* ACanvas, TcxGridFooterViewInfo* AFooter);
   // With AWithScrollBar, also the horizontal bar's height while the bar shows.
   int GetNonRecordsAreaHeight(bool AWithScrollBar = false);
   // Whole data rows: at least one, at most the records + AExtra, under the parts and the bar.
@@ -2393,8 +2402,8 @@ public:
   using TcxCustomGridTablePainter::TcxCustomGridTablePainter;
   TcxGridTableViewInfo* ViewInfo() const;
   // The data cells of a data row (or of the new-item row showing its cells), then the cells
-  // area behind them; the data row painter asks for them.
-  virtual void DrawRowCells(TcxGridDataRowViewInfo* ARow);
+  // area behind them, on the canvas the data row painter draws on.
+  virtual void DrawRowCells(TcxGridDataRowViewInfo* ARow, TcxCanvas* ACanvas);
 
 protected:
   void PaintContent() override;

@@ -735,9 +735,12 @@ void TcxControl::CheckNonClientMetrics() {
 
 void TcxControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FMouseDownPos = {X, Y};
+  // Asked before the watch is set: a control whose inner editor will not give up the keyboard
+  // (its value fails its check) raises the editor's error here, and the press ends.
+  const bool TakeFocus = !Shift.Contains(ssDouble) && CanFocusOnClick();
   TcxControl* Watch = this;
   AddDestroyWatch(&Watch);
-  if (CanFocusOnClick() && !Shift.Contains(ssDouble)) {
+  if (TakeFocus) {
     SetFocus();
     if (Watch == nullptr) return;
     if (!IsFocused() && !AllowMouseDownWithoutFocus()) {

@@ -2686,6 +2686,17 @@ bool TcxCustomGridTableController::IsFocusedInside() {
   return Edit && Edit->IsFocused();
 }
 
+bool TcxCustomGridTableController::MayFocus() {
+  if (!TcxCustomGridController::MayFocus()) return false;
+  TcxGridSite* S = Site();
+  if (!S || !S->IsFocused() || !FEditingController->IsEditing()) return true;
+  // An always-shown editor is not checked here: the press goes on to the cell pressed, and
+  // the editor closing for it checks its value then.
+  if (GridView()->OptionsBehavior()->AlwaysShowEditor) return false;
+  TcxCustomEdit* Edit = FEditingController->Edit();
+  return !Edit || Edit->ValidateEdit(true);
+}
+
 bool TcxCustomGridTableController::AreAllRecordsShown() {
   return VisibleRecordCount() == ViewData()->RecordCount();
 }

@@ -1123,6 +1123,11 @@ public:
   void BeforeKillFocus() override;
   // The in-place editor holding the keyboard counts as the view's.
   bool IsFocusedInside() override;
+  // Whether the view's window may take the keyboard (a press on it): always while the view
+  // does not have it or nothing is edited; from an open editor only without
+  // AlwaysShowEditor and once the editor's value passes its check — a value that fails
+  // raises the editor's error, the keyboard staying in the editor.
+  bool MayFocus() override;
   bool AreAllRecordsShown() override;
   // A drag over the view: with OptionsBehavior.DragScrolling the view scrolls while it
   // waits over the top or the last visible record; with DragOpening a wait over an expand

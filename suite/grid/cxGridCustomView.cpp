@@ -113,9 +113,11 @@ void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, 
   // details of its rows, this view among them: then the press ends here.
   // The site asked for the focus itself on a single press; asking again after that was
   // refused (an editor whose value failed its check) would show the editor's error twice.
+  // Asked before the watch is set, as the site asked: an editor whose value fails its check
+  // raises its error here.
+  const bool SiteAsked = Site() && !Shift.Contains(ssDouble) && Site()->CanFocusOnClick();
   TcxCustomGridView* Watch = GridView();
   Watch->AddDestroyWatch(&Watch);
-  const bool SiteAsked = Site() && Site()->CanFocusOnClick() && !Shift.Contains(ssDouble);
   if (Site() && !SiteAsked && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
   if (Watch) GridView()->SetFocused(true);
   if (!Watch) return;
@@ -308,9 +310,11 @@ bool TcxGridSite::IsScrollBarAutoHidable(TScrollBarKind AKind) {
 }
 
 // A click focuses the site only while the grid does not already have the keyboard: moving
-// between the views of a focused grid is the views' own business.
+// between the views of a focused grid is the views' own business. The grid is asked first:
+// a click that takes no focus (on a scroll bar, while an editor in the view has the
+// keyboard) does not check the editor's value either.
 bool TcxGridSite::CanFocusOnClickEx() {
-  return TcxControl::CanFocusOnClickEx() && !(Container() && Container()->IsFocused());
+  return !(Container() && Container()->IsFocused()) && TcxControl::CanFocusOnClickEx();
 }
 
 void TcxGridSite::SetFocus() {

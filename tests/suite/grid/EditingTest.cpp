@@ -771,6 +771,67 @@ TEST_F(DeleteInsertTest, LeavingAnUntouchedNewRecordByTheArrowsDropsItWithoutSki
   }
 }
 
+// Another view taking the grid's focus (the operator picks another tab) ends the edit in
+// progress: a new record something was typed into is posted, one nobody typed into is
+// dropped rather than stored empty. CancelOnExit is off: it is about leaving the grid, and
+// moving to another view inside it drops the untouched record all the same.
+TEST_F(DeleteInsertTest, AnotherViewTakingTheFocusPostsATypedNewRecordAndDropsAnUntouchedOne) {
+  View->OptionsData()->CancelOnExit = false;
+  View->OptionsBehavior()->ImmediateEditor = false;  // a click focuses the cell, F2 edits it
+  auto* Other = TcxCustomGridView::Create<TcxGridTableView>();
+  TcxGridLevel* OtherLevel = Grid->RootLevel()->Add();
+  OtherLevel->SetGridView(Other);
+  Level->SetCaption("Tours");
+  OtherLevel->SetCaption("Other");
+  Grid->RootLevelOptions()->SetDetailTabsPosition(dtpTop);
+  H.RunUntilIdle();
+  auto ClickTab = [&](int AIndex) {
+    const TRect R = Grid->ViewInfo()->DetailsSiteViewInfo()->TabsViewInfo()->Items(AIndex)->Bounds;
+    H.Advance(1000);
+    H.Click(Grid->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+    H.RunUntilIdle();
+  };
+  auto Names = [&] {
+    std::vector<String> Out;
+    for (int I = 0; I < Rows(); ++I) Out.push_back(CellText(I, 1));
+    return Out;
+  };
+  struct Case {
+    const char* Name;
+    bool OpenEditor;    // the new record's cell shows its editor when the focus goes
+    const char* Typed;  // typed into it; empty: nothing
+  };
+  const Case Cases[] = {
+      {"nothing typed, from the row", false, ""},
+      {"nothing typed, from its open editor", true, ""},
+      {"typed into", true, "Lijiang"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::vector<String> Before = Names();
+    ClickCell(2, 1);
+    Key(VK_INSERT);
+    ASSERT_TRUE(View->DataController()->IsEditing());
+    ASSERT_EQ(Rows(), int(Before.size()) + 1);
+    if (C.OpenEditor) Key(VK_F2);
+    ASSERT_EQ(EC()->IsEditing(), C.OpenEditor);
+    if (*C.Typed) Type(C.Typed);
+    ClickTab(1);
+    ASSERT_EQ(Grid->FocusedView(), Other);
+    EXPECT_FALSE(EC()->IsEditing());
+    EXPECT_FALSE(View->DataController()->IsEditing());
+    EXPECT_EQ(Query->State(), dsBrowse);
+    std::vector<String> Expected = Before;
+    if (*C.Typed) Expected.insert(Expected.begin() + 2, C.Typed);  // where it was inserted
+    EXPECT_EQ(Names(), Expected);
+    ClickTab(0);
+    ASSERT_EQ(Grid->FocusedView(), View);
+  }
+  delete Other;
+  delete OtherLevel;
+  H.RunUntilIdle();
+}
+
 // A changed record is posted before the next record is looked for: when posting moves it
 // (the view is sorted by the value typed), Down goes on from where it stands now.
 TEST_F(EditingTest, DownAfterAChangeThatMovesTheRecordGoesOnFromItsNewPlace) {
@@ -1090,26 +1151,135 @@ TEST_F(EditingTest, TheFocusedCellDrawsItsFocusRectangleExceptWhileItsEditorIsOp
 namespace {
 
 // A click on another row while the editor holds a value that fails validation: the editor
-// keeps the focus, so the row clicked does not take it either.
+// keeps the focus, so the row clicked does not take it either. An always-shown editor too.
 TEST_F(EditingTest, AClickThatCannotTakeTheFocusFromAFailingEditorLeavesTheFocusedRow) {
   TcxGridColumn* Name = NameRefusingExclamationMarks();
+  for (bool Always : {false, true}) {
+    SCOPED_TRACE(Always ? "AlwaysShowEditor" : "editor opened by the click");
+    View->OptionsBehavior()->AlwaysShowEditor = Always;
+    ClickCell(1, 1);
+    ClickCell(0, 1);
+    ASSERT_TRUE(EC()->IsEditing());
+    TScriptedDialogService Dialogs;
+    Dialogs.Answer(mrOk);
+    Type("Wow!");
+    ClickCell(2, 1);
+    // The error is shown once.
+    EXPECT_TRUE(Dialogs.Failures().empty());
+    EXPECT_EQ(Dialogs.Calls().size(), 1u);
+    EXPECT_TRUE(EC()->IsEditing());
+    EXPECT_TRUE(EC()->Edit()->Focused());
+    EXPECT_EQ(EditorText(), "Wow!");
+    EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+    EXPECT_EQ(View->Controller()->FocusedItem(), Name);
+    // Corrected, the value goes through.
+    Type(Always ? "Wow 2" : "Wow");
+    Key(VK_RETURN);
+    EXPECT_EQ(EC()->IsEditing(), Always);
+    EXPECT_EQ(CellText(0, 1), Always ? "Wow 2" : "Wow");
+  }
+  View->OptionsBehavior()->AlwaysShowEditor = false;
+  Key(VK_ESCAPE);
+}
+
+// A press on the view's scroll bar takes no keyboard from the editor in the view, so it does
+// not check the editor's value: the rows scroll, and the editor keeps what was typed, a value
+// that fails the check included, with no error shown.
+TEST_F(EditingTest, APressOnTheScrollBarScrollsWithoutCheckingTheEditorsValue) {
+  NameRefusingExclamationMarks();
+  Grid->SetHeight(120);
+  H.RunUntilIdle();
   ClickCell(0, 1);
-  TScriptedDialogService Dialogs;
-  Dialogs.Answer(mrOk);
+  ASSERT_TRUE(EC()->IsEditing());
   Type("Wow!");
-  ClickCell(2, 1);
-  // The error is shown once.
-  EXPECT_TRUE(Dialogs.Failures().empty());
-  EXPECT_EQ(Dialogs.Calls().size(), 1u);
-  EXPECT_TRUE(EC()->IsEditing());
+  TcxControlScrollBar* Bar = Site()->VScrollBar();
+  ASSERT_TRUE(Bar->Visible());
+  ASSERT_EQ(View->Controller()->TopRecordIndex(), 0);
+  TScriptedDialogService Dialogs;
+  // Below the thumb, above the down arrow: a page down.
+  const TRect R = Bar->BoundsRect();
+  H.Advance(1000);
+  H.Click(Site()->ClientToScreen({(R.Left + R.Right) / 2, R.Bottom - R.Width() - 3}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Dialogs.Calls().empty());
+  EXPECT_GT(View->Controller()->TopRecordIndex(), 0);
+  ASSERT_TRUE(EC()->IsEditing());
+  EXPECT_TRUE(EC()->Edit()->Focused());
   EXPECT_EQ(EditorText(), "Wow!");
   EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
-  EXPECT_EQ(View->Controller()->FocusedItem(), Name);
-  // Corrected, the value goes through.
-  Type("Wow");
-  Key(VK_RETURN);
+  Key(VK_ESCAPE);
   EXPECT_FALSE(EC()->IsEditing());
-  EXPECT_EQ(CellText(0, 1), "Wow");
+}
+
+// Whether a press may give the view's window the keyboard. While an editor in the view has
+// it: never with AlwaysShowEditor (its value is checked as the press moves it on); otherwise
+// only once the editor's value passes its check — a value that fails raises the editor's
+// error and leaves the editor as it was. Without an open editor, or with the keyboard in
+// another control, the window may always take it.
+TEST_F(EditingTest, TheViewsWindowTakesTheKeyboardFromAnOpenEditorOnlyOnceItsValuePasses) {
+  NameRefusingExclamationMarks();
+  TEdit* Other = PlaceOtherEdit();
+  struct Case {
+    const char* Name;
+    bool Always;
+    const char* Typed;  // typed into the Name cell's editor; none: no editor open
+    bool Elsewhere;     // the keyboard went on to another control
+    bool May;
+    const char* Error;  // the error raised; none: no error
+  };
+  const Case Cases[] = {
+      {"no editor open", false, nullptr, false, true, nullptr},
+      {"the keyboard in another control", false, nullptr, true, true, nullptr},
+      {"a value that passes", false, "Wow", false, true, nullptr},
+      {"a value that fails", false, "Wow!", false, false, "No exclamation marks"},
+      {"AlwaysShowEditor, a value that passes", true, "Wow", false, false, nullptr},
+      {"AlwaysShowEditor, a value that fails", true, "Wow!", false, false, nullptr},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->OptionsBehavior()->AlwaysShowEditor = C.Always;
+    ClickCell(1, 1);
+    ClickCell(0, 1);
+    if (C.Typed) {
+      ASSERT_TRUE(EC()->IsEditing());
+      Type(C.Typed);
+      ASSERT_EQ(EditorText(), C.Typed);
+    } else {
+      Key(VK_ESCAPE);
+      ASSERT_FALSE(EC()->IsEditing());
+    }
+    if (C.Elsewhere) {
+      Other->SetFocus();
+      H.RunUntilIdle();
+      ASSERT_TRUE(Other->Focused());
+    }
+    TScriptedDialogService Dialogs;
+    bool May = !C.May;
+    String Raised;
+    try {
+      May = Site()->MayFocus();
+    } catch (const Exception& E) {
+      Raised = E.Message();
+    }
+    if (C.Error) {
+      EXPECT_NE(Raised.find(C.Error), String::npos) << Raised;
+    } else {
+      EXPECT_TRUE(Raised.empty()) << Raised;
+      EXPECT_EQ(May, C.May);
+    }
+    EXPECT_TRUE(Dialogs.Calls().empty());
+    if (C.Typed) {
+      // Asking changes nothing: the editor is open with the keyboard and what was typed.
+      EXPECT_TRUE(EC()->IsEditing());
+      EXPECT_TRUE(EC()->Edit()->Focused());
+      EXPECT_EQ(EditorText(), C.Typed);
+      EXPECT_EQ(CellText(0, 1), "Tour 1");
+    }
+    // No edit left for the next case.
+    View->OptionsBehavior()->AlwaysShowEditor = false;
+    for (int I = 0; I < 2 && (EC()->IsEditing() || View->DataController()->IsEditing()); ++I) Key(VK_ESCAPE);
+    ASSERT_FALSE(View->DataController()->IsEditing());
+  }
 }
 
 }  // namespace

@@ -1330,7 +1330,7 @@ void TcxGridBandViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, i
   Header->Calculate(GetHeaderBounds());
   Header->Visible = FBandsViewInfo->GetShowBandHeaders() && Header->Height() > 0;
   // The rows stand beside the separator strip.
-  TRect Rows = GetRowsBounds(), Content = ContentBounds();
+  TRect Rows = GetRowsBounds(), Content = GetContentBounds();
   Rows.Left = Content.Left;
   Rows.Right = Content.Right;
   FRowsViewInfo->Calculate(Rows);

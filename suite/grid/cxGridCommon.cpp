@@ -46,6 +46,7 @@ TcxCustomGridCellViewInfo::~TcxCustomGridCellViewInfo() {
 
 void TcxCustomGridCellViewInfo::SetState(TcxGridCellState Value) {
   if (FState == Value) return;
+  StateChanging();
   FState = Value;
   StateChanged();
 }
@@ -115,13 +116,20 @@ void TcxCustomGridCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWi
   Calculated = true;
 }
 
-TRect TcxCustomGridCellViewInfo::ContentBounds() {
-  TRect R = Bounds;
-  R.Left += GetBorderWidthIfShown(bLeft);
-  R.Top += GetBorderWidthIfShown(bTop);
-  R.Right -= GetBorderWidthIfShown(bRight);
-  R.Bottom -= GetBorderWidthIfShown(bBottom);
-  return R;
+void TcxCustomGridCellViewInfo::CalculateContentBounds(TRect& ABounds) {
+  ABounds = Bounds;
+  ABounds.Left += GetBorderWidthIfShown(bLeft);
+  ABounds.Top += GetBorderWidthIfShown(bTop);
+  ABounds.Right -= GetBorderWidthIfShown(bRight);
+  ABounds.Bottom -= GetBorderWidthIfShown(bBottom);
+}
+
+TRect TcxCustomGridCellViewInfo::GetContentBounds() {
+  if (IsRectEmpty(FContentBounds) || !EqualRect(FContentBoundsOf, Bounds)) {
+    CalculateContentBounds(FContentBounds);
+    FContentBoundsOf = Bounds;
+  }
+  return FContentBounds;
 }
 
 int TcxCustomGridCellViewInfo::TextWidthWithOffset() {
@@ -146,7 +154,7 @@ void TcxCustomGridCellViewInfo::Scroll(int DX, int DY) {
 }
 
 TRect TcxCustomGridCellViewInfo::GetBorderBounds(TcxBorder ASide) {
-  const TRect C = ContentBounds(), B = Bounds;
+  const TRect C = GetContentBounds(), B = Bounds;
   switch (ASide) {
     case bLeft: return Rect(B.Left, B.Top, C.Left, B.Bottom);
     case bTop: return Rect(C.Left, B.Top, C.Right, C.Top);
@@ -157,7 +165,7 @@ TRect TcxCustomGridCellViewInfo::GetBorderBounds(TcxBorder ASide) {
 }
 
 TRect TcxCustomGridCellViewInfo::TextAreaBounds() {
-  TRect R = ContentBounds();
+  TRect R = GetContentBounds();
   InflateRect(R, -2, -2);
   return R;
 }
@@ -315,10 +323,10 @@ void TcxCustomGridCellPainter::DoPaint() {
 void TcxCustomGridCellPainter::DrawBackground() {
   const TcxViewParams& P = FViewInfo->Params;
   if (P.Bitmap && !P.Bitmap->Empty())
-    FCanvas->FillRect(FViewInfo->ContentBounds(), P.Bitmap);
+    FCanvas->FillRect(FViewInfo->GetContentBounds(), P.Bitmap);
   else {
     FCanvas->SetBrushColor(P.Color == clDefault ? clWindow : P.Color);
-    FCanvas->FillRect(FViewInfo->ContentBounds());
+    FCanvas->FillRect(FViewInfo->GetContentBounds());
   }
 }
 

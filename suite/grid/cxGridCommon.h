@@ -177,7 +177,10 @@ public:
   // selection, a style) resets them; the next calculation, invalidation or painting works
   // them out again.
   bool ParamsCalculated() const { return FParamsCalculated; }
-  virtual void ResetCalculatedParams() { FParamsCalculated = false; }
+  virtual void ResetCalculatedParams() {
+    FParamsCalculated = false;
+    FContentBounds = TRect();
+  }
   void EnsureParamsCalculated();
   // The view parameters out and back in: what a custom-draw handler changes of them while
   // the cell is drawn holds for that drawing only.
@@ -185,7 +188,13 @@ public:
   virtual void RestoreParams(const TcxViewParams& AParams) { Params = AParams; }
   virtual int CalculateHeight() { return 0; }
   virtual int CalculateWidth() { return 0; }
-  virtual TRect ContentBounds();
+  // The bounds less the border width on each side that is in the borders.
+  virtual void CalculateContentBounds(TRect& ABounds);
+  // CalculateContentBounds, worked out once and kept until the bounds move (or the looks,
+  // which choose the borders, are worked out anew).
+  TRect GetContentBounds();
+  virtual int GetContentHeight() { return GetContentBounds().Height(); }
+  virtual int GetContentWidth() { return GetContentBounds().Width(); }
   virtual TRect TextAreaBounds();
   // The strip of one side's border: outside the content bounds, as wide as that border;
   // the left and right strips also run over the top and bottom borders.
@@ -279,6 +288,8 @@ public:
   // its pressed state, which then runs Click.
   virtual bool MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
   virtual void Click() {}
+  // Before a new State is stored (the old one still reads).
+  virtual void StateChanging() {}
   // After a change of State: the cell repaints and has the mouse tracked while hot.
   virtual void StateChanged();
   // Whether a new state repaints the whole cell; a cell that repaints a part of its own
@@ -304,6 +315,9 @@ private:
   // Set while the looks are being worked out: a getter that leads back to the cell (an
   // invalidation asking for them) does not start over.
   bool FParamsCalculating = false;
+  // The cached content bounds and the bounds they were worked out for; empty: not yet.
+  TRect FContentBounds;
+  TRect FContentBoundsOf;
 };
 
 // Draws one cell, made for one painting. MainPaint runs the steps: when the cell shows in

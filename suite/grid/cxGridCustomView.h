@@ -469,7 +469,7 @@ public:
   virtual bool InitHotTrackOnCalculation() { return false; }
   virtual bool HasHint() { return false; }
   // Where the mouse keeps a shown hint up.
-  virtual TRect GetHintAreaBounds() { return ContentBounds(); }
+  virtual TRect GetHintAreaBounds() { return GetContentBounds(); }
   // The hint at P: its text, whether it wraps, and the text's area; false: no hint there.
   virtual bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) {
     (void)P, (void)AText, (void)AMultiLine, (void)ATextArea;

@@ -144,7 +144,7 @@ TRect TcxGridColumn::GetFocusedCellEditBounds() {
   TcxGridDataCellViewInfo* Cell = FocusedCellOf(this);
   if (!Cell) return TRect();
   // One pixel inside the content, where the cell's own drawing puts the value.
-  TRect R = Cell->ContentBounds();
+  TRect R = Cell->GetContentBounds();
   InflateRect(R, -1, -1);
   // A cell cut by the right or bottom edge keeps the editor inside the view.
   if (HidesClippedEdit()) {
@@ -1340,7 +1340,7 @@ void TcxGridFilterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth,
 }
 
 TRect TcxGridFilterViewInfo::TextAreaBounds() {
-  TRect R = ContentBounds();
+  TRect R = GetContentBounds();
   R = Rect(R.Left + 2 + FButtonsViewInfo->LeftWidth() + 3, R.Top + 2, R.Right - 2 - FButtonsViewInfo->RightWidth() - 3,
            R.Bottom - 2);
   return R;
@@ -1993,7 +1993,7 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* 
   }
   const Variant Value = GetDisplayValue();
   TcxCanvas* Canvas = GetCanvas();
-  Data->Calculate(Canvas, ContentBounds(), GetHotTrack() ? AMousePos : TcxGridTableViewInfo::NoMouse, 0, {}, AEditViewInfo,
+  Data->Calculate(Canvas, GetContentBounds(), GetHotTrack() ? AMousePos : TcxGridTableViewInfo::NoMouse, 0, {}, AEditViewInfo,
                   false);
   Data->CalculateValueDependentInfo(Canvas, Value, AEditViewInfo);
   AEditViewInfo->Transparent = Params.Bitmap && !Params.Bitmap->Empty();
@@ -2014,7 +2014,7 @@ int TcxGridTableDataCellViewInfo::CalculateHeight() {
   // The width between the content offsets: the editor takes its text margins off it as it
   // does when it draws, so the value wraps into the same lines in both.
   const TRect Offsets = GetContentOffsets();
-  Size.Width = ContentBounds().Width() - Offsets.Left - Offsets.Right;
+  Size.Width = GetContentBounds().Width() - Offsets.Left - Offsets.Right;
   TSize Result{0, 0};
   Data->GetEditSize(Canvas, GetDisplayValue(), Size, Result);
   return Result.cy != 0 ? int(Result.cy) + 2 : 0;
@@ -2052,7 +2052,7 @@ bool TcxGridTableDataCellViewInfo::HasHint() { return GridView()->OptionsBehavio
 TRect TcxGridTableDataCellViewInfo::GetHintAreaBounds() {
   TRect R;
   TcxGridRowsViewInfo* Rows = GridViewInfo()->RecordsViewInfo();
-  if (!Rows || !IntersectRect(R, ContentBounds(), Rows->Bounds)) return TRect();
+  if (!Rows || !IntersectRect(R, GetContentBounds(), Rows->Bounds)) return TRect();
   return R;
 }
 
@@ -2138,7 +2138,7 @@ void TcxGridTableDataCellPainter::DrawFocusRect() {
   // the editor is not open over the cell.
   if (View->OptionsSelection()->InvertSelect() || !View->GetFocused()) return;
   if (V->GridRecord() != View->Controller()->FocusedRecord() || !V->Focused() || V->IsEditing()) return;
-  View->Painter()->DrawFocusRect(V->ContentBounds(), View->OptionsSelection()->HideFocusRect(), Canvas());
+  View->Painter()->DrawFocusRect(V->GetContentBounds(), View->OptionsSelection()->HideFocusRect(), Canvas());
 }
 
 TcxCustomGridHitTest* TcxGridTableDataCellViewInfo::MakeHitTest(TPoint P) {
@@ -2261,7 +2261,7 @@ int TcxGridPreviewCellViewInfo::MeasureHeight() {
 }
 
 TRect TcxGridPreviewCellViewInfo::TextAreaBounds() {
-  TRect R = ContentBounds();
+  TRect R = GetContentBounds();
   R.Left += GridView()->Preview()->LeftIndent();
   R.Right -= GridView()->Preview()->RightIndent();
   return R;
@@ -2983,7 +2983,7 @@ String TcxGridGroupCellViewInfo::GetText() { return GridRecord()->GetGroupRowCap
 
 TRect TcxGridGroupCellViewInfo::TextAreaBounds() {
   // Clear of the expand button's indent.
-  TRect R = ContentBounds();
+  TRect R = GetContentBounds();
   InflateRect(R, -2, -2);
   R.Left += GridViewInfo()->LevelIndent();
   return R;
@@ -3186,7 +3186,7 @@ void TcxGridNewItemRowPainter::DoPaint() {
 void TcxGridExpandButtonCellPainter::DrawContent() {
   TcxCustomGridCellViewInfo* V = ViewInfo();
   Canvas()->SetBrushColor(V->Params.Color == clDefault ? clWindow : V->Params.Color);
-  Canvas()->FillRect(V->ContentBounds());
+  Canvas()->FillRect(V->GetContentBounds());
 }
 
 void TcxGridExpandButtonCellPainter::DrawBorder(TcxBorder ASide) {

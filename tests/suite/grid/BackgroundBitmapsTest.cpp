@@ -116,7 +116,7 @@ TEST_F(BackgroundBitmapsTest, EveryPartShowsItsPictureTiledBehindWhatItDraws) {
   Rows = Info()->RecordsViewInfo();
   TcxGridDataCellViewInfo* Focused = Rows->Items(0)->Cells(1);
   ASSERT_TRUE(View->Styles()->IsCellDrawnSelected(Rows->Items(0)->GridRecord(), View->Columns(1)));
-  EXPECT_EQ(Share(Focused->ContentBounds(), kContent), 0);
+  EXPECT_EQ(Share(Focused->GetContentBounds(), kContent), 0);
   EXPECT_GE(Share(Rows->Items(1)->Cells(1)->Bounds, kContent), 60);
 }
 

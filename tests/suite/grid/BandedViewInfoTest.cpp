@@ -418,7 +418,7 @@ TEST_F(BandedViewInfoTest, TheLeftmostBandAndItsFirstCellsReachOverTheGroupInden
       SCOPED_TRACE(Name);
       TcxGridColumnHeaderViewInfo* Header = HeaderOf(Name);
       EXPECT_EQ(Header->Indent, Indent);
-      EXPECT_EQ(Header->Bounds.Left, First->ContentBounds().Left);
+      EXPECT_EQ(Header->Bounds.Left, First->GetContentBounds().Left);
     }
     EXPECT_EQ(HeaderOf("l1")->RealWidth(), Columns["l1"]->Width());
     EXPECT_EQ(HeaderOf("l3")->RealWidth(), Columns["l1"]->Width() + Columns["l2"]->Width());
@@ -943,7 +943,7 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
     const char* Column;
     int Right;           // of the editor while the view stands at its left edge
     bool KeyScrolls;     // a key in the editor brings the cell out from under the band
-  } Cases[] = {{"a3", Right.Left, true}, {"r1", CellOf(0, "r1")->ContentBounds().Right - 1, false}};
+  } Cases[] = {{"a3", Right.Left, true}, {"r1", CellOf(0, "r1")->GetContentBounds().Right - 1, false}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Column);
     TRect Cell = CellOf(0, C.Column)->Bounds;
@@ -971,7 +971,7 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
     H.RunUntilIdle();
     ASSERT_TRUE(EC->IsEditing());
     EXPECT_EQ(View->Controller()->LeftPos() > 0, C.KeyScrolls);
-    const TRect Shown = CellOf(0, C.Column)->ContentBounds();
+    const TRect Shown = CellOf(0, C.Column)->GetContentBounds();
     EXPECT_EQ(Edit->Left() + Edit->Width(), Shown.Right - 1);  // one pixel inside the content
     if (C.KeyScrolls) {
       EXPECT_LE(Shown.Right, Right.Left);  // wholly between the bands now

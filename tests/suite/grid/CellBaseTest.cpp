@@ -29,6 +29,14 @@ public:
   int Invalidations = 0;
   bool InvalidateOnStateChange() override { return RepaintsOnStateChange; }
   void Invalidate() override { ++Invalidations; }
+  // The state as it stood whenever a change of state was announced.
+  std::vector<TcxGridCellState> StatesBeforeChange;
+  void StateChanging() override { StatesBeforeChange.push_back(State()); }
+  int ContentCalculations = 0;
+  void CalculateContentBounds(TRect& ABounds) override {
+    ++ContentCalculations;
+    TcxCustomGridCellViewInfo::CalculateContentBounds(ABounds);
+  }
 
 private:
   TBitmap FBitmap{100, 100};
@@ -63,7 +71,7 @@ TEST(CellBaseTest, BordersTakeTheirWidthOffTheContentOnTheirSidesOnly) {
     TestCell Cell;
     Cell.CellBorders = C.Borders;
     Cell.Calculate(10, 20);
-    EXPECT_EQ(Cell.ContentBounds(), C.Content);
+    EXPECT_EQ(Cell.GetContentBounds(), C.Content);
     // The text keeps 2 pixels off the content on every side; a text needs its height + 4.
     TRect Text = C.Content;
     InflateRect(Text, -2, -2);
@@ -115,7 +123,35 @@ TEST(CellBaseTest, ANewStateRepaintsTheCellUnlessItRepaintsItself) {
     Cell.SetState(gcsNone);
     EXPECT_EQ(Cell.Invalidations, Repaints ? 2 : 0) << Repaints;
     EXPECT_EQ(Cell.State(), gcsNone);
+    // Each real change is announced once, while the old state still reads.
+    EXPECT_EQ(Cell.StatesBeforeChange, (std::vector<TcxGridCellState>{gcsNone, gcsSelected})) << Repaints;
   }
+}
+
+// The content bounds are worked out once and kept while the cell stays where it is; moving
+// or resizing the cell, or working its looks out anew, gives them anew.
+TEST(CellBaseTest, TheContentBoundsAreKeptUntilTheCellMovesOrItsLooksAreReset) {
+  TestCell Cell;
+  Cell.CellBorders = {bLeft, bTop, bRight, bBottom};
+  Cell.Calculate(10, 20);
+  EXPECT_EQ(Cell.GetContentBounds(), Rect(11, 21, 59, 37));
+  EXPECT_EQ(Cell.GetContentWidth(), 48);
+  EXPECT_EQ(Cell.GetContentHeight(), 16);
+  EXPECT_EQ(Cell.ContentCalculations, 1);
+
+  Cell.Offset(5, 0);
+  EXPECT_EQ(Cell.GetContentBounds(), Rect(16, 21, 64, 37));
+  Cell.SetWidth(20);
+  EXPECT_EQ(Cell.GetContentWidth(), 18);
+  EXPECT_EQ(Cell.ContentCalculations, 3);
+
+  // The borders come with the looks: a cell laid out again in its place, its looks worked
+  // out anew, drops the kept bounds.
+  Cell.CellBorders = {};
+  EXPECT_EQ(Cell.GetContentWidth(), 18);
+  Cell.Recalculate();
+  EXPECT_EQ(Cell.GetContentWidth(), 20);
+  EXPECT_EQ(Cell.ContentCalculations, 4);
 }
 
 TEST(CellBaseTest, ADropDownCellTogglesOnPressesAndIgnoresReleases) {

@@ -177,22 +177,22 @@ TEST_F(CellDrawingTest, EveryEditorKindDrawsItsOwnCells) {
   // Currency: the editor's format, right-aligned like the money field.
   TcxGridDataCellViewInfo* Fee = Cell(2, cFee);
   EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Fee->EditViewInfo())->Text, "¥3750.00");
-  auto [FeeLeft, FeeRight] = InkColumns(Fee->ContentBounds(), White);
-  EXPECT_GE(FeeRight, Fee->ContentBounds().Right - 5);
-  EXPECT_GT(FeeLeft, Fee->ContentBounds().Left + 10);
+  auto [FeeLeft, FeeRight] = InkColumns(Fee->GetContentBounds(), White);
+  EXPECT_GE(FeeRight, Fee->GetContentBounds().Right - 5);
+  EXPECT_GT(FeeLeft, Fee->GetContentBounds().Left + 10);
   // Date: the date editor's text.
   const String Date = static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cStart)->EditViewInfo())->Text;
   EXPECT_NE(Date.find("2026"), String::npos) << Date;
   EXPECT_NE(Date.find("15"), String::npos) << Date;
   // Spin and BLOB: the value and an icon; BLOB shows no text of the memo.
   EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cSeats)->EditViewInfo())->Text, "30");
-  auto [BlobLeft, BlobRight] = InkColumns(Cell(2, cNotes)->ContentBounds(), White);
+  auto [BlobLeft, BlobRight] = InkColumns(Cell(2, cNotes)->GetContentBounds(), White);
   EXPECT_LT(BlobLeft, BlobRight);
   EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cNotes)->EditViewInfo())->Text, "");
   // Check box: a box centred in the cell.
   TcxGridDataCellViewInfo* Paid = Cell(2, cPaid);
   ASSERT_NE(dynamic_cast<TcxCustomCheckBoxViewInfo*>(Paid->EditViewInfo()), nullptr);
-  auto [BoxLeft, BoxRight] = InkColumns(Paid->ContentBounds(), White);
+  auto [BoxLeft, BoxRight] = InkColumns(Paid->GetContentBounds(), White);
   EXPECT_LE(std::abs((BoxLeft + BoxRight) / 2 - (Paid->Bounds.Left + Paid->Bounds.Right) / 2), 2);
 }
 
@@ -223,7 +223,7 @@ TEST_F(CellDrawingTest, EditButtonsShowInTheRecordsTheOptionsName) {
     EXPECT_EQ(Focused->EditViewInfo()->ButtonCount() > 0, C.InFocused) << Row;
     EXPECT_EQ(Other->EditViewInfo()->ButtonCount() > 0, C.InOther) << Row;
     // A drawn button is a face at the right of the cell, beside the date.
-    EXPECT_EQ(CountColour(Other->ContentBounds(), Face) > 40, C.InOther) << Row;
+    EXPECT_EQ(CountColour(Other->GetContentBounds(), Face) > 40, C.InOther) << Row;
   }
 }
 

@@ -492,7 +492,7 @@ TEST_F(ColumnsTest, HeaderMarksLineUpAgainstTheTextAreaAndBestFitShowsTheWholeCa
   TcxCustomLookAndFeelPainterClass P = View->GetPainter();
   auto Check = [&](TcxGridColumnHeaderViewInfo* Header) {
     ASSERT_TRUE(Header && Header->HasFilterButton() && Header->HasSortingMark() && Header->HasGlyph());
-    TRect Base = Header->ContentBounds();
+    TRect Base = Header->GetContentBounds();
     InflateRect(Base, -2, -2);
     const TSize Filter = P->FilterButtonSize(), Mark = P->SortArrowSize();
     const TRect F = Header->FilterButtonBounds(), S = Header->SortingMarkBounds(), G = Header->GlyphBounds();
@@ -508,7 +508,7 @@ TEST_F(ColumnsTest, HeaderMarksLineUpAgainstTheTextAreaAndBestFitShowsTheWholeCa
   Column->SetHeaderGlyphAlignmentHorz(taLeftJustify);
   H.RunUntilIdle();
   TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(Column);
-  TRect Base = Header->ContentBounds();
+  TRect Base = Header->GetContentBounds();
   InflateRect(Base, -2, -2);
   EXPECT_EQ(Header->GlyphBounds().Left, Base.Left);
   EXPECT_EQ(Header->TextAreaBounds().Left, Base.Left + 10 + 2);

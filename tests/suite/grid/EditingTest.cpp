@@ -1053,7 +1053,7 @@ TEST_F(EditingTest, TheEditorLiesOnePixelInsideTheCellsContent) {
   ClickCell(1, 1);
   if (!EC()->IsEditing()) Key(VK_F2);
   ASSERT_TRUE(EC()->IsEditing());
-  TRect Inside = RowOf(1)->Cells(1)->ContentBounds();
+  TRect Inside = RowOf(1)->Cells(1)->GetContentBounds();
   InflateRect(Inside, -1, -1);
   EXPECT_EQ(View->Columns(1)->GetFocusedCellEditBounds(), Inside);
   EXPECT_EQ(EC()->Edit()->BoundsRect(), Inside);
@@ -1123,7 +1123,7 @@ TEST_F(EditingTest, TheFocusedCellDrawsItsFocusRectangleExceptWhileItsEditorIsOp
   EXPECT_NE(dynamic_cast<TcxGridTableDataCellPainter*>(Painter.get()), nullptr);
   // The dotted rectangle runs down the left edge of the focused cell's content only.
   auto Dotted = [this](int ARow, int AColumn) {
-    const TRect R = RowOf(ARow)->Cells(AColumn)->ContentBounds();
+    const TRect R = RowOf(ARow)->Cells(AColumn)->GetContentBounds();
     const std::uint32_t First = H.Pixel(ScreenOf({R.Left, R.Top + 1})) & 0xFFFFFF;
     int Differing = 0;
     for (int Y = R.Top + 1; Y < R.Bottom - 1; ++Y) Differing += (H.Pixel(ScreenOf({R.Left, Y})) & 0xFFFFFF) != First;

@@ -370,7 +370,7 @@ TEST_F(FilterBoxTest, TheButtonsMeasureAndPlaceWhatIsShown) {
   EXPECT_EQ(Buttons->GetWidth(true), Customize->CalculateWidth() + 8);
   EXPECT_EQ(Buttons->GetHeight(),
             std::max({Close->CalculateHeight(), Activate->CalculateHeight(), Customize->CalculateHeight()}) + 8);
-  const TRect Content = Box()->ContentBounds();
+  const TRect Content = Box()->GetContentBounds();
   EXPECT_EQ(Box()->TextAreaBounds().Left, Content.Left + 2 + Buttons->LeftWidth() + 3);
   EXPECT_EQ(Box()->TextAreaBounds().Right, Content.Right - 2 - Buttons->RightWidth() - 3);
   // Each button centred down the box.

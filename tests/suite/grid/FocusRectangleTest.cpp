@@ -42,7 +42,7 @@ protected:
     return Column(R.Left, R.Top + 1, R.Bottom - 1);
   }
   std::vector<std::uint32_t> CellEdge() {
-    const TRect R = RowOf(1)->Cells(1)->ContentBounds();
+    const TRect R = RowOf(1)->Cells(1)->GetContentBounds();
     return Column(R.Left, R.Top + 1, R.Bottom - 1);
   }
   static bool Dotted(const std::vector<std::uint32_t>& AEdge) {

@@ -35,7 +35,7 @@ protected:
     std::unique_ptr<TcxCustomRadioGroupViewInfo> Info{
         CreateAs<TcxCustomRadioGroupViewInfo>(City->GetViewInfoClass())};
     TcxCanvas* C = View->ViewInfo()->Canvas();
-    ViewData->Calculate(C, Row->Cells(2)->ContentBounds(), TPoint{-10000, -10000}, 0, {}, Info.get(), false);
+    ViewData->Calculate(C, Row->Cells(2)->GetContentBounds(), TPoint{-10000, -10000}, 0, {}, Info.get(), false);
     ViewData->CalculateValueDependentInfo(C, Variant(CellText(ARowIndex, 2)), Info.get());
     return Info;
   }

@@ -1034,7 +1034,7 @@ TEST_F(RowsTest, ThePreviewDrawsItsTextBetweenItsIndents) {
   View->Preview()->SetColumn(View->Columns(1));
   View->Preview()->SetVisible(true);
   H.RunUntilIdle();
-  const int Room = DataRowOf(1)->PreviewCell()->ContentBounds().Width();
+  const int Room = DataRowOf(1)->PreviewCell()->GetContentBounds().Width();
   const int Tour = Info()->Canvas()->TextWidth("Tour");
   const struct {
     const char* Name;
@@ -1058,7 +1058,7 @@ TEST_F(RowsTest, ThePreviewDrawsItsTextBetweenItsIndents) {
     auto* Edit = dynamic_cast<TcxCustomTextEditViewInfo*>(Preview->EditViewInfo());
     ASSERT_NE(Edit, nullptr);
     EXPECT_EQ(Edit->MaxLineCount, C.MaxLineCount);
-    const TRect Content = Preview->ContentBounds();
+    const TRect Content = Preview->GetContentBounds();
     const std::vector<std::uint32_t> Pixels = PixelsOf(Content);
     // The background: the colour most of the preview shows.
     std::map<std::uint32_t, int> Counts;
@@ -1247,7 +1247,7 @@ TEST_F(RowsTest, ThePreviewsSettingsLayTheViewOutOnlyWhileItIsShown) {
   View->Preview()->SetLeftIndent(0);
   H.RunUntilIdle();
   const int OneLine = RowOf(1)->PreviewCell()->Height();
-  const int Room = RowOf(1)->PreviewCell()->ContentBounds().Width();
+  const int Room = RowOf(1)->PreviewCell()->GetContentBounds().Width();
   View->Preview()->SetLeftIndent(Room - Info()->Canvas()->TextWidth("Tour") - 8);
   H.RunUntilIdle();
   EXPECT_GT(RowOf(1)->PreviewCell()->Height(), OneLine);
@@ -1349,7 +1349,7 @@ TEST_F(GroupRowsTest, TheGroupCaptionStandsInTheCellsContentRightOfTheExpandButt
     auto* Group = static_cast<TcxGridGroupRowViewInfo*>(RowOf(0));
     ASSERT_TRUE(Group->IsGroup());
     TcxGridGroupCellViewInfo* Cell = Group->CellViewInfo();
-    TRect Expected = Cell->ContentBounds();
+    TRect Expected = Cell->GetContentBounds();
     InflateRect(Expected, -2, -2);
     Expected.Left += Info()->LevelIndent();
     EXPECT_EQ(Cell->TextAreaBounds(), Expected);

@@ -204,7 +204,7 @@ TEST_F(ViewCellTest, ARepaintedViewShowsTheLooksAsTheyAreNow) {
   };
   View->SizeChanged();
   H.RunUntilIdle();
-  const TRect Cell = DataRowOf(3)->Cells(1)->ContentBounds();
+  const TRect Cell = DataRowOf(3)->Cells(1)->GetContentBounds();
   const TRect Spot = Rect(Cell.Right - 4, Cell.Top + 2, Cell.Right - 2, Cell.Top + 4);
   const std::vector<std::uint32_t> Before = PixelsOf(Spot);
   ASSERT_NE(Before.front(), ColorToRGB(Flagged.Color()) & 0xFFFFFF);

@@ -513,7 +513,7 @@ void TzrGridcx::DrawIndicatorCell(TcxCanvas* ACanvas, TcxCustomGridIndicatorItem
     borders = {bLeft, bRight, bBottom};
   }
   // A row cell keeps off the borders its look gives it; the header takes its whole cell.
-  TRect bounds = AViewInfo->IsHeader() ? AViewInfo->Bounds : AViewInfo->ContentBounds();
+  TRect bounds = AViewInfo->IsHeader() ? AViewInfo->Bounds : AViewInfo->GetContentBounds();
   TRect textArea{bounds.Left + 1, bounds.Top + 1, bounds.Right - 1, bounds.Bottom - 1};
   FView->GetPainter()->DrawHeader(ACanvas, bounds, textArea, TcxHeaderNeighbors(), borders, cxbsNormal,
                                           taCenter, vaCenter, false, false, text, ACanvas->Font(), clWindowText,

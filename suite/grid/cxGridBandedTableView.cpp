@@ -1603,6 +1603,11 @@ bool TcxGridBandedHeaderViewInfo::GetHasFixedHeight() {
   return TcxGridHeaderViewInfo::GetHasFixedHeight() && FBandedViewInfo->LineCount() <= 1;
 }
 
+void TcxGridBandedHeaderViewInfo::GetPartBounds(TRect& ABounds) {
+  TcxGridHeaderViewInfo::GetPartBounds(ABounds);
+  ABounds.Right = ABounds.Left + FBandedViewInfo->GetRowDataWidth();
+}
+
 bool TcxGridBandedHeaderViewInfo::GetScrollsHorizontally() {
   return (FBandedViewInfo->GridView()->Bands()->GetFixedKinds() & 1) == 0;
 }
@@ -1703,7 +1708,7 @@ int TcxGridBandedTableViewInfo::GetRowDataWidth() {
   }
 }
 
-std::unique_ptr<TcxGridHeaderViewInfo> TcxGridBandedTableViewInfo::CreateHeaderViewInfo() {
+std::unique_ptr<TcxGridHeaderViewInfo> TcxGridBandedTableViewInfo::GetHeaderViewInfoClass() {
   return std::make_unique<TcxGridBandedHeaderViewInfo>(this);
 }
 

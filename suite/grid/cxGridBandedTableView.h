@@ -933,7 +933,9 @@ public:
   // The column header cells as in the table view, then the bands, sideways only.
   void Offset(int DX, int DY) override;
   // Only without left-fixed bands the header moves with the horizontal scroll position.
-  bool GetScrollsHorizontally();
+  bool GetScrollsHorizontally() override;
+  // As wide as the rows: the right-fixed bands end where the rows end.
+  void GetPartBounds(TRect& ABounds) override;
   // HeaderAutoHeight and HeaderHeight only while every band is one line high.
   bool GetItemsAutoHeight() override;
   bool GetHasFixedHeight() override;
@@ -1010,7 +1012,7 @@ public:
   bool CanOffset(int ARecordDelta, int DX, int DY) override;
 
 protected:
-  std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo() override;
+  std::unique_ptr<TcxGridHeaderViewInfo> GetHeaderViewInfoClass() override;
   std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo() override;
 
 private:

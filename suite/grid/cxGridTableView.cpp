@@ -554,6 +554,50 @@ bool TcxGridTableCellViewInfo::CustomDrawBackground(TcxCanvas* ACanvas) {
   return GridView()->DoCustomDrawPartBackground(ACanvas, this);
 }
 
+// ---------------------------------------------------------------- parts
+
+TcxCustomGridPartViewInfo::TcxCustomGridPartViewInfo(TcxGridTableViewInfo* AGridViewInfo)
+    : TcxGridTableCellViewInfo(AGridViewInfo) {}
+
+TcxCustomGridPartViewInfo::~TcxCustomGridPartViewInfo() {
+  if (!FStacked) return;
+  auto& Parts = GridViewInfo()->FParts;
+  Parts.erase(std::remove(Parts.begin(), Parts.end(), this), Parts.end());
+}
+
+void TcxCustomGridPartViewInfo::AfterConstruction() {
+  TcxGridTableCellViewInfo::AfterConstruction();
+  if (GetIsStacked() && !FStacked) {
+    GridViewInfo()->FParts.push_back(this);
+    FStacked = true;
+  }
+}
+
+void TcxCustomGridPartViewInfo::GetPartBounds(TRect& ABounds) { GridViewInfo()->CalculatePartBounds(this, ABounds); }
+
+void TcxCustomGridPartViewInfo::CalculateHidden() {
+  FCalculatedHeight = 0;
+  Bounds = TRect();
+}
+
+void TcxCustomGridPartViewInfo::CalculateShown() {
+  FCalculatedHeight = CalculateHeight();
+  TRect R;
+  GetPartBounds(R);
+  Calculate(R.Left, R.Top, R.Width(), R.Height());
+}
+
+void TcxCustomGridPartViewInfo::CalculatePart() {
+  if (IsVisible() || GetCalculatesWhenHidden())
+    CalculateShown();
+  else
+    CalculateHidden();
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridPartViewInfo::CreatePainter() {
+  return std::make_unique<TcxCustomGridPartPainter>(GetCanvas(), this);
+}
+
 bool TcxCustomGridIndicatorItemViewInfo::HasCustomDraw() { return GridView()->HasCustomDrawIndicatorCell(); }
 
 bool TcxCustomGridIndicatorItemViewInfo::CustomDraw(TcxCanvas* ACanvas) {
@@ -838,7 +882,12 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
 
 // ---------------------------------------------------------------- header
 
-TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxGridTableCellViewInfo(AGridViewInfo) {}
+TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxCustomGridPartViewInfo(AGridViewInfo) {}
+
+void TcxGridHeaderViewInfo::GetPartBounds(TRect& ABounds) {
+  TcxCustomGridPartViewInfo::GetPartBounds(ABounds);
+  OffsetRect(ABounds, GridViewInfo()->GetFirstColumnIndent(), 0);
+}
 
 void TcxGridHeaderViewInfo::CreateItems() {
   TcxGridTableView* View = GridView();
@@ -915,9 +964,13 @@ void TcxGridHeaderViewInfo::CalculateAutoWidths() {
   for (size_t I = 0; I < FItems.size(); ++I) FItems[I]->AssignedWidth = Calculator.ItemAt(int(I))->ComputedWidth;
 }
 
+void TcxGridHeaderViewInfo::ApplyAutoWidths() {
+  if (GetIsAutoWidth()) CalculateAutoWidths();
+}
+
 void TcxGridHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   // Also a hidden header places its cells: the data cells take their columns from them.
-  if (GetIsAutoWidth()) CalculateAutoWidths();
+  ApplyAutoWidths();
   ItemHeight();
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   CalculateItems();
@@ -936,7 +989,7 @@ void TcxGridHeaderViewInfo::CalculateItems() {
 }
 
 void TcxGridHeaderViewInfo::Offset(int DX, int DY) {
-  TcxGridTableCellViewInfo::Offset(DX, DY);
+  TcxCustomGridPartViewInfo::Offset(DX, DY);
   for (auto& Item : FItems) Item->Offset(DX, DY);
 }
 
@@ -996,7 +1049,7 @@ protected:
 int TcxGridGroupByBoxColumnHeaderViewInfo::CalculateWidth() { return GetBestFitWidth(); }
 
 TcxGridGroupByBoxViewInfo::TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGridViewInfo)
-    : TcxGridTableCellViewInfo(AGridViewInfo) {
+    : TcxCustomGridPartViewInfo(AGridViewInfo) {
   TcxGridTableView* View = GridView();
   TcxDataControllerGroups* Groups = View->DataController()->Groups();
   for (int L = 0; L < Groups->GetLevelCount(); ++L) {
@@ -1297,12 +1350,12 @@ int TcxGridFilterButtonsViewInfo::GetWidth(bool AAlignRight) {
 }
 
 TcxGridFilterViewInfo::TcxGridFilterViewInfo(TcxGridTableViewInfo* AGridViewInfo)
-    : TcxGridTableCellViewInfo(AGridViewInfo) {}
+    : TcxCustomGridPartViewInfo(AGridViewInfo) {}
 
 TcxGridFilterViewInfo::~TcxGridFilterViewInfo() = default;
 
 void TcxGridFilterViewInfo::AfterConstruction() {
-  TcxGridTableCellViewInfo::AfterConstruction();
+  TcxCustomGridPartViewInfo::AfterConstruction();
   FButtonsViewInfo.reset(CreateAs<TcxGridFilterButtonsViewInfo>(GetButtonsViewInfoClass(), this));
 }
 
@@ -1497,6 +1550,20 @@ std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridFooterViewInfo::CreateItem(T
 }
 
 bool TcxGridFooterViewInfo::IsVisible() { return GridView()->OptionsView()->Footer(); }
+
+bool TcxGridFooterViewInfo::GetSpansViewWidth() { return GridViewInfo()->HeaderViewInfo()->GetSpansViewWidth(); }
+
+bool TcxGridFooterViewInfo::GetScrollsHorizontally() {
+  return GridViewInfo()->HeaderViewInfo()->GetScrollsHorizontally();
+}
+
+void TcxGridFooterViewInfo::GetPartBounds(TRect& ABounds) {
+  TcxCustomGridPartViewInfo::GetPartBounds(ABounds);
+  // Like the header, the footer reaches over the indents left of the first column.
+  const TRect Header = GridViewInfo()->HeaderViewInfo()->Bounds;
+  ABounds.Left = Header.Left - GridViewInfo()->GetFirstColumnIndent();
+  ABounds.Right = Header.Right;
+}
 
 TColor TcxGridFooterViewInfo::GetSeparatorColor() { return GridViewInfo()->GetGridLineColor(); }
 
@@ -3087,9 +3154,7 @@ void TcxCustomGridRowPainter::DrawIndentPart(int ALevel, const TRect& ABounds) {
   if (TBitmap* Picture = View->BackgroundBitmaps()->GetBitmap(bbGroup))
     Canvas()->FillRect(Body, Picture);
   else {
-    TcxViewParams Group;
-    View->Styles()->GetGroupParams(nullptr, ALevel, Group);
-    Canvas()->SetBrushColor(Group.Color == clDefault ? View->GetPainter()->DefaultGroupColor() : Group.Color);
+    Canvas()->SetBrushColor(V->GridViewInfo()->GetGroupBackgroundColor(ALevel));
     Canvas()->FillRect(Body);
   }
   Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
@@ -3643,19 +3708,91 @@ TcxGridTableView* TcxGridTableViewInfo::GridView() const {
 }
 
 void TcxGridTableViewInfo::CreateViewInfos() {
-  FHeaderViewInfo = CreateHeaderViewInfo();
+  // Each part joins the part list as it is made: this order is the stacking order.
+  FGroupByBoxViewInfo = GetGroupByBoxViewInfoClass();
+  FGroupByBoxViewInfo->AfterConstruction();
+  FHeaderViewInfo = GetHeaderViewInfoClass();
+  FHeaderViewInfo->AfterConstruction();
   FHeaderViewInfo->CreateItems();
-  FIndicatorViewInfo = std::make_unique<TcxGridIndicatorViewInfo>(this);
-  FRecordsViewInfo = CreateRecordsViewInfo();
-  FFooterViewInfo = std::make_unique<TcxGridFooterViewInfo>(this);
-  FFooterViewInfo->CreateItems();
-  FGroupByBoxViewInfo = std::make_unique<TcxGridGroupByBoxViewInfo>(this);
-  FFilterViewInfo = std::make_unique<TcxGridFilterViewInfo>(this);
+  FFilterViewInfo = GetFilterViewInfoClass();
   FFilterViewInfo->AfterConstruction();
+  FFooterViewInfo = GetFooterViewInfoClass();
+  FFooterViewInfo->AfterConstruction();
+  FFooterViewInfo->CreateItems();
+  FIndicatorViewInfo = GetIndicatorViewInfoClass();
+  FRecordsViewInfo = CreateRecordsViewInfo();
 }
 
-std::unique_ptr<TcxGridHeaderViewInfo> TcxGridTableViewInfo::CreateHeaderViewInfo() {
+std::unique_ptr<TcxGridGroupByBoxViewInfo> TcxGridTableViewInfo::GetGroupByBoxViewInfoClass() {
+  return std::make_unique<TcxGridGroupByBoxViewInfo>(this);
+}
+
+std::unique_ptr<TcxGridHeaderViewInfo> TcxGridTableViewInfo::GetHeaderViewInfoClass() {
   return std::make_unique<TcxGridHeaderViewInfo>(this);
+}
+
+std::unique_ptr<TcxGridFilterViewInfo> TcxGridTableViewInfo::GetFilterViewInfoClass() {
+  return std::make_unique<TcxGridFilterViewInfo>(this);
+}
+
+std::unique_ptr<TcxGridFooterViewInfo> TcxGridTableViewInfo::GetFooterViewInfoClass() {
+  return std::make_unique<TcxGridFooterViewInfo>(this);
+}
+
+std::unique_ptr<TcxGridIndicatorViewInfo> TcxGridTableViewInfo::GetIndicatorViewInfoClass() {
+  return std::make_unique<TcxGridIndicatorViewInfo>(this);
+}
+
+int TcxGridTableViewInfo::GetPartsTopHeight() const {
+  int H = 0;
+  for (TcxCustomGridPartViewInfo* Part : FParts)
+    if (Part->GetPartAnchor() == partAtTop) H += Part->GetHeight();
+  return H;
+}
+
+int TcxGridTableViewInfo::GetPartsBottomHeight() const {
+  int H = 0;
+  for (TcxCustomGridPartViewInfo* Part : FParts)
+    if (Part->GetPartAnchor() == partAtBottom) H += Part->GetHeight();
+  return H;
+}
+
+TRect TcxGridTableViewInfo::CalculateClientBounds() {
+  TRect R = Bounds;
+  R.Left += FIndicatorViewInfo->CalculateWidth();
+  R.Top += GetPartsTopHeight();
+  R.Bottom -= GetPartsBottomHeight();
+  return R;
+}
+
+void TcxGridTableViewInfo::CalculatePartBounds(TcxCustomGridPartViewInfo* APart, TRect& ABounds) {
+  ABounds = CalculateClientBounds();
+  if (APart->GetScrollsHorizontally())
+    ABounds.Left -= GridView()->Controller()->LeftPos();
+  else if (APart->GetSpansViewWidth()) {
+    ABounds.Left = Bounds.Left;
+    ABounds.Right = Bounds.Right;
+  }
+  if (!APart->GetSpansViewWidth()) ABounds.Right = ABounds.Left + APart->CalculateWidth();
+  // The parts made after this one lie between it and the rows.
+  for (int I = PartCount() - 1; I >= 0; --I) {
+    TcxCustomGridPartViewInfo* Part = Parts(I);
+    if (Part->GetPartAnchor() == partAtTop)
+      ABounds.Top -= Part->GetHeight();
+    else
+      ABounds.Bottom += Part->GetHeight();
+    if (Part == APart) break;
+  }
+  if (APart->GetPartAnchor() == partAtTop)
+    ABounds.Bottom = ABounds.Top + APart->GetHeight();
+  else
+    ABounds.Top = ABounds.Bottom - APart->GetHeight();
+}
+
+TColor TcxGridTableViewInfo::GetGroupBackgroundColor(int ALevel) {
+  TcxViewParams Group;
+  GridView()->Styles()->GetGroupParams(nullptr, ALevel, Group);
+  return Group.Color == clDefault ? GridView()->GetPainter()->DefaultGroupColor() : Group.Color;
 }
 
 std::unique_ptr<TcxGridRowsViewInfo> TcxGridTableViewInfo::CreateRecordsViewInfo() {
@@ -3764,10 +3901,10 @@ int TcxGridTableViewInfo::GetNonRecordsAreaHeight(bool AWithScrollBar) {
   TcxGridDataRowViewInfo* NewItemRow = FRecordsViewInfo ? FRecordsViewInfo->NewItemRow() : nullptr;
   int Bar = 0;
   if (TcxGridSite* S = GetSite(); AWithScrollBar && S && S->IsHScrollBarVisible()) Bar = GetSystemMetrics(SM_CYHSCROLL);
-  return Bar + (NewItemRow ? NewItemRow->Height() : 0) + (FGroupByBoxViewInfo ? FGroupByBoxViewInfo->CalculateHeight() : 0) +
-         (FFilterViewInfo ? FFilterViewInfo->CalculateHeight() : 0) +
-         (FHeaderViewInfo ? FHeaderViewInfo->CalculateHeight() : 0) +
-         (FFooterViewInfo ? FFooterViewInfo->CalculateHeight() : 0);
+  // Measured anew: asked also before the parts are laid out.
+  int Parts = 0;
+  for (TcxCustomGridPartViewInfo* Part : FParts) Parts += Part->CalculateHeight();
+  return Bar + (NewItemRow ? NewItemRow->Height() : 0) + Parts;
 }
 
 int TcxGridTableViewInfo::GetFittingDetailHeight(int AHeight, int AExtra) {
@@ -3793,44 +3930,22 @@ int TcxGridTableViewInfo::GetPageRecordCount() {
 void TcxGridTableViewInfo::Calculate() {
   DestroyViewInfos();
   CreateViewInfos();
-  int IndicatorWidth = FIndicatorViewInfo->CalculateWidth();
-  FClientBounds = Bounds;
-  FClientBounds.Left += IndicatorWidth;
+  FClientBounds = CalculateClientBounds();
   // Automatic widths come first: a wrapped caption is as high as the width it is given.
-  if (FHeaderViewInfo->GetIsAutoWidth()) FHeaderViewInfo->CalculateAutoWidths();
-  int HeaderHeight = FHeaderViewInfo->CalculateHeight();
-  int BoxHeight = FGroupByBoxViewInfo->CalculateHeight();
-  FClientBounds.Top += BoxHeight + HeaderHeight;
-  if (BoxHeight > 0) FGroupByBoxViewInfo->Calculate(Bounds.Left, Bounds.Top, Bounds.Width(), BoxHeight);
+  FHeaderViewInfo->ApplyAutoWidths();
   GridView()->Controller()->SetLeftPos(GridView()->Controller()->LeftPos());  // the columns may have narrowed
-  // The data cells start right of one indent per grouping level.
-  int RowsLeft = FClientBounds.Left - GetRowsHorzOffset();
-  int Left = RowsLeft + GroupIndent();
-  int Top = Bounds.Top + BoxHeight;
-  FHeaderViewInfo->Calculate(Left, Top, -1, HeaderHeight);
-  int FilterHeight = FFilterViewInfo->CalculateHeight();
-  FIndicatorViewInfo->Calculate(Bounds.Left, Top, IndicatorWidth, Bounds.Bottom - FilterHeight - Top);
-  FIndicatorViewInfo->CalculateHeader(Top, HeaderHeight);
+  CalculateParts();
+  // The indicator runs from the header's top down to the filter box.
+  const int Top = FClientBounds.Top - FHeaderViewInfo->GetHeight();
+  const int IndicatorWidth = FIndicatorViewInfo->CalculateWidth();
+  FIndicatorViewInfo->Calculate(Bounds.Left, Top, IndicatorWidth, Bounds.Bottom - FFilterViewInfo->GetHeight() - Top);
+  FIndicatorViewInfo->CalculateHeader(Top, FHeaderViewInfo->GetHeight());
+  if (FFooterViewInfo->GetHeight() > 0 && FIndicatorViewInfo->IsVisible())
+    FIndicatorViewInfo->CalculateFooter(FClientBounds.Bottom, FFooterViewInfo->GetHeight());
+  // The rows start left of the client area by the scroll position; the client area ends
+  // where the parts below the rows begin: in-place editors and hints are clipped there.
   TRect RowsArea = FClientBounds;
-  RowsArea.Left = RowsLeft;
-  // The filter box keeps the bottom of the view, the footer the strip above it; the rows
-  // take what is left.
-  if (FilterHeight > 0) {
-    FFilterViewInfo->Calculate(Bounds.Left, Bounds.Bottom - FilterHeight, Bounds.Width(), FilterHeight);
-    RowsArea.Bottom -= FilterHeight;
-  }
-  int FooterHeight = FFooterViewInfo->CalculateHeight();
-  RowsArea.Bottom -= FooterHeight;
-  if (FooterHeight > 0) {
-    // Like the header, the footer reaches over the indents left of the first column.
-    TRect HeaderBounds = FHeaderViewInfo->Bounds;
-    const int Indent = GroupIndent();
-    FFooterViewInfo->Calculate(HeaderBounds.Left - Indent, RowsArea.Bottom, HeaderBounds.Width() + Indent, FooterHeight);
-    if (FIndicatorViewInfo->IsVisible()) FIndicatorViewInfo->CalculateFooter(RowsArea.Bottom, FooterHeight);
-  }
-  // The client area ends where the parts below the rows begin: in-place editors and hints
-  // are clipped there.
-  FClientBounds.Bottom = RowsArea.Bottom;
+  RowsArea.Left = FClientBounds.Left - GetRowsHorzOffset();
   FRecordsViewInfo->Calculate(RowsArea);
   CalculateNavigator();
   // Another row height fits another number of rows on a screen: the record window of grid
@@ -3838,6 +3953,15 @@ void TcxGridTableViewInfo::Calculate() {
   if (FRecordsViewInfo->DataRowHeight() != FSavedDataRowHeight) {
     FSavedDataRowHeight = FRecordsViewInfo->DataRowHeight();
     GridView()->Controller()->CheckGridModeBufferCount();
+  }
+}
+
+void TcxGridTableViewInfo::CalculateParts() {
+  // A part not laid out yet counts with no height: the client area grows around each part
+  // as it is laid out.
+  for (int I = 0; I < PartCount(); ++I) {
+    Parts(I)->CalculatePart();
+    FClientBounds = CalculateClientBounds();
   }
 }
 
@@ -3858,12 +3982,10 @@ TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
     return H;
   }
   if (FIndicatorViewInfo && PtInRect(Bounds, P)) {
-    // The boxes span the view's width, over the indicator's column.
-    if (TcxCustomGridHitTest* H = FFilterViewInfo->GetHitTest(P)) return H;
-    if (TcxCustomGridHitTest* H = FGroupByBoxViewInfo->GetHitTest(P)) return H;
+    // The indicator first: the header and the footer scrolled sideways reach under it.
     if (TcxCustomGridHitTest* H = FIndicatorViewInfo->GetHitTest(P)) return H;
-    if (TcxCustomGridHitTest* H = FHeaderViewInfo->GetHitTest(P)) return H;
-    if (TcxCustomGridHitTest* H = FFooterViewInfo->GetHitTest(P)) return H;
+    for (TcxCustomGridPartViewInfo* Part : FParts)
+      if (TcxCustomGridHitTest* H = Part->GetHitTest(P)) return H;
     if (TcxCustomGridHitTest* H = FRecordsViewInfo->GetHitTest(P)) return H;
   }
   return TcxCustomGridTableViewInfo::GetHitTest(X, Y);
@@ -3880,8 +4002,8 @@ bool TcxGridTableViewInfo::CanOffsetByRecords(int ARecordDelta) {
 void TcxGridTableViewInfo::OffsetByRecords(int ARecordDelta) { FRecordsViewInfo->OffsetByRecords(ARecordDelta); }
 
 void TcxGridTableViewInfo::OffsetByPixels(int DX, int DY) {
-  FHeaderViewInfo->Offset(DX, 0);
-  FFooterViewInfo->Offset(DX, 0);
+  for (TcxCustomGridPartViewInfo* Part : FParts)
+    if (Part->GetScrollsHorizontally()) Part->Offset(DX, 0);
   FRecordsViewInfo->OffsetByPixels(DX, DY);
 }
 

@@ -628,6 +628,58 @@ private:
   bool FSelectedCalculated = false;
 };
 
+// On which side of the rows a part of the view is stacked.
+enum TcxGridPartAnchor { partAtTop, partAtBottom };
+
+// A part of the view stacked above or below the rows (group-by box, header, filter box,
+// footer). The table view info keeps the stacked parts in a list, in the order they were
+// made, and places each from the heights of the parts around it: the parts made first lie
+// farthest from the rows.
+class TcxCustomGridPartViewInfo : public TcxGridTableCellViewInfo {
+public:
+  explicit TcxCustomGridPartViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  // A stacked part leaves the view info's list.
+  ~TcxCustomGridPartViewInfo() override;
+  // A stacked part joins the view info's list (a second step: GetIsStacked is virtual).
+  void AfterConstruction() override;
+  bool IsPart() const override { return true; }
+  virtual bool IsVisible() = 0;
+  // The part's rectangle as the table view info stacks it (CalculatePartBounds).
+  virtual void GetPartBounds(TRect& ABounds);
+  // A hidden part takes no room: its height is 0 and its bounds empty.
+  virtual void CalculateHidden();
+  // Measures the part's height, then lays it out in its part bounds.
+  virtual void CalculateShown();
+  virtual TcxGridPartAnchor GetPartAnchor() = 0;
+  // The part runs from the view's left edge (over the indicator column) to its right edge.
+  virtual bool GetSpansViewWidth() = 0;
+  // Whether the part is stacked around the rows; a group footer lies inside a row.
+  virtual bool GetIsStacked() { return true; }
+  // The part moves with the view's horizontal scroll position.
+  virtual bool GetScrollsHorizontally() = 0;
+  // Laid out also while hidden (the header: the data cells take their columns from it).
+  virtual bool GetCalculatesWhenHidden() { return false; }
+  // CalculateShown while visible (or laid out when hidden), else CalculateHidden.
+  void CalculatePart();
+  // The height of the bounds; while they have none, the height last measured.
+  int GetHeight() const { return Bounds.Height() != 0 ? Bounds.Height() : FCalculatedHeight; }
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+private:
+  int FCalculatedHeight = 0;
+  bool FStacked = false;
+};
+
+// Paints a part of the view: its background (the view's OnCustomDrawPartBackground may draw
+// it) and text, as a cell.
+class TcxCustomGridPartPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxCustomGridPartViewInfo* ViewInfo() const {
+    return static_cast<TcxCustomGridPartViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+};
+
 // A column's cell in a strip of column cells: the header row, the group-by box, and the
 // footers, whose cells are header cells without the header's marks.
 class TcxGridColumnHeaderViewInfo : public TcxGridTableCellViewInfo {
@@ -712,16 +764,24 @@ private:
 
 // The column headers above the rows; scrolls horizontally with the rows. The footers are
 // strips of the same kind, with cells of their own under these.
-class TcxGridHeaderViewInfo : public TcxGridTableCellViewInfo {
+class TcxGridHeaderViewInfo : public TcxCustomGridPartViewInfo {
 public:
-  bool IsPart() const override { return true; }
   explicit TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo);
   // Makes the cells, one per visible column (a second step: their class is virtual).
   void CreateItems();
   int Count() const { return int(FItems.size()); }
   TcxGridColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   TcxGridColumnHeaderViewInfo* FindItem(TcxGridColumn* AColumn) const;
-  virtual bool IsVisible();
+  bool IsVisible() override;
+  // Above the rows, as wide as the columns, moving with the horizontal scroll position; laid
+  // out also while hidden, so that the data cells can take their columns from it.
+  TcxGridPartAnchor GetPartAnchor() override { return partAtTop; }
+  bool GetSpansViewWidth() override { return false; }
+  bool GetScrollsHorizontally() override { return true; }
+  bool GetCalculatesWhenHidden() override { return true; }
+  // The stacked rectangle, right of the first column's indent: the first cell reaches back
+  // over it.
+  void GetPartBounds(TRect& ABounds) override;
   // The height of one line of cells, measured once.
   int ItemHeight();
   // Which strip of column cells this is.
@@ -748,6 +808,8 @@ public:
   // With ColumnAutoWidth the columns share the client width (run before the height is
   // measured: wrapped captions depend on it).
   virtual void CalculateAutoWidths();
+  // CalculateAutoWidths when the columns share the client width.
+  virtual void ApplyAutoWidths();
   // The drop place of a dragged column at P: the index it would take among the visible
   // columns, -1 outside the header (15 pixels above and below count as the header).
   int GetZone(TPoint P);
@@ -838,13 +900,16 @@ public:
 
 // The box above the headers with the headers of the grouping columns, in grouping order; a
 // header dragged into it groups by its column. Empty, it says how.
-class TcxGridGroupByBoxViewInfo : public TcxGridTableCellViewInfo {
+class TcxGridGroupByBoxViewInfo : public TcxCustomGridPartViewInfo {
 public:
-  bool IsPart() const override { return true; }
   explicit TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGridViewInfo);
   int Count() const { return int(FItems.size()); }
   TcxGridGroupByBoxColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
-  bool IsVisible();
+  bool IsVisible() override;
+  // At the top of the view, across its whole width, never scrolled.
+  TcxGridPartAnchor GetPartAnchor() override { return partAtTop; }
+  bool GetSpansViewWidth() override { return true; }
+  bool GetScrollsHorizontally() override { return false; }
   // The height of the grouped headers, all equally high.
   int ItemHeight();
   // How much lower each grouped header sits than the one before it.
@@ -995,15 +1060,18 @@ private:
 
 // The band at the bottom of the view with the filter as text, shown with
 // Filtering.Visible (fvNonEmpty: while there is a filter).
-class TcxGridFilterViewInfo : public TcxGridTableCellViewInfo {
+class TcxGridFilterViewInfo : public TcxCustomGridPartViewInfo {
 public:
-  bool IsPart() const override { return true; }
   explicit TcxGridFilterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
   ~TcxGridFilterViewInfo() override;
   // Makes the buttons (a second step: their class is virtual).
   void AfterConstruction() override;
   TcxGridFilterButtonsViewInfo* ButtonsViewInfo() const { return FButtonsViewInfo.get(); }
-  bool IsVisible();
+  bool IsVisible() override;
+  // At the bottom of the view, across its whole width, never scrolled.
+  TcxGridPartAnchor GetPartAnchor() override { return partAtBottom; }
+  bool GetSpansViewWidth() override { return true; }
+  bool GetScrollsHorizontally() override { return false; }
   // Where the buttons are placed: the whole box.
   virtual void GetButtonsAreaBounds(TRect& ABounds);
   virtual TClass GetButtonsViewInfoClass();
@@ -1062,9 +1130,9 @@ protected:
 };
 
 // The box's background and text, then its buttons.
-class TcxGridFilterPainter : public TcxCustomGridCellPainter {
+class TcxGridFilterPainter : public TcxCustomGridPartPainter {
 public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  using TcxCustomGridPartPainter::TcxCustomGridPartPainter;
   TcxGridFilterViewInfo* ViewInfo() const {
     return static_cast<TcxGridFilterViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
   }
@@ -1148,6 +1216,14 @@ public:
     return static_cast<TcxGridFooterCellViewInfo*>(TcxGridHeaderViewInfo::Items(Index));
   }
   bool IsVisible() override;
+  // Below the rows, under the header: it spans and scrolls as the header does, and takes
+  // its left and right from the header's bounds (over the first column's indent). A hidden
+  // footer is not laid out.
+  TcxGridPartAnchor GetPartAnchor() override { return partAtBottom; }
+  bool GetSpansViewWidth() override;
+  bool GetScrollsHorizontally() override;
+  bool GetCalculatesWhenHidden() override { return false; }
+  void GetPartBounds(TRect& ABounds) override;
   TcxGridColumnContainerKind GetKind() const override { return cckFooter; }
   // Footer cells never wrap, never share out the client width, and measure their height.
   bool GetItemsAutoHeight() override { return false; }
@@ -1201,9 +1277,9 @@ private:
 };
 
 // The footer's background, separator and border, then its cells.
-class TcxGridFooterPainter : public TcxCustomGridCellPainter {
+class TcxGridFooterPainter : public TcxCustomGridPartPainter {
 public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  using TcxCustomGridPartPainter::TcxCustomGridPartPainter;
 
 protected:
   void DoPaint() override;
@@ -1222,6 +1298,9 @@ public:
   int DataGroupLevel() const;
   int Indent() const;
   bool IsVisible() override { return true; }
+  // Not stacked: the row places it, and its part bounds are its own bounds.
+  bool GetIsStacked() override { return false; }
+  void GetPartBounds(TRect& ABounds) override { ABounds = Bounds; }
   bool GetHasSeparator() override { return false; }
   // The footer look for the row's record.
   void GetViewParams(TcxViewParams& AParams) override;
@@ -2293,6 +2372,20 @@ public:
   TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
   TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }
   TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo.get(); }
+  // The parts stacked around the rows, in the order they were made (group-by box, header,
+  // filter box, footer): the earlier a part, the farther from the rows.
+  int PartCount() const { return int(FParts.size()); }
+  TcxCustomGridPartViewInfo* Parts(int Index) const { return FParts.at(size_t(Index)); }
+  // The heights of the parts stacked above the rows, and of those below them.
+  int GetPartsTopHeight() const;
+  int GetPartsBottomHeight() const;
+  // Where a stacked part lies: the client area, moved by the scroll position for a part that
+  // scrolls sideways or widened to the view for one that spans it, as wide as the part
+  // otherwise; above the client area for a part at the top (below the parts made after it),
+  // below it for a part at the bottom.
+  virtual void CalculatePartBounds(TcxCustomGridPartViewInfo* APart, TRect& ABounds);
+  // The colour of the groups at that level (the level indents of their rows).
+  TColor GetGroupBackgroundColor(int ALevel);
   // The expand button sits this far in from the left of its level's indent, with as much
   // room on its right.
   static constexpr int ExpandButtonOffset = 3;
@@ -2370,12 +2463,25 @@ protected:
   // The header and the footer move sideways, then the rows.
   void OffsetByPixels(int DX, int DY) override;
   void Calculate() override;
+  // The parts in list order, the client area following their heights.
+  virtual void CalculateParts();
+  // The view's bounds less the indicator column and the parts stacked above and below.
+  TRect CalculateClientBounds();
   virtual void CreateViewInfos();
-  virtual std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo();
+  // The class functions of the parts, the indicator and the rows: each makes the view info
+  // of its class for this view info.
+  virtual std::unique_ptr<TcxGridGroupByBoxViewInfo> GetGroupByBoxViewInfoClass();
+  virtual std::unique_ptr<TcxGridHeaderViewInfo> GetHeaderViewInfoClass();
+  virtual std::unique_ptr<TcxGridFilterViewInfo> GetFilterViewInfoClass();
+  virtual std::unique_ptr<TcxGridFooterViewInfo> GetFooterViewInfoClass();
+  virtual std::unique_ptr<TcxGridIndicatorViewInfo> GetIndicatorViewInfoClass();
   virtual std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo();
   virtual void DestroyViewInfos();
 
 private:
+  friend class TcxCustomGridPartViewInfo;
+  // Kept before the parts themselves: a part leaves the list as it is freed.
+  std::vector<TcxCustomGridPartViewInfo*> FParts;
   int FSavedDataRowHeight = 0;
   std::unique_ptr<TcxGridHeaderViewInfo> FHeaderViewInfo;
   std::unique_ptr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;

@@ -235,7 +235,7 @@ TEST_F(FooterTest, FooterCellsAreHeaderCellsWithoutTheHeadersMarksAndPress) {
   EXPECT_EQ(Clicks, 0);
   EXPECT_EQ(View->Columns(3)->SortOrder(), soAscending);
   EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
-  EXPECT_FALSE(Footer()->Items(3)->IsPressed());
+  EXPECT_FALSE(Footer()->Items(3)->GetIsPressed());
 }
 
 // One handler of the header kind serves the headers and the footer: assigned to both

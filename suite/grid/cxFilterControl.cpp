@@ -1704,8 +1704,8 @@ void TcxCustomFilterControl::ShowList(TcxFilterControlDropDown AState, TFont* AF
   Items->Clear();
   for (const auto& [Text, Tag] : AItems) Items->AddObject(Text, reinterpret_cast<TObject*>(std::intptr_t(Tag)));
   FListBox->Properties()->SetDropDownRows(std::min(12, int(AItems.size())));
-  // The box lies over the word itself; its drop-down sizes itself to the longest entry.
-  FListBox->Properties()->SetDropDownAutoWidth(true);
+  // The box lies over the word itself; its drop-down sizes itself to the longest entry (a
+  // combo box's drop-down does so from the start).
   FListBox->SetBounds(ABounds.Left, ABounds.Top, ABounds.Width(), ABounds.Height());
   FDropDownState = AState;
   FListBox->SetVisible(true);

@@ -970,8 +970,8 @@ int TcxGridBandHeaderViewInfo::GetHeightForTextHeight(int ATextHeight) {
 
 TBitmap* TcxGridBandHeaderViewInfo::GetBackgroundBitmap() { return FBandViewInfo->BandsViewInfo()->GetBandHeaderBitmap(); }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandHeaderViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridBandHeaderPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandHeaderViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridBandHeaderPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridBandHeaderViewInfo::GetHitTest(TPoint P) {
@@ -1302,8 +1302,8 @@ void TcxGridBandViewInfo::GetViewParams(TcxViewParams& AParams) {
   Band->Styles()->GetViewParams(bsBackground, nullptr, nullptr, AParams);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridBandPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridBandPainter>(ACanvas, this);
 }
 
 void TcxGridBandViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
@@ -1365,7 +1365,7 @@ void TcxGridBandPainter::DrawContent() {
 
 void TcxGridBandPainter::DrawBandHeader() {
   auto* V = static_cast<TcxGridBandViewInfo*>(ViewInfo());
-  V->Header->Paint();
+  V->Header->Paint(Canvas());
 }
 
 void TcxGridBandPainter::DrawColumnHeaders() {
@@ -1376,7 +1376,7 @@ void TcxGridBandPainter::DrawColumnHeaders() {
     for (int C = 0; C < Rows->Items(R)->Count(); ++C) {
       TcxGridBandedColumnHeaderViewInfo* Cell = Rows->Items(R)->Items(C);
       if (!Cell->Visible) continue;
-      Cell->Paint();
+      Cell->Paint(Canvas());
       Canvas()->ExcludeClipRect(Cell->Bounds);
     }
 }
@@ -1533,7 +1533,7 @@ void TcxGridBandedHeaderPainter::DrawBands() {
   TcxGridBandsViewInfo* Bands = static_cast<TcxGridBandedHeaderViewInfo*>(ViewInfo())->BandsViewInfo();
   for (TcxGridBandFixedKind Kind : {fkLeft, fkRight, fkNone})
     for (int I = 0; I < Bands->Count(); ++I)
-      if (Bands->Items(I)->FixedKind() == Kind) Bands->Items(I)->Paint();
+      if (Bands->Items(I)->FixedKind() == Kind) Bands->Items(I)->Paint(Canvas());
 }
 
 // ---------------------------------------------------------------- header
@@ -1619,8 +1619,8 @@ TcxCustomGridHitTest* TcxGridBandedHeaderViewInfo::MakeHitTest(TPoint P) {
   return nullptr;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedHeaderViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridBandedHeaderPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedHeaderViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridBandedHeaderPainter>(ACanvas, this);
 }
 
 // ---------------------------------------------------------------- view info
@@ -1719,8 +1719,9 @@ int TcxGridBandedTableViewInfo::GetFooterCellHeight(TcxGridColumn* AColumn, int 
   return static_cast<TcxGridBandedColumn*>(AColumn)->Position()->LineCount() * AItemHeight;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedTableViewInfo::CreateFooterPainter(TcxGridFooterViewInfo* AFooter) {
-  return std::make_unique<TcxGridBandedFooterPainter>(Canvas(), AFooter);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedTableViewInfo::CreateFooterPainter(TcxCanvas* ACanvas,
+                                                                                        TcxGridFooterViewInfo* AFooter) {
+  return std::make_unique<TcxGridBandedFooterPainter>(ACanvas, AFooter);
 }
 
 TRect TcxGridBandedTableViewInfo::GetEditClipArea() {
@@ -1807,6 +1808,11 @@ void TcxGridBandedDataRowCellsAreaViewInfo::Calculate(int ALeftBound, int ATopBo
   }
 }
 
+void TcxGridBandedDataRowCellsAreaViewInfo::ResetCalculatedParams() {
+  TcxGridDataRowCellsAreaViewInfo::ResetCalculatedParams();
+  for (auto& Item : FItems) Item->ResetCalculatedParams();
+}
+
 void TcxGridBandedDataRowCellsAreaViewInfo::Offset(int DX, int DY) {
   TcxGridDataRowCellsAreaViewInfo::Offset(DX, DY);
   for (auto& Item : FItems) Item->Offset(DX, DY);
@@ -1868,8 +1874,8 @@ void TcxGridBandedDataRowCellsAreaItemViewInfo::GetViewParams(TcxViewParams& APa
     FBandViewInfo->Band->Styles()->GetContentParams(Record, nullptr, AParams);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedDataRowCellsAreaItemViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridBandedDataRowCellsAreaItemPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedDataRowCellsAreaItemViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridBandedDataRowCellsAreaItemPainter>(ACanvas, this);
 }
 
 void TcxGridBandedDataRowCellsAreaItemViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
@@ -1938,21 +1944,25 @@ bool TcxGridBandedTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
 void TcxGridBandedTablePainter::DrawHeader() {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (Header->Height() <= 0) return;
-  // The header part first, as in the table view; the bands then cover it.
+  // The header part first, as in the table view; the bands then cover it. What a handler
+  // changes of the header's colours holds for that step only.
+  TcxViewParams Saved;
+  Header->SaveParams(Saved);
   Header->DoCustomDrawBackground(Canvas());
-  Header->Paint();
+  Header->RestoreParams(Saved);
+  Header->Paint(Canvas());
 }
 
-void TcxGridBandedTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
+void TcxGridBandedTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow, TcxCanvas* ACanvas) {
   if (ARow->IsGroup()) return;  // a group row draws itself whole
   auto* Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(ARow->CellsAreaViewInfo());
   if (!Area) {
-    TcxGridTablePainter::DrawRowCells(ARow);
+    TcxGridTablePainter::DrawRowCells(ARow, ACanvas);
     return;
   }
   const bool Items = Area->Visible;
-  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
-  if (Items) Canvas()->IntersectClipRect(Area->Bounds);
+  std::unique_ptr<TcxRegion> Saved = ACanvas->GetClipRegion();
+  if (Items) ACanvas->IntersectClipRect(Area->Bounds);
   for (TcxGridBandFixedKind Kind : PaintPasses)
     for (int B = 0; B < Area->Count(); ++B) {
       TcxGridBandedDataRowCellsAreaItemViewInfo* Item = Area->Items(B);
@@ -1961,13 +1971,13 @@ void TcxGridBandedTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
       for (int C = 0; C < ARow->CellCount(); ++C) {
         TcxGridDataCellViewInfo* Cell = ARow->Cells(C);
         if (!Cell->Visible || static_cast<TcxGridBandedColumn*>(Cell->Item())->Position()->Band() != Band) continue;
-        Cell->Paint();
+        Cell->Paint(ACanvas);
         // With the items behind them, the cells keep the items from painting over them.
-        if (Items) Canvas()->ExcludeClipRect(Cell->Bounds);
+        if (Items) ACanvas->ExcludeClipRect(Cell->Bounds);
       }
-      if (Items) Item->Paint();
+      if (Items) Item->Paint(ACanvas);
     }
-  Canvas()->SetClipRegion(*Saved, rcmCopy);
+  ACanvas->SetClipRegion(*Saved, rcmCopy);
 }
 
 void TcxGridBandedFooterPainter::DrawItems() {
@@ -2000,7 +2010,7 @@ void TcxGridBandedFooterPainter::DrawItems() {
       if (Kind == fkNone && HasRight) Canvas()->ExcludeClipRect(RightZone);
       Mode = Kind;
     }
-    Cell->Paint();
+    Cell->Paint(Canvas());
   }
   Canvas()->SetClipRegion(*Saved, rcmCopy);
 }

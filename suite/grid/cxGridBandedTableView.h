@@ -603,7 +603,7 @@ public:
   int GetHeightForTextHeight(int ATextHeight) override;
   int CalculateWidth() override { return Bounds.Width(); }
   TBitmap* GetBackgroundBitmap() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   // The view's OnCustomDrawBandHeader.
   bool HasCustomDraw() override;
   bool CustomDraw(TcxCanvas* ACanvas) override;
@@ -744,7 +744,7 @@ public:
   int GetBorderWidth(TcxBorder ASide) override;
   TColor GetBorderColor(TcxBorder ASide) override;
   void GetViewParams(TcxViewParams& AParams) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   // With its band header and its rows.
   void Offset(int DX, int DY) override;
@@ -863,7 +863,7 @@ public:
   TColor GetBorderColor(TcxBorder ASide) override;
   // The band's content for the row's record; the view's selection look on a selected row.
   void GetViewParams(TcxViewParams& AParams) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   using TcxCustomGridCellViewInfo::Calculate;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   // Its lines are found again beside the moved cells.
@@ -889,8 +889,9 @@ public:
   // Over the row's cells part; each item from its band's left (the first from the area's)
   // to its band's right.
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  // With its items, when its row is moved by a scroll.
+  // With its items, when its row is moved by a scroll, and when its row's looks are reset.
   void Offset(int DX, int DY) override;
+  void ResetCalculatedParams() override;
 
 protected:
   virtual std::unique_ptr<TcxGridBandedDataRowCellsAreaItemViewInfo> CreateItemViewInfo(TcxGridBandViewInfo* ABandViewInfo);
@@ -950,7 +951,7 @@ public:
   // The bands answer; a column header of the band under the point wins over the band.
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   // With ColumnAutoWidth the bands share the client width: the band being sized and those
   // left of it keep theirs.
   void CalculateAutoWidths() override;
@@ -1011,7 +1012,8 @@ public:
   // A column is its LineCount lines high and stands its band row's LineOffset lines down.
   int GetFooterCellTopOffset(TcxGridColumn* AColumn, int AItemHeight) override;
   int GetFooterCellHeight(TcxGridColumn* AColumn, int AItemHeight) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxGridFooterViewInfo* AFooter) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxCanvas* ACanvas,
+                                                                TcxGridFooterViewInfo* AFooter) override;
   // The space between the left-fixed and the right-fixed bands, where unfixed bands scroll.
   TRect GetScrollableAreaBoundsHorz() override;
   // Editors of unfixed columns end where the right-fixed bands begin.
@@ -1087,7 +1089,7 @@ protected:
   void DrawHeader() override;
   // Band by band, fixed ones first: the cells of a band, then (when the row has a cells
   // area) the band's item of it over what they leave free.
-  void DrawRowCells(TcxGridDataRowViewInfo* ARow) override;
+  void DrawRowCells(TcxGridDataRowViewInfo* ARow, TcxCanvas* ACanvas) override;
 };
 
 // The footer cells of right-fixed columns never draw over the left-fixed zone, those of

@@ -80,6 +80,8 @@ void TcxCustomGridCellViewInfo::MouseLeave() {
 }
 
 void TcxCustomGridCellViewInfo::CalculateParams() {
+  // Marked first: a reset that a getter causes stands.
+  FParamsCalculated = true;
   AlignmentHorz = GetAlignmentHorz();
   AlignmentVert = GetAlignmentVert();
   Params = TcxViewParams();
@@ -91,8 +93,21 @@ void TcxCustomGridCellViewInfo::CalculateParams() {
   MultiLinePainting = GetMultiLinePainting();
 }
 
+void TcxCustomGridCellViewInfo::EnsureParamsCalculated() {
+  if (FParamsCalculated || FParamsCalculating) return;
+  FParamsCalculating = true;
+  try {
+    CalculateParams();
+  } catch (...) {
+    FParamsCalculating = false;
+    FParamsCalculated = false;
+    throw;
+  }
+  FParamsCalculating = false;
+}
+
 void TcxCustomGridCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
-  CalculateParams();
+  EnsureParamsCalculated();
   if (AWidth == -1) AWidth = CalculateWidth();
   if (AHeight == -1) AHeight = CalculateHeight();
   Bounds = Rect(ALeftBound, ATopBound, ALeftBound + AWidth, ATopBound + AHeight);
@@ -213,16 +228,15 @@ bool TcxCustomGridCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseBu
   return WasPressed;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridCellViewInfo::CreatePainter() {
-  return std::make_unique<TcxCustomGridCellPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridCellViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxCustomGridCellPainter>(ACanvas, this);
 }
 
-void TcxCustomGridCellViewInfo::Paint() {
+void TcxCustomGridCellViewInfo::Paint(TcxCanvas* ACanvas) {
   if (!Visible) return;
-  // The look follows the focus and selection at the time of painting, which change without
-  // a new layout.
-  CalculateParams();
-  if (auto Painter = CreatePainter()) Painter->MainPaint();
+  // Looks reset since the cell was laid out (a new focus or selection) are worked out now.
+  EnsureParamsCalculated();
+  if (auto Painter = CreatePainter(ACanvas ? ACanvas : GetCanvas())) Painter->MainPaint();
 }
 
 bool TcxCustomGridCellViewInfo::DrawBackgroundBitmap(TcxCanvas* ACanvas, const TRect& R) {
@@ -270,29 +284,31 @@ void TcxCustomGridCellPainter::MainPaint() {
   if (!CanPaint()) return;
   // What a custom-draw handler changed holds for this painting only, whichever step of a
   // descendant painter ran the handler.
-  const TcxViewParams Saved = FViewInfo->Params;
+  TcxViewParams Saved;
+  FViewInfo->SaveParams(Saved);
   try {
     BeforePaint();
     DoPaint();
     AfterPaint();
   } catch (...) {
-    FViewInfo->Params = Saved;
+    FViewInfo->RestoreParams(Saved);
     throw;
   }
-  FViewInfo->Params = Saved;
+  FViewInfo->RestoreParams(Saved);
   // What is painted first keeps what follows from painting over it.
   if (ExcludeFromClipRect()) FCanvas->ExcludeClipRect(FViewInfo->Bounds);
 }
 
 void TcxCustomGridCellPainter::DoPaint() {
-  const TcxViewParams Saved = FViewInfo->Params;
+  TcxViewParams Saved;
+  FViewInfo->SaveParams(Saved);
   try {
     if (!FViewInfo->DoCustomDraw(FCanvas)) DrawContent();
   } catch (...) {
-    FViewInfo->Params = Saved;
+    FViewInfo->RestoreParams(Saved);
     throw;
   }
-  FViewInfo->Params = Saved;
+  FViewInfo->RestoreParams(Saved);
   DrawBorders();
 }
 

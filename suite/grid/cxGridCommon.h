@@ -159,15 +159,30 @@ public:
   TcxGridCellState State() const { return FState; }
   void SetState(TcxGridCellState Value);
 
-  // Left, top, width, height; -1 for width or height takes the cell's own calculation.
+  // Left, top, width, height; -1 for width or height takes the cell's own calculation. The
+  // looks are worked out on the first calculation only: a cell calculated again keeps them
+  // until they are reset (ResetCalculatedParams, Recalculate).
   virtual void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1);
   void Calculate(const TRect& R) { Calculate(R.Left, R.Top, R.Width(), R.Height()); }
+  // The right edge follows the width; the left edge stays.
+  virtual void SetWidth(int AWidth) { Bounds.Right = Bounds.Left + AWidth; }
   // The last step of Calculate, with the new bounds: a cell that lights up under a still
   // mouse takes its state here.
   virtual void InitHotTrack(const TRect& ABounds) { (void)ABounds; }
   // Moves the laid-out cell (and what it holds) without laying it out again.
   virtual void Offset(int DX, int DY) { OffsetRect(Bounds, DX, DY); }
+  // Reads the looks (alignments, view parameters, borders, text, wrapping) from the getters.
   virtual void CalculateParams();
+  // The looks as worked out are kept until something that changes them (the focus, the
+  // selection, a style) resets them; the next calculation, invalidation or painting works
+  // them out again.
+  bool ParamsCalculated() const { return FParamsCalculated; }
+  virtual void ResetCalculatedParams() { FParamsCalculated = false; }
+  void EnsureParamsCalculated();
+  // The view parameters out and back in: what a custom-draw handler changes of them while
+  // the cell is drawn holds for that drawing only.
+  virtual void SaveParams(TcxViewParams& AParams) { AParams = Params; }
+  virtual void RestoreParams(const TcxViewParams& AParams) { Params = AParams; }
   virtual int CalculateHeight() { return 0; }
   virtual int CalculateWidth() { return 0; }
   virtual TRect ContentBounds();
@@ -207,7 +222,8 @@ public:
   void CaptureLost() override;
   // Mouse tracking: the mouse left the hot cell.
   void MouseLeave() override;
-  virtual std::unique_ptr<TcxCustomGridCellPainter> CreatePainter();
+  // A painter of the cell's kind drawing on ACanvas.
+  virtual std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas);
   // The picture tiled behind the cell (the view's background bitmap of the cell's part);
   // none: the cell is filled with its colour. Calculating the cell puts it into Params.
   virtual TBitmap* GetBackgroundBitmap() { return nullptr; }
@@ -243,7 +259,10 @@ public:
   // Moves the cell with the scrolled content; whatever was under the mouse is not any more.
   void Scroll(int DX, int DY);
   // Lays the cell out again in the rectangle it has, its looks worked out anew.
-  void Recalculate() { Calculate(Bounds); }
+  void Recalculate() {
+    ResetCalculatedParams();
+    Calculate(Bounds);
+  }
 
   // The hit test of the cell at a point, or null when the point lies outside it.
   virtual TcxCustomGridHitTest* GetHitTest(TPoint P);
@@ -266,7 +285,8 @@ public:
   // (the buttons of an editor) answers false.
   virtual bool InvalidateOnStateChange() { return true; }
   virtual void Invalidate() {}
-  void Paint();
+  // Draws a visible cell on ACanvas, or on its own canvas (GetCanvas) when none is given.
+  void Paint(TcxCanvas* ACanvas = nullptr);
   // A cell on its way out (its owner is freeing it) asks for no repaint.
   void MarkBeingDestroyed() { FBeingDestroyed = true; }
   bool IsBeingDestroyed() const { return FBeingDestroyed; }
@@ -280,6 +300,10 @@ private:
   TObjectRef FCaptureControl;
   TcxGridCellState FState = gcsNone;
   bool FBeingDestroyed = false;
+  bool FParamsCalculated = false;
+  // Set while the looks are being worked out: a getter that leads back to the cell (an
+  // invalidation asking for them) does not start over.
+  bool FParamsCalculating = false;
 };
 
 // Draws one cell, made for one painting. MainPaint runs the steps: when the cell shows in

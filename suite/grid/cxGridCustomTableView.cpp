@@ -1316,8 +1316,10 @@ TcxCustomGridRecord* TcxCustomGridTableController::DragHighlightedRecord() const
 void TcxCustomGridTableController::SetDragHighlightedRecord(TcxCustomGridRecord* Value) {
   const TcxGridRecordLink Link(Value);
   if (Link.SameAs(FDragHighlighted)) return;
-  if (TcxCustomGridRecord* Old = DragHighlightedRecord()) Old->Invalidate();
+  // Both records are laid out again with the highlight where it is now.
+  TcxCustomGridRecord* Old = DragHighlightedRecord();
   FDragHighlighted = Link;
+  if (Old) Old->Invalidate();
   if (Value) Value->Invalidate();
 }
 
@@ -4616,8 +4618,8 @@ protected:
 };
 }  // namespace
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxNavigatorSiteViewInfo::CreatePainter() {
-  return std::make_unique<TcxNavigatorSitePainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxNavigatorSiteViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxNavigatorSitePainter>(ACanvas, this);
 }
 
 TcxCustomGridTableViewInfo::TcxCustomGridTableViewInfo(TcxCustomGridView* AGridView)
@@ -4700,7 +4702,7 @@ void TcxCustomGridTableViewInfo::PaintNavigator() {
   FNavigatorViewInfo->Paint();
   // The site's face fills only what the buttons left.
   Canvas()->ExcludeClipRect(GetNavigatorBounds());
-  FNavigatorSiteViewInfo->Paint();
+  FNavigatorSiteViewInfo->Paint(Canvas());
 }
 
 TcxCustomNavigatorButtons* TcxCustomGridTableViewInfo::QueryButtons() { return GridView()->NavigatorButtons(); }

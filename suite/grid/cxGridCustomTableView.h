@@ -1943,7 +1943,7 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 private:
   TcxCustomGridTableViewInfo* FGridViewInfo;

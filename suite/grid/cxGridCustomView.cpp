@@ -401,6 +401,9 @@ void TcxGridSite::Paint() {
     Invalidate();
     return;
   }
+  // Some looks follow what the grid is not told of at once, such as the keyboard focus
+  // moving between windows: each cell works out its looks again for the painting.
+  FViewInfo->ResetCellsCalculatedParams();
   FPainting = true;
   try {
     if (!IsRectEmpty(FViewInfo->Bounds)) GridView()->Painter()->Paint();
@@ -598,6 +601,12 @@ TcxCustomGridViewInfo::TcxCustomGridViewInfo(TcxCustomGridView* AGridView)
 
 TcxCustomGridViewInfo::~TcxCustomGridViewInfo() = default;
 
+void TcxCustomGridViewInfo::ResetCellsCalculatedParams() {
+  // Every cell is in the list: the base step each is enough, and touches nothing of a cell
+  // that is on its way out.
+  for (TcxCustomGridViewCellViewInfo* Cell : FCells) Cell->TcxCustomGridCellViewInfo::ResetCalculatedParams();
+}
+
 void TcxCustomGridViewInfo::CreateSite() {
   if (!FSite) FSite = CreateSiteWindow();
 }
@@ -719,6 +728,13 @@ void TcxCustomGridViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
 
 // ---------------------------------------------------------------- view cells
 
+TcxCustomGridViewCellViewInfo::TcxCustomGridViewCellViewInfo(TcxCustomGridViewInfo* AGridViewInfo)
+    : FGridViewInfo(AGridViewInfo) {
+  FGridViewInfo->FCells.insert(this);
+}
+
+TcxCustomGridViewCellViewInfo::~TcxCustomGridViewCellViewInfo() { FGridViewInfo->FCells.erase(this); }
+
 TcxCustomGridView* TcxCustomGridViewCellViewInfo::GridView() const { return FGridViewInfo->GridView(); }
 TcxCustomGridController* TcxCustomGridViewCellViewInfo::Controller() const { return GridView()->Controller(); }
 TcxCustomLookAndFeelPainterClass TcxCustomGridViewCellViewInfo::LookAndFeelPainter() const {
@@ -746,6 +762,8 @@ void TcxCustomGridViewCellViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) 
 
 void TcxCustomGridViewCellViewInfo::Invalidate() {
   if (IsBeingDestroyed() || FGridViewInfo->IsCalculating()) return;
+  // Looks reset since the layout are worked out before the cell is drawn again.
+  EnsureParamsCalculated();
   GridView()->ViewChanged(Bounds);
 }
 
@@ -1108,7 +1126,12 @@ bool TcxCustomGridView::SizeChangedEx(bool ARecalculateViewOnly, bool APreserveM
   return Changed(new TcxGridSizeChange(this, ARecalculateViewOnly || !Grid(), APreserveMasterCache));
 }
 
-void TcxCustomGridView::ViewChanged() { Changed(new TcxGridViewChange(this)); }
+void TcxCustomGridView::ViewChanged() {
+  // The whole view is repainted when what its cells show changed without a new layout (the
+  // focus, the selection, an option): each works out its looks again.
+  if (FViewInfo && !IsDestroying()) FViewInfo->ResetCellsCalculatedParams();
+  Changed(new TcxGridViewChange(this));
+}
 
 void TcxCustomGridView::RefreshPattern(bool ALayout) {
   if (IsPattern()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "suite/data/cxCustomData.h"
@@ -19,6 +20,7 @@ class TcxCustomGrid;
 class TcxGridLevel;
 class TcxCustomGridView;
 class TcxCustomGridViewInfo;
+class TcxCustomGridViewCellViewInfo;
 class TcxGridSite;
 
 // ---------------------------------------------------------------- view changes
@@ -400,6 +402,9 @@ public:
   virtual int GetMeasuredWidth(int AMaxWidth) { return AMaxWidth; }
   // Narrows the site's horizontal scroll bar rectangle (site coordinates).
   virtual void AdjustHScrollBarBounds(TRect& R) { (void)R; }
+  // Every cell of the layout works out its looks again before it is next drawn: what the
+  // cells show changed without a new layout (the focus, the selection, an option).
+  void ResetCellsCalculatedParams();
   // Detail windows placed on the site by the last calculation; the others are hidden.
   void DetailSitePlaced(TcxGridSite* ASite) { FPlacedDetailSites.push_back(ASite); }
   // Takes the view's window off the screen. One that holds the keyboard focus (itself, its
@@ -421,7 +426,10 @@ protected:
   void HideUnplacedDetailSites();
 
 private:
+  friend class TcxCustomGridViewCellViewInfo;
   std::unique_ptr<TcxGridSite> FSite;
+  // The cells of the view that exist, each registered while it does.
+  std::unordered_set<TcxCustomGridViewCellViewInfo*> FCells;
   bool FCalculating = false;
   bool FUpdatingSiteVisibility = false;
   std::unique_ptr<TBitmap> FMeasureBitmap;
@@ -436,7 +444,8 @@ private:
 // navigator's strip) descend from it.
 class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo {
 public:
-  explicit TcxCustomGridViewCellViewInfo(TcxCustomGridViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  explicit TcxCustomGridViewCellViewInfo(TcxCustomGridViewInfo* AGridViewInfo);
+  ~TcxCustomGridViewCellViewInfo() override;
   TcxCustomGridViewInfo* GridViewInfo() const { return FGridViewInfo; }
   TcxCustomGridView* GridView() const;
   TcxCustomGridController* Controller() const;

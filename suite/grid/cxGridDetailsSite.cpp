@@ -122,8 +122,8 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridDetailsSiteTabViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridDetailsSiteTabPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridDetailsSiteTabViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridDetailsSiteTabPainter>(ACanvas, this);
 }
 
 namespace {
@@ -191,10 +191,10 @@ void TcxGridDetailsSiteTopTabViewInfo::Calculate(int ALeftBound, int ATopBound, 
 void TcxCustomGridDetailsSiteTabsViewInfo::CreateTabs() {
   FTabs.clear();
   TcxGridLevel* Level = FSite->Level();
-  for (int I = 0; I < Level->VisibleCount(); ++I) {
-    FTabs.push_back(CreateTab(Level->VisibleItems(I)));
-    FTabs.back()->CalculateParams();
-  }
+  for (int I = 0; I < Level->VisibleCount(); ++I) FTabs.push_back(CreateTab(Level->VisibleItems(I)));
+  // Measured before they are placed; a tab's borders depend on its neighbours, so all of
+  // them are there first.
+  for (auto& Tab : FTabs) Tab->CalculateParams();
   FHeight = FWidth = 0;
 }
 
@@ -285,7 +285,12 @@ void TcxGridDetailsSiteTabsPainter::DrawBackground() {
 }
 
 void TcxGridDetailsSiteTabsPainter::DrawItems() {
-  for (int I = 0; I < FViewInfo->Count(); ++I) FViewInfo->Items(I)->Paint();
+  // A tab's borders follow the active tab, which may have changed since the tabs were laid
+  // out: each works out its looks again for the painting.
+  for (int I = 0; I < FViewInfo->Count(); ++I) {
+    FViewInfo->Items(I)->ResetCalculatedParams();
+    FViewInfo->Items(I)->Paint(FCanvas);
+  }
 }
 
 void TcxGridDetailsSiteTabsPainter::DrawRoot() {

@@ -54,7 +54,7 @@ public:
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   // A press makes the tab's level the detail shown, at once.
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   int TextWidth();

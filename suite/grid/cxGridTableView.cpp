@@ -594,8 +594,8 @@ void TcxCustomGridPartViewInfo::CalculatePart() {
     CalculateHidden();
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridPartViewInfo::CreatePainter() {
-  return std::make_unique<TcxCustomGridPartPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridPartViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxCustomGridPartPainter>(ACanvas, this);
 }
 
 bool TcxCustomGridIndicatorItemViewInfo::HasCustomDraw() { return GridView()->HasCustomDrawIndicatorCell(); }
@@ -658,7 +658,7 @@ void TcxGridColumnHeaderPainter::DrawContent() {
 
 void TcxGridColumnHeaderPainter::DrawAreas() {
   TcxGridColumnHeaderViewInfo* V = ViewInfo();
-  for (int I = 0; I < V->AreaCount(); ++I) V->Areas(I)->PaintOn(Canvas());
+  for (int I = 0; I < V->AreaCount(); ++I) V->Areas(I)->Paint(Canvas());
 }
 
 void TcxGridColumnHeaderPainter::DrawPressed() {
@@ -732,6 +732,11 @@ std::unique_ptr<TcxGridColumnContainerZone> TcxGridColumnContainerViewInfo::GetZ
   return std::make_unique<TcxGridColumnContainerZone>(Count());
 }
 
+void TcxGridColumnContainerViewInfo::ResetCalculatedParams() {
+  TcxCustomGridPartViewInfo::ResetCalculatedParams();
+  for (auto& Item : FItems) Item->ResetCalculatedParams();
+}
+
 void TcxGridColumnContainerViewInfo::Offset(int DX, int DY) {
   TcxCustomGridPartViewInfo::Offset(DX, DY);
   for (auto& Item : FItems) Item->Offset(DX, DY);
@@ -784,11 +789,6 @@ void TcxGridColumnHeaderAreaViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest
   FColumnHeaderViewInfo->InitHitTest(AHitTest);
 }
 
-void TcxGridColumnHeaderAreaViewInfo::PaintOn(TcxCanvas* ACanvas) {
-  if (!Visible) return;
-  if (auto Painter = CreateAreaPainter(ACanvas)) Painter->MainPaint();
-}
-
 template <class THitTest>
 THitTest* TcxGridColumnHeaderAreaViewInfo::MakeColumnHitTest(TPoint P) {
   auto* H = GridHitTests().Instance<THitTest>(P);
@@ -801,7 +801,7 @@ THitTest* TcxGridColumnHeaderAreaViewInfo::MakeColumnHitTest(TPoint P) {
 int TcxGridColumnHeaderSortingMarkViewInfo::CalculateHeight() { return GridView()->GetPainter()->SortArrowSize().cy; }
 int TcxGridColumnHeaderSortingMarkViewInfo::CalculateWidth() { return GridView()->GetPainter()->SortArrowSize().cx; }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderSortingMarkViewInfo::CreateAreaPainter(TcxCanvas* ACanvas) {
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderSortingMarkViewInfo::CreatePainter(TcxCanvas* ACanvas) {
   return std::make_unique<TcxGridColumnHeaderSortingMarkPainter>(ACanvas, this);
 }
 
@@ -842,7 +842,7 @@ TcxButtonState TcxGridColumnHeaderFilterButtonViewInfo::GetButtonState(bool AOnV
   return C->IsFilterButtonHot(Column(), ColumnHeaderViewInfo()->ContainerKind()) ? cxbsHot : cxbsNormal;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderFilterButtonViewInfo::CreateAreaPainter(TcxCanvas* ACanvas) {
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderFilterButtonViewInfo::CreatePainter(TcxCanvas* ACanvas) {
   return std::make_unique<TcxGridColumnHeaderFilterButtonPainter>(ACanvas, this);
 }
 
@@ -856,7 +856,7 @@ TcxAlignmentVert TcxGridColumnHeaderGlyphViewInfo::GetAlignmentVert() { return C
 int TcxGridColumnHeaderGlyphViewInfo::CalculateHeight() { return Column()->HeaderGlyph()->Height(); }
 int TcxGridColumnHeaderGlyphViewInfo::CalculateWidth() { return Column()->HeaderGlyph()->Width(); }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderGlyphViewInfo::CreateAreaPainter(TcxCanvas* ACanvas) {
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderGlyphViewInfo::CreatePainter(TcxCanvas* ACanvas) {
   return std::make_unique<TcxGridColumnHeaderGlyphPainter>(ACanvas, this);
 }
 
@@ -962,6 +962,11 @@ void TcxGridColumnHeaderViewInfo::CalculateParams() {
   CalculateTextArea();
 }
 
+void TcxGridColumnHeaderViewInfo::ResetCalculatedParams() {
+  TcxGridTableCellViewInfo::ResetCalculatedParams();
+  for (auto& A : FAreas) A->ResetCalculatedParams();
+}
+
 void TcxGridColumnHeaderViewInfo::Offset(int DX, int DY) {
   TcxGridTableCellViewInfo::Offset(DX, DY);
   OffsetRect(FTextAreaBounds, DX, DY);
@@ -1038,8 +1043,8 @@ bool TcxGridColumnHeaderViewInfo::GetIsPressed() {
   return State() == gcsPressed || GridView()->Controller()->PressedColumn() == FColumn;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridColumnHeaderPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridColumnHeaderPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
@@ -1093,10 +1098,17 @@ void TcxGridColumnContainerPainter::DrawContent() {
 
 void TcxGridColumnContainerPainter::DrawItems() {
   TcxGridColumnContainerViewInfo* V = ViewInfo();
-  for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint();
+  for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint(Canvas());
 }
 
-void TcxGridHeaderPainter::DrawContainerContent() { ViewInfo()->DoCustomDrawBackground(Canvas()); }
+void TcxGridHeaderPainter::DrawContainerContent() {
+  // A handler that leaves the drawing to the header changes its colours for this painting
+  // only.
+  TcxViewParams Saved;
+  ViewInfo()->SaveParams(Saved);
+  ViewInfo()->DoCustomDrawBackground(Canvas());
+  ViewInfo()->RestoreParams(Saved);
+}
 
 TRect TcxGridHeaderPainter::GetContentClipBounds() {
   TRect R = ViewInfo()->Bounds;
@@ -1222,6 +1234,7 @@ void TcxGridHeaderViewInfo::Offset(int DX, int DY) {
   for (int I = 0; I < Count(); ++I) Items(I)->UpdateVisibility(Items(I)->Bounds.Left, Items(I)->Bounds.Width());
 }
 
+
 void TcxGridHeaderViewInfo::GetViewParams(TcxViewParams& AParams) { GridView()->Styles()->GetHeaderParams(nullptr, AParams); }
 
 TcxCustomGridHitTest* TcxGridHeaderViewInfo::MakeHitTest(TPoint P) {
@@ -1230,8 +1243,8 @@ TcxCustomGridHitTest* TcxGridHeaderViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridHeaderViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridHeaderPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridHeaderViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridHeaderPainter>(ACanvas, this);
 }
 
 // ---------------------------------------------------------------- group-by box
@@ -1352,8 +1365,8 @@ TcxCustomGridHitTest* TcxGridGroupByBoxViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupByBoxViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridGroupByBoxPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupByBoxViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridGroupByBoxPainter>(ACanvas, this);
 }
 
 // ---------------------------------------------------------------- filter box
@@ -1399,7 +1412,7 @@ void TcxGridFilterPainter::DoPaint() {
 void TcxGridFilterPainter::DrawButtons() {
   TcxGridFilterButtonsViewInfo* Buttons = ViewInfo()->ButtonsViewInfo();
   for (int I = 0; I < Buttons->Count(); ++I)
-    if (Buttons->Items(I)->IsVisible()) Buttons->Items(I)->Paint();
+    if (Buttons->Items(I)->IsVisible()) Buttons->Items(I)->Paint(Canvas());
 }
 
 TcxCustomGridFilterButtonViewInfo::TcxCustomGridFilterButtonViewInfo(TcxGridFilterButtonsViewInfo* AButtonsViewInfo)
@@ -1432,8 +1445,8 @@ int TcxGridFilterCloseButtonViewInfo::CalculateWidth() {
 
 void TcxGridFilterCloseButtonViewInfo::Click() { GridView()->DataController()->Filter()->Clear(); }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterCloseButtonViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridFilterCloseButtonPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterCloseButtonViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridFilterCloseButtonPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridFilterCloseButtonViewInfo::MakeHitTest(TPoint P) {
@@ -1453,8 +1466,8 @@ void TcxGridFilterActivateButtonViewInfo::Click() {
   Filter->SetActive(!Filter->Active());
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterActivateButtonViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridFilterActivateButtonPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterActivateButtonViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridFilterActivateButtonPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridFilterActivateButtonViewInfo::MakeHitTest(TPoint P) {
@@ -1498,8 +1511,8 @@ void TcxGridFilterCustomizeButtonViewInfo::GetViewParams(TcxViewParams& AParams)
 
 void TcxGridFilterCustomizeButtonViewInfo::Click() { GridView()->Filtering()->RunCustomizeDialog(); }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterCustomizeButtonViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridFilterCustomizeButtonPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterCustomizeButtonViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridFilterCustomizeButtonPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridFilterCustomizeButtonViewInfo::MakeHitTest(TPoint P) {
@@ -1629,8 +1642,8 @@ TcxCustomGridHitTest* TcxGridFilterViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridFilterPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridFilterPainter>(ACanvas, this);
 }
 
 // ---------------------------------------------------------------- footer
@@ -1715,8 +1728,8 @@ void TcxGridFooterCellViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetFooterParams(Column(), AParams);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterCellViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridFooterCellPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterCellViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridFooterCellPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridFooterCellViewInfo::MakeHitTest(TPoint P) {
@@ -1899,12 +1912,13 @@ TcxCustomGridHitTest* TcxGridFooterViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableViewInfo::CreateFooterPainter(TcxGridFooterViewInfo* AFooter) {
-  return std::make_unique<TcxGridFooterPainter>(Canvas(), AFooter);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableViewInfo::CreateFooterPainter(TcxCanvas* ACanvas,
+                                                                                  TcxGridFooterViewInfo* AFooter) {
+  return std::make_unique<TcxGridFooterPainter>(ACanvas, AFooter);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterViewInfo::CreatePainter() {
-  return GridViewInfo()->CreateFooterPainter(this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return GridViewInfo()->CreateFooterPainter(ACanvas, this);
 }
 
 // ---- group footers
@@ -1977,16 +1991,16 @@ void TcxCustomGridIndicatorItemViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetViewParams(vsIndicator, nullptr, nullptr, AParams);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridIndicatorItemViewInfo::CreatePainter() {
-  return std::make_unique<TcxCustomGridIndicatorItemPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridIndicatorItemViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxCustomGridIndicatorItemPainter>(ACanvas, this);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorHeaderItemViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridIndicatorHeaderItemPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorHeaderItemViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridIndicatorHeaderItemPainter>(ACanvas, this);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorRowItemViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridIndicatorRowItemPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorRowItemViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridIndicatorRowItemPainter>(ACanvas, this);
 }
 
 TcxCustomGridHitTest* TcxGridIndicatorHeaderItemViewInfo::MakeHitTest(TPoint P) {
@@ -2013,8 +2027,8 @@ TRect TcxGridIndicatorFooterItemViewInfo::GetBodyBounds() {
 
 TBitmap* TcxGridIndicatorFooterItemViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorFooterItemViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridIndicatorFooterItemPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorFooterItemViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridIndicatorFooterItemPainter>(ACanvas, this);
 }
 
 TcxCustomGridRecord* TcxGridIndicatorRowItemViewInfo::GetGridRecord() const { return FRowViewInfo->GridRecord(); }
@@ -2104,8 +2118,8 @@ TcxCustomGridHitTest* TcxGridIndicatorViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridIndicatorPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridIndicatorPainter>(ACanvas, this);
 }
 
 void TcxGridIndicatorHeaderItemPainter::DrawContent() {
@@ -2171,7 +2185,7 @@ void TcxGridIndicatorPainter::DrawItems() {
   Canvas()->IntersectClipRect(Rows);
   try {
     for (int K = 0; K < V->Count(); ++K)
-      if (!IsFooter(V->Items(K))) V->Items(K)->Paint();
+      if (!IsFooter(V->Items(K))) V->Items(K)->Paint(Canvas());
   } catch (...) {
     Canvas()->SetClipRegion(*Saved, rcmCopy);
     throw;
@@ -2185,7 +2199,7 @@ void TcxGridIndicatorPainter::DrawItems() {
   Widened->Combine(*Left, rcmUnion);
   Canvas()->SetClipRegion(*Widened, rcmCopy);
   for (int K = 0; K < V->Count(); ++K)
-    if (IsFooter(V->Items(K))) V->Items(K)->Paint();
+    if (IsFooter(V->Items(K))) V->Items(K)->Paint(Canvas());
 }
 
 // ---------------------------------------------------------------- data cells and rows
@@ -2382,12 +2396,12 @@ bool TcxGridDataCellViewInfo::GetMultiLine() { return GridView()->OptionsView()-
 
 bool TcxGridTableDataCellViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->CellEndEllipsis(); }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableDataCellViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridTableDataCellPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableDataCellViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridTableDataCellPainter>(ACanvas, this);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataCellViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridDataCellPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataCellViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridDataCellPainter>(ACanvas, this);
 }
 
 void TcxGridTableDataCellPainter::DoPaint() {
@@ -2838,6 +2852,12 @@ void TcxCustomGridRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWid
   }
 }
 
+void TcxCustomGridRowViewInfo::ResetCalculatedParams() {
+  TcxGridTableCellViewInfo::ResetCalculatedParams();
+  for (auto& Footer : FFooters) Footer->ResetCalculatedParams();
+  if (IndicatorItem) IndicatorItem->ResetCalculatedParams();
+}
+
 void TcxCustomGridRowViewInfo::Offset(int DX, int DY) {
   TcxGridTableCellViewInfo::Offset(DX, DY);
   for (auto& Footer : FFooters) Footer->Offset(DX, DY);
@@ -3029,6 +3049,13 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
   if (FCellsAreaViewInfo) FCellsAreaViewInfo->Calculate(FCellsAreaBounds);
 }
 
+void TcxGridDataRowViewInfo::ResetCalculatedParams() {
+  TcxCustomGridRowViewInfo::ResetCalculatedParams();
+  for (auto& Cell : FCells) Cell->ResetCalculatedParams();
+  if (FCellsAreaViewInfo) FCellsAreaViewInfo->ResetCalculatedParams();
+  if (FPreviewCell) FPreviewCell->ResetCalculatedParams();
+}
+
 void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
   TcxCustomGridRowViewInfo::Offset(DX, DY);
   OffsetRect(FCellsAreaBounds, DX, DY);
@@ -3046,8 +3073,8 @@ TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetContentHitTest(TPoint P) {
   return nullptr;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridDataRowPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridDataRowPainter>(ACanvas, this);
 }
 
 // -- the new-item row
@@ -3084,8 +3111,8 @@ bool TcxGridNewItemRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouse
   return true;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridNewItemRowViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridNewItemRowPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridNewItemRowViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridNewItemRowPainter>(ACanvas, this);
 }
 
 // -- master rows
@@ -3119,8 +3146,8 @@ TRect TcxGridExpandButtonCellViewInfo::GetBorderBounds(TcxBorder ASide) {
   return R;
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridExpandButtonCellViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridExpandButtonCellPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridExpandButtonCellViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridExpandButtonCellPainter>(ACanvas, this);
 }
 
 TcxGridDetailsAreaViewInfo::TcxGridDetailsAreaViewInfo(TcxGridMasterDataRowViewInfo* ARowViewInfo)
@@ -3201,6 +3228,12 @@ void TcxGridMasterDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int 
   FExpandButtonCellViewInfo->Calculate(Area.Left, Area.Top, Area.Width());
 }
 
+void TcxGridMasterDataRowViewInfo::ResetCalculatedParams() {
+  TcxGridDataRowViewInfo::ResetCalculatedParams();
+  if (FExpandButtonCellViewInfo) FExpandButtonCellViewInfo->ResetCalculatedParams();
+  if (FDetailsAreaViewInfo) FDetailsAreaViewInfo->ResetCalculatedParams();
+}
+
 void TcxGridMasterDataRowViewInfo::Offset(int DX, int DY) {
   TcxGridDataRowViewInfo::Offset(DX, DY);
   FExpandButtonCellViewInfo->Offset(DX, DY);
@@ -3217,8 +3250,8 @@ TcxCustomGridHitTest* TcxGridMasterDataRowViewInfo::GetContentHitTest(TPoint P) 
   return TcxGridDataRowViewInfo::GetContentHitTest(P);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridMasterDataRowViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridMasterDataRowPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridMasterDataRowViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridMasterDataRowPainter>(ACanvas, this);
 }
 
 // -- group rows
@@ -3275,8 +3308,8 @@ bool TcxGridGroupCellViewInfo::CalculateSelected() {
   return GridView()->Styles()->IsRecordCellShownSelected(GridRecord(), RowViewInfo()->GetSelected(), true);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupCellViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridGroupCellPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupCellViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridGroupCellPainter>(ACanvas, this);
 }
 
 TcxGridGroupRowViewInfo::TcxGridGroupRowViewInfo(TcxGridRowsViewInfo* ARowsViewInfo, TcxCustomGridRecord* ARecord)
@@ -3314,13 +3347,18 @@ void TcxGridGroupRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidt
   FCellViewInfo->Calculate(Bounds.Left, Bounds.Top, Bounds.Width(), MainHeight());
 }
 
+void TcxGridGroupRowViewInfo::ResetCalculatedParams() {
+  TcxCustomGridRowViewInfo::ResetCalculatedParams();
+  if (FCellViewInfo) FCellViewInfo->ResetCalculatedParams();
+}
+
 void TcxGridGroupRowViewInfo::Offset(int DX, int DY) {
   TcxCustomGridRowViewInfo::Offset(DX, DY);
   FCellViewInfo->Offset(DX, DY);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupRowViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridGroupRowPainter>(GetCanvas(), this);
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupRowViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridGroupRowPainter>(ACanvas, this);
 }
 
 // -- painters of records
@@ -3339,7 +3377,7 @@ void TcxCustomGridRecordPainter::DrawFocusRect() {
 
 void TcxCustomGridRowPainter::DrawFooters() {
   TcxCustomGridRowViewInfo* V = ViewInfo();
-  for (int F = 0; F < V->FooterCount(); ++F) V->Footers(F)->Paint();
+  for (int F = 0; F < V->FooterCount(); ++F) V->Footers(F)->Paint(Canvas());
 }
 
 void TcxCustomGridRowPainter::DrawLastHorzGridLine() {
@@ -3387,8 +3425,8 @@ void TcxGridDataRowPainter::DoPaint() {
   TcxGridDataRowViewInfo* V = ViewInfo();
   if (GetShowCells())
     if (auto* TablePainter = dynamic_cast<TcxGridTablePainter*>(V->GridView()->Painter()))
-      TablePainter->DrawRowCells(V);
-  if (V->PreviewCell()) V->PreviewCell()->Paint();
+      TablePainter->DrawRowCells(V, Canvas());
+  if (V->PreviewCell()) V->PreviewCell()->Paint(Canvas());
   TcxCustomGridRowPainter::DoPaint();
 }
 
@@ -3446,11 +3484,11 @@ void TcxGridExpandButtonCellPainter::DrawBorder(TcxBorder ASide) {
   Canvas()->FillRect(Rect(Line.Left, V->Bounds.Top, Line.Right, Line.Top));
 }
 
-void TcxGridMasterDataRowPainter::DrawExpandButtonCell() { ViewInfo()->ExpandButtonCellViewInfo()->Paint(); }
+void TcxGridMasterDataRowPainter::DrawExpandButtonCell() { ViewInfo()->ExpandButtonCellViewInfo()->Paint(Canvas()); }
 
 void TcxGridMasterDataRowPainter::DrawDetailsSite() { ViewInfo()->DetailsSite()->Paint(Canvas()); }
 
-void TcxGridMasterDataRowPainter::DrawDetailsArea() { ViewInfo()->DetailsAreaViewInfo()->Paint(); }
+void TcxGridMasterDataRowPainter::DrawDetailsArea() { ViewInfo()->DetailsAreaViewInfo()->Paint(Canvas()); }
 
 void TcxGridMasterDataRowPainter::DoPaint() {
   TcxGridMasterDataRowViewInfo* V = ViewInfo();
@@ -3501,7 +3539,7 @@ void TcxGridGroupRowPainter::DrawIndents() {
 }
 
 void TcxGridGroupRowPainter::DoPaint() {
-  ViewInfo()->CellViewInfo()->Paint();
+  ViewInfo()->CellViewInfo()->Paint(Canvas());
   PaintExpandButton();
   TcxCustomGridRowPainter::DoPaint();
 }
@@ -3563,7 +3601,7 @@ void TcxCustomGridRecordsViewInfo::Paint(TcxCanvas* ACanvas) { CreatePainter(ACa
 
 void TcxCustomGridRecordsPainter::Paint() {
   for (int I = 0; I < FViewInfo->Count(); ++I)
-    if (TcxCustomGridRecordViewInfo* Item = FViewInfo->GetItem(I); Item->Calculated) Item->Paint();
+    if (TcxCustomGridRecordViewInfo* Item = FViewInfo->GetItem(I); Item->Calculated) Item->Paint(FCanvas);
 }
 
 void TcxCustomGridRecordsViewInfo::OffsetByRecords(int ARecordDelta) {
@@ -3775,6 +3813,8 @@ TcxCustomGridTableViewInfo::TRecordRecalculation TcxGridTableViewInfo::Recalcula
     Row = static_cast<TcxCustomGridRowViewInfo*>(FRecordsViewInfo->GetRealItem(ARecord));
   if (!Row) return rrNotShown;
   const TRect Old = Row->Bounds;
+  // The record's values, and with them its looks, changed.
+  Row->ResetCalculatedParams();
   const int Height = Row->CalculateHeight();
   if (Height != Old.Height()) return rrHeightChanged;
   Row->Calculate(Old.Left, Old.Top, Old.Width(), Height);
@@ -3843,7 +3883,7 @@ std::unique_ptr<TcxCustomGridRecordsPainter> TcxGridRowsViewInfo::CreatePainter(
 void TcxGridRowsPainter::Paint() {
   TcxCustomGridRecordsPainter::Paint();
   if (TcxGridNewItemRowViewInfo* NewItemRow = static_cast<TcxGridRowsViewInfo*>(ViewInfo())->NewItemRow())
-    NewItemRow->Paint();
+    NewItemRow->Paint(Canvas());
 }
 
 void TcxGridTableViewInfoCacheItem::ForgetValues(bool APreserveMasterCache) {
@@ -4340,12 +4380,12 @@ void TcxGridTablePainter::ScrollHorizontally(int DX, int DY) {
 
 void TcxGridTablePainter::DrawHeader() {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
-  if (Header->IsVisible()) Header->Paint();
+  if (Header->IsVisible()) Header->Paint(Canvas());
 }
 
 void TcxGridTablePainter::DrawIndicator() {
   TcxGridIndicatorViewInfo* Indicator = ViewInfo()->IndicatorViewInfo();
-  if (Indicator->IsVisible()) Indicator->Paint();
+  if (Indicator->IsVisible()) Indicator->Paint(Canvas());
 }
 
 void TcxGridTablePainter::DrawRecords() {
@@ -4368,19 +4408,19 @@ void TcxGridTablePainter::PaintClipped(const TRect& R, const std::function<void(
   Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
-void TcxGridTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
-  for (int C = 0; C < ARow->CellCount(); ++C) ARow->Cells(C)->Paint();
-  if (TcxGridDataRowCellsAreaViewInfo* Area = ARow->CellsAreaViewInfo()) Area->Paint();
+void TcxGridTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow, TcxCanvas* ACanvas) {
+  for (int C = 0; C < ARow->CellCount(); ++C) ARow->Cells(C)->Paint(ACanvas);
+  if (TcxGridDataRowCellsAreaViewInfo* Area = ARow->CellsAreaViewInfo()) Area->Paint(ACanvas);
 }
 
 void TcxGridTablePainter::DrawFilterBar() {
   TcxGridFilterViewInfo* Filter = ViewInfo()->FilterViewInfo();
-  if (Filter->IsVisible()) Filter->Paint();
+  if (Filter->IsVisible()) Filter->Paint(Canvas());
 }
 
 void TcxGridTablePainter::DrawGroupByBox() {
   TcxGridGroupByBoxViewInfo* Box = ViewInfo()->GroupByBoxViewInfo();
-  if (Box->IsVisible()) Box->Paint();
+  if (Box->IsVisible()) Box->Paint(Canvas());
 }
 
 void TcxGridTablePainter::DrawFooter() {
@@ -4389,7 +4429,7 @@ void TcxGridTablePainter::DrawFooter() {
   // Scrolled sideways the footer starts left of the rows: it stays out of the indicator's
   // column, as the header does under the indicator's header cell.
   PaintClipped(Rect(ViewInfo()->ClientBounds().Left, Footer->Bounds.Top, ViewInfo()->Bounds.Right, Footer->Bounds.Bottom),
-               [Footer] { Footer->Paint(); });
+               [this, Footer] { Footer->Paint(Canvas()); });
 }
 
 // ---------------------------------------------------------------- controller
@@ -5955,7 +5995,7 @@ void TcxGridColumnHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const T
     const TPoint Origin{Cell->Bounds.Left, Cell->Bounds.Top};
     Cell->Offset(-Origin.X, -Origin.Y);
     try {
-      TcxGridColumnHeaderPainter(&ImageCanvas, Cell).MainPaint();
+      Cell->Paint(&ImageCanvas);
     } catch (...) {
       Cell->Offset(Origin.X, Origin.Y);
       throw;

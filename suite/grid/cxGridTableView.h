@@ -663,7 +663,7 @@ public:
   void CalculatePart();
   // The height of the bounds; while they have none, the height last measured.
   int GetHeight() const { return Bounds.Height() != 0 ? Bounds.Height() : FCalculatedHeight; }
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 private:
   int FCalculatedHeight = 0;
@@ -742,8 +742,9 @@ public:
   // How much wider than its column the column's cell is: the leftmost visible column's cell
   // also covers the level indents of grouped rows and a master view's expand column.
   int GetColumnIndent(TcxGridColumn* AColumn);
-  // The cells move with the strip.
+  // The cells move with the strip, and work out their looks again with it.
   void Offset(int DX, int DY) override;
+  void ResetCalculatedParams() override;
   // The cells first, in order, then the strip; nothing while the strip is hidden.
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
 
@@ -775,15 +776,12 @@ public:
   TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
   // Hit tests of the area name the cell: the cell takes the press on its areas.
   void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
-  // The area's painter, on the canvas the cell is painted on (a drag picture's as well);
-  // none for an area that is not drawn.
-  virtual std::unique_ptr<TcxCustomGridCellPainter> CreateAreaPainter(TcxCanvas* ACanvas) {
+  // An area is painted by its cell's painter on the canvas the cell is painted on (a drag
+  // picture's as well); none for an area that is not drawn.
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override {
     (void)ACanvas;
     return nullptr;
   }
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override { return CreateAreaPainter(GetCanvas()); }
-  // Paints the area on that canvas.
-  void PaintOn(TcxCanvas* ACanvas);
 
 protected:
   // A column hit test of that class for the area's column, in the cell's strip.
@@ -801,7 +799,7 @@ public:
   TAlignment GetAlignmentHorz() override { return taRightJustify; }
   int CalculateHeight() override;
   int CalculateWidth() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreateAreaPainter(TcxCanvas* ACanvas) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 // The band over the cell's right border, 4 pixels inside and 4 outside, that sizes the
@@ -832,7 +830,7 @@ public:
   bool IsActive();
   // Pressed while its list is open, hot under the mouse; drawn at rest off the view.
   TcxButtonState GetButtonState(bool AOnView);
-  std::unique_ptr<TcxCustomGridCellPainter> CreateAreaPainter(TcxCanvas* ACanvas) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 };
 
@@ -844,7 +842,7 @@ public:
   TcxAlignmentVert GetAlignmentVert() override;
   int CalculateHeight() override;
   int CalculateWidth() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreateAreaPainter(TcxCanvas* ACanvas) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 // A column's cell in a strip of column cells: the header row, the group-by box, and the
@@ -892,8 +890,10 @@ public:
   virtual void UpdateVisibility(int ALeft, int AWidth);
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   void CalculateParams() override;
-  // The areas and the text area move with the cell.
+  // The areas and the text area move with the cell; the areas work out their looks again
+  // with it.
   void Offset(int DX, int DY) override;
+  void ResetCalculatedParams() override;
   int CalculateHeight() override;
   int CalculateWidth() override;
   TAlignment GetAlignmentHorz() override;
@@ -929,7 +929,7 @@ public:
   // borders, the text with 2 pixels either side, 2 more on each side that holds a mark, and
   // the marks (sorting mark, filter button, glyph).
   virtual int GetBestFitWidth();
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   // The areas first, in order, then the cell.
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
@@ -1128,7 +1128,7 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   // With ColumnAutoWidth the columns share the client width (run before the height is
   // measured: wrapped captions depend on it).
   virtual void CalculateAutoWidths();
@@ -1155,7 +1155,7 @@ public:
   using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   virtual bool IsHeader() const { return false; }
   virtual TcxGridIndicatorKind GetIndicatorKind() { return rikEmpty; }
   // The view's OnCustomDrawIndicatorCell.
@@ -1171,7 +1171,7 @@ public:
   // Drawn as a column header: the indicator's picture belongs behind the row cells.
   TBitmap* GetBackgroundBitmap() override { return nullptr; }
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 // The indicator's cell beside the footer: the footer's separator and border continue
@@ -1184,7 +1184,7 @@ public:
   TRect GetBodyBounds();
   TRect GetSeparatorBounds();
   TBitmap* GetBackgroundBitmap() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 class TcxGridIndicatorRowItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
@@ -1196,7 +1196,7 @@ public:
   TcxCustomGridRecord* GetGridRecord() const override;
   TcxGridIndicatorKind GetIndicatorKind() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // From 4 pixels above to 4 below the cell's bottom, when the row can be sized.
   TRect GetSizingEdgeBounds();
@@ -1255,7 +1255,7 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn) override;
@@ -1315,7 +1315,7 @@ public:
   int CalculateHeight() override;
   int CalculateWidth() override;
   void Click() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 };
 
@@ -1327,7 +1327,7 @@ public:
   int CalculateHeight() override;
   int CalculateWidth() override;
   void Click() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 };
 
@@ -1349,7 +1349,7 @@ public:
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
   void Click() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 };
 
@@ -1416,7 +1416,7 @@ public:
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 private:
   std::unique_ptr<TcxGridFilterButtonsViewInfo> FButtonsViewInfo;
@@ -1510,7 +1510,7 @@ public:
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   // The column's OnCustomDrawFooterCell, then the view's.
   bool HasCustomDraw() override;
@@ -1588,7 +1588,7 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn) override;
@@ -1668,7 +1668,7 @@ public:
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 private:
   std::vector<std::unique_ptr<TcxCustomGridIndicatorItemViewInfo>> FItems;
@@ -1803,7 +1803,7 @@ public:
   TBitmap* GetBackgroundBitmap() override;
   bool GetShowEndEllipsis() override;
   // A TcxGridTableDataCellPainter.
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   // A press focuses the record and the column; on a cell that takes its editor at once the
   // editor opens under the press.
@@ -1837,7 +1837,7 @@ public:
   TColor GetBorderColor(TcxBorder ASide) override;
   bool GetMultiLine() override;
   // A TcxGridDataCellPainter.
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 // Paints a data cell: the background picture when the cell has one, then the editor's view
@@ -2041,6 +2041,8 @@ public:
   // The record's click, then a double click opens or closes a row that does so on a double
   // click (ExpandOnDblClick).
   bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // Its group footers and indicator cell work out their looks again with it.
+  void ResetCalculatedParams() override;
   // Under a data or group row, below its group footers: the row separator, reaching left
   // under the indents of the groups the row closes; or, with vertical grid lines only and
   // no separator, a grid line under the last row.
@@ -2209,9 +2211,10 @@ public:
   void SetRowHeight(int AHeight) override;
   int NonContentHeight() const override { return Bounds.Height() - FCellsAreaBounds.Height(); }
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  // Its cells, cells area and preview move with it.
+  // Its cells, cells area and preview move with it, and work out their looks again with it.
   void Offset(int DX, int DY) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  void ResetCalculatedParams() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   // Without cell auto height the rows' data row height; with it each editor measures its
@@ -2255,7 +2258,7 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   // A press on the info text, but with the middle button, focuses the row.
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   int GetBottomPartHeight() override;
@@ -2281,7 +2284,7 @@ public:
   TcxBorders GetBorders() override;
   // The right line starts at the bottom line of the row's main part.
   TRect GetBorderBounds(TcxBorder ASide) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 // The frame of an open master row's details: as large as the details site.
@@ -2319,7 +2322,9 @@ public:
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   // The details site places its detail's window again.
   void Offset(int DX, int DY) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  // The expand button cell and the details area work out their looks again with the row.
+  void ResetCalculatedParams() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   int CalculateDetailsHeight() override;
@@ -2359,7 +2364,7 @@ public:
   bool HasCustomDraw() override;
   bool CustomDraw(TcxCanvas* ACanvas) override;
   bool CanDrawSelected() override { return true; }
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   // Always with its row's record while that is drawn selected, shown so while the view's
@@ -2391,7 +2396,9 @@ public:
   // A group row starts in the indent of its level and reaches the right of the data.
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   void Offset(int DX, int DY) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  // The group cell works out its looks again with the row.
+  void ResetCalculatedParams() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
   int CalculateMainHeight() override;
@@ -2761,8 +2768,8 @@ public:
     (void)AColumn;
     return AItemHeight;
   }
-  // Paints the footer and the group footers.
-  virtual std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxGridFooterViewInfo* AFooter);
+  // Paints the footer and the group footers on ACanvas.
+  virtual std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxCanvas* ACanvas, TcxGridFooterViewInfo* AFooter);
   // With AWithScrollBar, also the horizontal bar's height while the bar shows.
   int GetNonRecordsAreaHeight(bool AWithScrollBar = false);
   // Whole data rows: at least one, at most the records + AExtra, under the parts and the bar.
@@ -2836,8 +2843,8 @@ public:
   using TcxCustomGridTablePainter::TcxCustomGridTablePainter;
   TcxGridTableViewInfo* ViewInfo() const;
   // The data cells of a data row (or of the new-item row showing its cells), then the cells
-  // area behind them; the data row painter asks for them.
-  virtual void DrawRowCells(TcxGridDataRowViewInfo* ARow);
+  // area behind them, on the canvas the data row painter draws on.
+  virtual void DrawRowCells(TcxGridDataRowViewInfo* ARow, TcxCanvas* ACanvas);
 
 protected:
   void PaintContent() override;

@@ -167,7 +167,7 @@ TEST(CellBaseTest, APainterRunsItsStepsOnlyForACellItCanPaint) {
   // The base painter draws on the cell's own canvas; the base cell is drawn by it.
   TcxCustomGridCellPainter Own(Cell.GetCanvas(), &Cell);
   EXPECT_TRUE(Own.IsMainCanvasInUse());
-  EXPECT_EQ(typeid(*Cell.CreatePainter()), typeid(TcxCustomGridCellPainter));
+  EXPECT_EQ(typeid(*Cell.CreatePainter(Cell.GetCanvas())), typeid(TcxCustomGridCellPainter));
 }
 
 // A white cell with red borders, whose handler may recolour it without drawing it. With
@@ -228,6 +228,151 @@ TEST(CellBaseTest, AHandlersRecolouringHoldsForTheContentButNotForTheBorders) {
   EXPECT_EQ(Pixels->Pixels(5, 5), clBlue);   // the content in the handler's colour
   EXPECT_EQ(Pixels->Pixels(0, 5), clWhite);  // the borders after the cell's own came back
   EXPECT_EQ(Cell.Params.Color, clWhite);
+}
+
+// A cell drawn on another canvas (a drag image, a printout) leaves its own canvas alone; a
+// hidden cell draws nowhere.
+TEST(CellBaseTest, ACellPaintsOnTheCanvasItIsGivenElseOnItsOwn) {
+  BorderedCell Cell;
+  Cell.CellBorders = {bLeft, bTop};
+  Cell.Calculate(0, 0);
+  TCanvas* Own = Cell.GetCanvas()->Canvas();
+  Own->Brush()->SetColor(clLime);
+  Own->FillRect(Rect(0, 0, 100, 100));
+  TBitmap Picture(20, 20);
+  TcxCanvas Other(Picture.Canvas());
+  Picture.Canvas()->Brush()->SetColor(clLime);
+  Picture.Canvas()->FillRect(Rect(0, 0, 20, 20));
+  Cell.Paint(&Other);
+  EXPECT_EQ(Picture.Canvas()->Pixels(0, 0), clRed);
+  EXPECT_EQ(Picture.Canvas()->Pixels(5, 5), clWhite);
+  EXPECT_EQ(Picture.Canvas()->Pixels(15, 15), clLime);  // outside the cell
+  EXPECT_EQ(Own->Pixels(0, 0), clLime);
+  EXPECT_EQ(Own->Pixels(5, 5), clLime);
+  // Its painter draws on that canvas, and knows it is not the cell's own.
+  std::unique_ptr<TcxCustomGridCellPainter> Painter = Cell.CreatePainter(&Other);
+  EXPECT_EQ(Painter->Canvas(), &Other);
+  EXPECT_FALSE(Painter->IsMainCanvasInUse());
+  // Without a canvas the cell draws on its own.
+  Cell.Paint();
+  EXPECT_EQ(Own->Pixels(0, 0), clRed);
+  EXPECT_EQ(Own->Pixels(5, 5), clWhite);
+  // A hidden cell draws on neither.
+  BorderedCell Hidden;
+  Hidden.Calculate(0, 0);
+  Hidden.Visible = false;
+  Picture.Canvas()->Brush()->SetColor(clLime);
+  Picture.Canvas()->FillRect(Rect(0, 0, 20, 20));
+  Hidden.Paint(&Other);
+  EXPECT_EQ(Picture.Canvas()->Pixels(5, 5), clLime);
+}
+
+TEST(CellBaseTest, SetWidthMovesTheRightEdgeOnly) {
+  struct Case {
+    TRect Bounds;
+    int Width;
+    TRect Result;
+  } Cases[] = {{Rect(10, 20, 60, 38), 30, Rect(10, 20, 40, 38)},
+               {Rect(10, 20, 60, 38), 80, Rect(10, 20, 90, 38)},
+               {Rect(-5, 0, 5, 10), 0, Rect(-5, 0, -5, 10)}};
+  for (const Case& C : Cases) {
+    TestCell Cell;
+    Cell.Calculate(C.Bounds);
+    Cell.SetWidth(C.Width);
+    EXPECT_EQ(Cell.Bounds, C.Result) << C.Width;
+    EXPECT_EQ(Cell.Width(), C.Width);
+  }
+}
+
+TEST(CellBaseTest, SavedViewParametersComeBackWhole) {
+  BorderedCell Cell;
+  Cell.Calculate(0, 0);
+  TcxViewParams Saved;
+  Cell.SaveParams(Saved);
+  EXPECT_EQ(Saved.Color, clWhite);
+  TFont Other;
+  TBitmap Picture(4, 4);
+  Cell.Params.Color = clBlue;
+  Cell.Params.TextColor = clYellow;
+  Cell.Params.Font = &Other;
+  Cell.Params.Bitmap = &Picture;
+  Cell.RestoreParams(Saved);
+  EXPECT_EQ(Cell.Params.Color, clWhite);
+  EXPECT_EQ(Cell.Params.TextColor, Saved.TextColor);
+  EXPECT_EQ(Cell.Params.Font, Saved.Font);
+  EXPECT_EQ(Cell.Params.Bitmap, nullptr);
+}
+
+// A cell whose colour the test changes behind its back, counting how often its looks are
+// read. With AskBack a getter finds the looks out of date and asks for them again, as a
+// state change and the invalidation it causes would while they are being read.
+class CountingCell : public TestCell {
+public:
+  TColor Shade = clWhite;
+  int Reads = 0;
+  bool AskBack = false;
+  int CalculateWidth() override { return 10; }
+  int CalculateHeight() override { return 10; }
+  void GetViewParams(TcxViewParams& AParams) override {
+    ++Reads;
+    if (AskBack) {
+      ResetCalculatedParams();
+      EnsureParamsCalculated();
+    }
+    AParams.Color = Shade;
+  }
+};
+
+TEST(CellBaseTest, TheLooksAreReadOnceUntilTheyAreReset) {
+  CountingCell Cell;
+  EXPECT_FALSE(Cell.ParamsCalculated());
+  Cell.Calculate(0, 0);
+  EXPECT_TRUE(Cell.ParamsCalculated());
+  EXPECT_EQ(Cell.Reads, 1);
+  // Laid out again, asked for them, painted: the looks stay as they were read.
+  Cell.Shade = clBlue;
+  Cell.Calculate(2, 3);
+  Cell.EnsureParamsCalculated();
+  Cell.Paint();
+  EXPECT_EQ(Cell.Reads, 1);
+  EXPECT_EQ(Cell.Params.Color, clWhite);
+  EXPECT_EQ(Cell.GetCanvas()->Canvas()->Pixels(5, 5), clWhite);
+  // Reset, the next paint reads them (and draws in the new colour), once.
+  Cell.ResetCalculatedParams();
+  EXPECT_FALSE(Cell.ParamsCalculated());
+  EXPECT_EQ(Cell.Params.Color, clWhite);  // nothing is read before they are needed
+  Cell.Paint();
+  Cell.Paint();
+  EXPECT_EQ(Cell.Reads, 2);
+  EXPECT_EQ(Cell.GetCanvas()->Canvas()->Pixels(5, 5), clBlue);
+  // Reset, the next calculation reads them.
+  Cell.Shade = clRed;
+  Cell.ResetCalculatedParams();
+  Cell.Calculate(2, 3);
+  EXPECT_EQ(Cell.Reads, 3);
+  EXPECT_EQ(Cell.Params.Color, clRed);
+  // Recalculate reads them again, in the place the cell has.
+  Cell.Shade = clYellow;
+  Cell.Recalculate();
+  EXPECT_EQ(Cell.Reads, 4);
+  EXPECT_EQ(Cell.Params.Color, clYellow);
+  EXPECT_EQ(Cell.Bounds, Rect(2, 3, 12, 13));
+}
+
+// Asked for the looks while reading them, the cell does not start over; the reset made
+// meanwhile stands, so the next need reads them again.
+TEST(CellBaseTest, ReadingTheLooksDoesNotStartOverWhenAskedForThemMeanwhile) {
+  CountingCell Cell;
+  Cell.AskBack = true;
+  Cell.Calculate(0, 0);
+  EXPECT_EQ(Cell.Reads, 1);
+  EXPECT_FALSE(Cell.ParamsCalculated());
+  Cell.AskBack = false;
+  Cell.Shade = clBlue;
+  Cell.Paint();
+  EXPECT_EQ(Cell.Reads, 2);
+  EXPECT_TRUE(Cell.ParamsCalculated());
+  EXPECT_EQ(Cell.GetCanvas()->Canvas()->Pixels(5, 5), clBlue);
 }
 
 // A cell showing a text of the test's choosing.

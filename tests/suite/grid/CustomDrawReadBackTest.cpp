@@ -139,13 +139,29 @@ class CustomDrawKeepsParamsTest : public GridFixture {};
 
 TEST_F(CustomDrawKeepsParamsTest, AHandlersColoursDoNotStayWithTheCell) {
   MakeGrid(4);
-  View->OnCustomDrawColumnHeader = Recolour;
-  Site()->Invalidate();
-  H.RunUntilIdle();
-  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(View->Columns(1));
-  ASSERT_NE(Header, nullptr);
-  EXPECT_NE(Header->Params.Color, Paint);
-  EXPECT_NE(Header->Params.TextColor, Ink);
+  struct Case {
+    const char* Name;
+    std::function<void()> Set;
+    std::function<TcxCustomGridCellViewInfo*()> Cell;
+  } Cases[] = {
+      {"column header", [this] { View->OnCustomDrawColumnHeader = Recolour; },
+       [this] { return Info()->HeaderViewInfo()->FindItem(View->Columns(1)); }},
+      // The header part's background is drawn before its cells, apart from its own painting.
+      {"header part", [this] { View->OnCustomDrawPartBackground = Recolour; },
+       [this] { return Info()->HeaderViewInfo(); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Set();
+    Site()->Invalidate();
+    H.RunUntilIdle();
+    TcxCustomGridCellViewInfo* Cell = C.Cell();
+    ASSERT_NE(Cell, nullptr);
+    EXPECT_NE(Cell->Params.Color, Paint);
+    EXPECT_NE(Cell->Params.TextColor, Ink);
+    View->OnCustomDrawColumnHeader = nullptr;
+    View->OnCustomDrawPartBackground = nullptr;
+  }
 }
 
 }  // namespace customdrawreadback

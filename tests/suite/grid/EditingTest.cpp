@@ -1057,7 +1057,7 @@ TEST_F(EditingTest, TheFocusedCellDrawsItsFocusRectangleExceptWhileItsEditorIsOp
   // The data cell is a table data cell; its painter the table data cell painter.
   EXPECT_TRUE(Cell->InheritsFrom(TcxGridTableDataCellViewInfo::StaticClass()));
   EXPECT_EQ(Cell->ClassName(), "TcxGridDataCellViewInfo");
-  std::unique_ptr<TcxCustomGridCellPainter> Painter = Cell->CreatePainter();
+  std::unique_ptr<TcxCustomGridCellPainter> Painter = Cell->CreatePainter(Cell->GetCanvas());
   EXPECT_NE(dynamic_cast<TcxGridDataCellPainter*>(Painter.get()), nullptr);
   EXPECT_NE(dynamic_cast<TcxGridTableDataCellPainter*>(Painter.get()), nullptr);
   // The dotted rectangle runs down the left edge of the focused cell's content only.

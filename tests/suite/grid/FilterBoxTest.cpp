@@ -273,7 +273,7 @@ TEST_F(FilterBoxTest, TheBoxMakesEachButtonOfItsOwnClassWithItsOwnPainter) {
   ASSERT_NE(Buttons, nullptr);
   EXPECT_EQ(Buttons->ClassType(), Box()->GetButtonsViewInfoClass());
   EXPECT_EQ(Buttons->FilterViewInfo(), Box());
-  auto BoxPainter = Box()->CreatePainter();
+  auto BoxPainter = Box()->CreatePainter(Box()->GetCanvas());
   EXPECT_NE(dynamic_cast<TcxGridFilterPainter*>(BoxPainter.get()), nullptr);
   using TIsPainter = bool (*)(TcxCustomGridCellPainter*);
   struct Case {
@@ -300,7 +300,7 @@ TEST_F(FilterBoxTest, TheBoxMakesEachButtonOfItsOwnClassWithItsOwnPainter) {
     EXPECT_EQ(B->GetCanvas(), Box()->GetCanvas());
     EXPECT_TRUE(B->GetHotTrack());
     EXPECT_EQ(B->GetAlignRight(), C.AlignRight);
-    auto Painter = B->CreatePainter();
+    auto Painter = B->CreatePainter(B->GetCanvas());
     EXPECT_NE(dynamic_cast<TcxCustomGridFilterButtonPainter*>(Painter.get()), nullptr);
     for (const Case& Other : Cases) EXPECT_EQ(Other.IsPainter(Painter.get()), &Other == &C) << Other.Name;
   }

@@ -23,13 +23,13 @@ protected:
 // Every cell of the column has the painter of its kind, all of them indicator cell
 // painters; the column has its own.
 TEST_F(IndicatorPaintingTest, EachCellKindHasItsOwnPainter) {
-  auto ColumnPainter = Indicator()->CreatePainter();
+  auto ColumnPainter = Indicator()->CreatePainter(Indicator()->GetCanvas());
   EXPECT_NE(dynamic_cast<TcxGridIndicatorPainter*>(ColumnPainter.get()), nullptr);
   int Headers = 0, Rows = 0, Footers = 0;
   for (int I = 0; I < Indicator()->Count(); ++I) {
     SCOPED_TRACE(I);
     TcxCustomGridIndicatorItemViewInfo* Item = Indicator()->Items(I);
-    auto Painter = Item->CreatePainter();
+    auto Painter = Item->CreatePainter(Item->GetCanvas());
     EXPECT_NE(dynamic_cast<TcxCustomGridIndicatorItemPainter*>(Painter.get()), nullptr);
     const bool HeaderPainter = dynamic_cast<TcxGridIndicatorHeaderItemPainter*>(Painter.get()) != nullptr;
     const bool RowPainter = dynamic_cast<TcxGridIndicatorRowItemPainter*>(Painter.get()) != nullptr;
@@ -77,9 +77,9 @@ TEST_F(IndicatorPaintingTest, ACellDrawsItselfAndLeavesTheClip) {
   }
 }
 
-// The column itself lays the view's background over its whole height, its colour or its
-// picture, and leaves the clip; its cells are their own painters' work.
-TEST_F(IndicatorPaintingTest, TheColumnLaysTheViewsBackgroundAndLeavesTheClip) {
+// The column itself lays the view's background, its colour or its picture, around its
+// cells, which it draws first on the same canvas, and leaves the clip.
+TEST_F(IndicatorPaintingTest, TheColumnLaysTheViewsBackgroundAroundItsCellsAndLeavesTheClip) {
   auto* Lime = new TcxStyle(Form.get());
   Lime->SetColor(clLime);
   View->Styles()->SetStyle(vsBackground, Lime);
@@ -87,21 +87,36 @@ TEST_F(IndicatorPaintingTest, TheColumnLaysTheViewsBackgroundAndLeavesTheClip) {
   const TMakePainter Make = &MakePainter<TcxGridIndicatorPainter>;
   TPainted P = PaintOnBitmap(Indicator(), Make);
   const TRect R = Indicator()->Bounds;
+  auto InACell = [this](TPoint Pt) {
+    for (int I = 0; I < Indicator()->Count(); ++I)
+      if (PtInRect(Indicator()->Items(I)->Bounds, Pt)) return true;
+    return false;
+  };
+  // The room between the last row and the footer belongs to no cell.
+  const int Gap = (RowOf(2)->Bounds.Bottom + Info()->FooterViewInfo()->Bounds.Top) / 2;
+  ASSERT_FALSE(InACell({R.Left + 1, Gap}));
   EXPECT_TRUE(P.ClipLeftOut);
   EXPECT_EQ(P.Outside, 0);
   EXPECT_EQ(P.Inside, R.Width() * R.Height());
-  for (int Y : {R.Top, (R.Top + R.Bottom) / 2, R.Bottom - 1})
-    EXPECT_EQ(ColorToRGB(P.Bitmap->Canvas()->Pixels(R.Left + 1, Y)), ColorToRGB(clLime)) << Y;
+  for (int Y : {R.Top, R.Top + 5, Gap, R.Bottom - 1}) {
+    const TColor Pixel = ColorToRGB(P.Bitmap->Canvas()->Pixels(R.Left + 3, Y));
+    if (InACell({R.Left + 3, Y}))
+      EXPECT_NE(Pixel, ColorToRGB(clLime)) << Y;
+    else
+      EXPECT_EQ(Pixel, ColorToRGB(clLime)) << Y;
+  }
   // A background picture is tiled as the view tiles it: from the canvas's origin.
   DrawTile(View->BackgroundBitmaps()->GetValue(bbBackground), 8, clRed, clYellow);
   H.RunUntilIdle();
   P = PaintOnBitmap(Indicator(), Make);
   TBitmap* Tile = View->BackgroundBitmaps()->GetBitmap(bbBackground);
   ASSERT_NE(Tile, nullptr);
-  for (int Y : {R.Top, R.Top + 5, R.Bottom - 1})
-    for (int X : {R.Left, R.Left + 3, R.Right - 1})
+  for (int Y : {Gap - 1, Gap, Gap + 2})
+    for (int X : {R.Left, R.Left + 3, R.Right - 1}) {
+      ASSERT_FALSE(InACell({X, Y}));
       EXPECT_EQ(ColorToRGB(P.Bitmap->Canvas()->Pixels(X, Y)), ColorToRGB(Tile->Canvas()->Pixels(X % 8, Y % 8)))
           << X << "," << Y;
+    }
   View->Styles()->SetStyle(vsBackground, nullptr);
 }
 

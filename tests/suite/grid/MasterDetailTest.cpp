@@ -1076,6 +1076,14 @@ TEST_F(ThreeLevelTest, FreeingTheViewsDeepestFirstWithADetailOpen) {
     H.RunUntilIdle();
   });
   EXPECT_EQ(DetailOf(0), nullptr);
+  // The open row's tabs, painted since, wear the borders the tabs left give them.
+  auto* Master = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(0));
+  ASSERT_NE(Master, nullptr);
+  ASSERT_NE(Master->DetailsSite(), nullptr);
+  TcxCustomGridDetailsSiteTabsViewInfo* Tabs = Master->DetailsSite()->TabsViewInfo();
+  ASSERT_NE(Tabs, nullptr);
+  ASSERT_GT(Tabs->Count(), 0);
+  for (int I = 0; I < Tabs->Count(); ++I) EXPECT_EQ(Tabs->Items(I)->Borders, Tabs->Items(I)->GetBorders()) << I;
 }
 
 // A navigator control placed beside the grid drives whichever view has the focus: its
@@ -2177,6 +2185,22 @@ TEST_F(GridTabsTest, TheTopLevelsAreTabsAboveTheActiveView) {
   EXPECT_EQ(GroupsTop->ViewData()->RecordCount(), 6);
 }
 
+// A tab's borders depend on whether its neighbours are active: as laid out, before any
+// painting, each tab has the borders its place among the others gives it.
+TEST_F(GridTabsTest, EachTabIsLaidOutWithTheBordersItsNeighboursGiveIt) {
+  MakeTabbedGrid();
+  for (TcxGridLevel* Active : {GroupsTopLevel, RouteLevel}) {
+    Grid->SetActiveTabLevel(Active);
+    ASSERT_EQ(Grid->ActiveTabLevel(), Active);
+    ASSERT_EQ(TopTabs()->Count(), 2);
+    for (int I = 0; I < 2; ++I) {
+      TcxCustomGridDetailsSiteTabViewInfo* Tab = TopTabs()->Items(I);
+      EXPECT_EQ(Tab->Borders, Tab->GetBorders()) << Active->Caption() << " active, tab " << I;
+    }
+    H.RunUntilIdle();
+  }
+}
+
 // In a form designer a press with the left button on a tab is the grid's own, so that the
 // designer lets it switch tabs; elsewhere and with other buttons it is not.
 TEST_F(GridTabsTest, ALeftPressOnATabIsADesignHit) {
@@ -2390,7 +2414,7 @@ TEST_F(MasterDetailTest, AnOpenMasterRowIsLaidOutByItsOwnClassWithTheExpandColum
   ASSERT_NE(Master, nullptr);
   EXPECT_EQ(Master->ClassName(), "TcxGridMasterDataRowViewInfo");
   EXPECT_TRUE(Master->InheritsFrom(TcxGridDataRowViewInfo::StaticClass()));
-  EXPECT_NE(dynamic_cast<TcxGridMasterDataRowPainter*>(Master->CreatePainter().get()), nullptr);
+  EXPECT_NE(dynamic_cast<TcxGridMasterDataRowPainter*>(Master->CreatePainter(Master->GetCanvas()).get()), nullptr);
   // The expand column: one level indent wide, from the row's top down to its bottom, left of
   // the cells; painted in the content colour.
   TcxGridExpandButtonCellViewInfo* Column = Master->ExpandButtonCellViewInfo();
@@ -2399,7 +2423,7 @@ TEST_F(MasterDetailTest, AnOpenMasterRowIsLaidOutByItsOwnClassWithTheExpandColum
   EXPECT_EQ(Column->GetExpandColumnWidth(), Info()->LevelIndent());
   EXPECT_EQ(Column->Bounds, Rect(Master->Cells(0)->Bounds.Left - Info()->LevelIndent(), Master->Bounds.Top,
                                  Master->Cells(0)->Bounds.Left, Master->Bounds.Bottom));
-  EXPECT_NE(dynamic_cast<TcxGridExpandButtonCellPainter*>(Column->CreatePainter().get()), nullptr);
+  EXPECT_NE(dynamic_cast<TcxGridExpandButtonCellPainter*>(Column->CreatePainter(Column->GetCanvas()).get()), nullptr);
   EXPECT_TRUE(PtInRect(Column->Bounds, Centre(Master->ExpandButtonBounds())));
   TPoint BelowButton{Centre(Column->Bounds).X, Master->Bounds.Top + Master->MainHeight() + 5};
   TcxViewParams Content;

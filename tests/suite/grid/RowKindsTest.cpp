@@ -445,7 +445,7 @@ TEST_F(RowKindsTest, EachRowKindHasItsPainterAndTheGroupCellDrawsTheCaptionInThe
   MakeGrid(8);
   GroupByCityAndName();
   TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
-  auto PainterOf = [](TcxCustomGridCellViewInfo* AViewInfo) { return AViewInfo->CreatePainter(); };
+  auto PainterOf = [](TcxCustomGridCellViewInfo* AViewInfo) { return AViewInfo->CreatePainter(AViewInfo->GetCanvas()); };
   auto* Group = static_cast<TcxGridGroupRowViewInfo*>(Rows->FindRecord(Rec(0)));
   auto* Data = static_cast<TcxGridDataRowViewInfo*>(Rows->FindRecord(Rec(2)));
   EXPECT_NE(dynamic_cast<TcxGridGroupRowPainter*>(PainterOf(Group).get()), nullptr);

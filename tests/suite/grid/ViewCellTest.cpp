@@ -123,4 +123,71 @@ TEST_F(ViewCellTest, ACellWithHintsShowsItsHintAsTheMouseMovesOverIt) {
   EXPECT_FALSE(HintShown());
 }
 
+// The looks of the data cells of a record, read afresh by the view's styles.
+TcxViewParams StyledLooks(TcxGridDBTableView* AView, int ARowIndex, int AColumn) {
+  TcxViewParams P;
+  AView->Styles()->GetDataCellParams(AView->ViewData()->Records(ARowIndex), AView->Columns(AColumn), P);
+  return P;
+}
+
+// What a cell shows changes without a new layout: the looks it kept are worked out again
+// before anyone uses them, without waiting for the view to be painted.
+TEST_F(ViewCellTest, ACellsKeptLooksFollowTheFocusAndTheHighlightOfARecord) {
+  MakeGrid(8);
+  TcxGridTableController* C = View->Controller();
+  auto LooksOf = [this](int ARowIndex) {
+    TcxGridDataCellViewInfo* Cell = DataRowOf(ARowIndex)->Cells(1);
+    Cell->EnsureParamsCalculated();
+    return Cell->Params.Color;
+  };
+  ASSERT_EQ(C->FocusedRecordIndex(), 0);
+  const TColor Plain = LooksOf(2);
+  EXPECT_EQ(Plain, StyledLooks(View, 2, 1).Color);
+  // The focus moves to row 2: the whole view is repainted, every cell's looks are reset.
+  C->SetFocusedRecordIndex(2);
+  ASSERT_NE(StyledLooks(View, 2, 1).Color, Plain);
+  EXPECT_EQ(LooksOf(2), StyledLooks(View, 2, 1).Color);
+  EXPECT_EQ(LooksOf(0), Plain);
+  // A drag's highlight moves from row 4 to row 5: both records are laid out again, each
+  // with the highlight where it is now.
+  C->SetDragHighlightedRecord(View->ViewData()->Records(4));
+  const TColor Highlighted = LooksOf(4);
+  ASSERT_NE(Highlighted, Plain);
+  EXPECT_EQ(Highlighted, StyledLooks(View, 4, 1).Color);
+  C->SetDragHighlightedRecord(View->ViewData()->Records(5));
+  EXPECT_EQ(LooksOf(4), Plain);
+  EXPECT_EQ(LooksOf(5), Highlighted);
+  C->SetDragHighlightedRecord(nullptr);
+  EXPECT_EQ(LooksOf(5), Plain);
+}
+
+// A handler may choose the looks from what the grid is not told of; the window painted
+// again shows them as they are now.
+TEST_F(ViewCellTest, ARepaintedViewShowsTheLooksAsTheyAreNow) {
+  MakeGrid(5);
+  TcxStyle Flagged;
+  Flagged.SetColor(TColor(0x2020F0));
+  bool Flag = false;
+  auto* Styles = static_cast<TcxGridTableViewStyles*>(View->Styles());
+  Styles->OnGetContentStyle = [&](TcxCustomGridTableView*, TcxCustomGridRecord* ARecord, TcxCustomGridTableItem*,
+                                  TcxStyle*& AStyle) {
+    if (Flag && ARecord->Index() == 3) AStyle = &Flagged;
+  };
+  View->SizeChanged();
+  H.RunUntilIdle();
+  const TRect Cell = DataRowOf(3)->Cells(1)->ContentBounds();
+  const TRect Spot = Rect(Cell.Right - 4, Cell.Top + 2, Cell.Right - 2, Cell.Top + 4);
+  const std::vector<std::uint32_t> Before = PixelsOf(Spot);
+  ASSERT_NE(Before.front(), ColorToRGB(Flagged.Color()) & 0xFFFFFF);
+  Flag = true;
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(PixelsOf(Spot), std::vector<std::uint32_t>(4, ColorToRGB(Flagged.Color()) & 0xFFFFFF));
+  Flag = false;
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(PixelsOf(Spot), Before);
+  Styles->OnGetContentStyle = nullptr;
+}
+
 }  // namespace

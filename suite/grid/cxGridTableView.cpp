@@ -1648,23 +1648,14 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterViewInfo::CreatePainter(T
 
 // ---------------------------------------------------------------- footer
 
-namespace {
-class TcxGridFooterCellPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-
-protected:
-  void DoPaint() override {
-    auto* V = static_cast<TcxGridFooterCellViewInfo*>(ViewInfo());
-    if (!V->HasSummary() || V->DoCustomDraw(Canvas())) return;
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
-    P->DrawFooterCell(Canvas(), V->Bounds, V->AlignmentHorz, V->AlignmentVert, false, V->Text, V->Params.Font,
-                      V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
-    P->DrawFooterCellBorder(Canvas(), V->Bounds);
-  }
-};
-
-}  // namespace
+void TcxGridFooterCellPainter::DoPaint() {
+  auto* V = static_cast<TcxGridFooterCellViewInfo*>(ViewInfo());
+  if (!V->HasSummary() || V->DoCustomDraw(Canvas())) return;
+  TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
+  P->DrawFooterCell(Canvas(), V->Bounds, V->AlignmentHorz, V->AlignmentVert, false, V->Text, V->Params.Font,
+                    V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
+  P->DrawFooterCellBorder(Canvas(), V->Bounds);
+}
 
 void TcxGridFooterPainter::DrawContainerContent() {
   TcxGridFooterViewInfo* V = ViewInfo();
@@ -1954,8 +1945,11 @@ TcxCustomGridHitTest* TcxGridRowFooterCellViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-TcxGridRowFooterViewInfo::TcxGridRowFooterViewInfo(TcxCustomGridRowViewInfo* ARow, int ALevelIndex)
-    : TcxGridFooterViewInfo(ARow->GridViewInfo()), FRow(ARow), FLevelIndex(ALevelIndex) {}
+TcxGridRowFooterViewInfo::TcxGridRowFooterViewInfo(TcxGridRowFootersViewInfo* AFootersViewInfo, int ALevelIndex)
+    : TcxGridFooterViewInfo(AFootersViewInfo->RowViewInfo()->GridViewInfo()),
+      FFootersViewInfo(AFootersViewInfo),
+      FRow(AFootersViewInfo->RowViewInfo()),
+      FLevelIndex(ALevelIndex) {}
 
 TcxCustomGridRecord* TcxGridRowFooterViewInfo::GridRecord() const { return FRow->GridRecord(); }
 
@@ -1983,6 +1977,76 @@ std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridRowFooterViewInfo::CreateIte
   auto Item = std::make_unique<TcxGridRowFooterCellViewInfo>(this, AColumn);
   Item->AfterConstruction();
   return Item;
+}
+
+// ---- the group footers of a row
+
+TcxGridRowFootersViewInfo::~TcxGridRowFootersViewInfo() = default;
+
+void TcxGridRowFootersViewInfo::AfterConstruction() {
+  TObject::AfterConstruction();
+  for (int I = 0; I <= FRowViewInfo->GridRecord()->Level(); ++I)
+    if (FRowViewInfo->HasFooter(I)) FItems.push_back(GetItemClass(I));
+}
+
+std::unique_ptr<TcxGridRowFooterViewInfo> TcxGridRowFootersViewInfo::GetItemClass(int ALevelIndex) {
+  auto Footer = std::make_unique<TcxGridRowFooterViewInfo>(this, ALevelIndex);
+  Footer->AfterConstruction();
+  Footer->CreateItems();
+  return Footer;
+}
+
+TcxGridRowFooterViewInfo* TcxGridRowFootersViewInfo::FindByLevel(int ALevelIndex) const {
+  for (auto& Footer : FItems)
+    if (Footer->LevelIndex() == ALevelIndex) return Footer.get();
+  return nullptr;
+}
+
+void TcxGridRowFootersViewInfo::ResetCalculated() {
+  for (auto& Footer : FItems) Footer->ResetCalculatedParams();
+}
+
+int TcxGridRowFootersViewInfo::CalculateHeight() {
+  int H = 0;
+  for (auto& Footer : FItems) H += Footer->CalculateHeight();
+  return H;
+}
+
+int TcxGridRowFootersViewInfo::Height() {
+  if (FHeight < 0) FHeight = CalculateHeight();
+  return FHeight;
+}
+
+void TcxGridRowFootersViewInfo::Calculate(int ALeftBound, int ATopBound) {
+  const int Right = FRowViewInfo->Bounds.Right;
+  int Top = ATopBound;
+  for (auto& Footer : FItems) {
+    const int Left = ALeftBound + Footer->Indent();
+    const int H = Footer->CalculateHeight();
+    Footer->Calculate(Left, Top, std::max(0, Right - Left), H);
+    Top += H;
+  }
+}
+
+TcxCustomGridHitTest* TcxGridRowFootersViewInfo::GetHitTest(TPoint P) {
+  for (auto& Footer : FItems)
+    if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
+  return nullptr;
+}
+
+void TcxGridRowFootersViewInfo::Offset(int DX, int DY) {
+  for (auto& Footer : FItems) Footer->Offset(DX, DY);
+}
+
+void TcxGridRowFootersViewInfo::Paint(TcxCanvas* ACanvas) {
+  for (auto& Footer : FItems) Footer->Paint(ACanvas);
+}
+
+int TcxGridRowFootersViewInfo::GetBestFitWidth(TcxGridColumn* AColumn) {
+  int Result = 0;
+  for (auto& Footer : FItems)
+    if (TcxGridColumnHeaderViewInfo* Cell = Footer->FindItem(AColumn)) Result = std::max(Result, Cell->GetBestFitWidth());
+  return Result;
 }
 
 // ---------------------------------------------------------------- indicator
@@ -2748,12 +2812,6 @@ bool TcxCustomGridRowViewInfo::HasFooter(int ALevelIndex) {
   return G >= 0 && G < Level && Record->IsLastAtLevel(G);
 }
 
-TcxGridRowFooterViewInfo* TcxCustomGridRowViewInfo::FindFooter(int ALevelIndex) const {
-  for (auto& Footer : FFooters)
-    if (Footer->LevelIndex() == ALevelIndex) return Footer.get();
-  return nullptr;
-}
-
 bool TcxCustomGridRowViewInfo::ClosesGroup(int ALevel) const {
   const int Level = GridRecord()->Level();
   return ALevel >= 0 && ALevel < Level && GridRecord()->IsLastAtLevel(Level - 1 - ALevel);
@@ -2806,17 +2864,13 @@ void TcxCustomGridRowViewInfo::GetLevelIndentPieces(int ALevel, const TRect& AIn
 }
 
 void TcxCustomGridRowViewInfo::CreateFooters() {
-  FFooters.clear();
-  for (int I = 0; I <= GridRecord()->Level(); ++I)
-    if (HasFooter(I)) {
-      FFooters.push_back(std::make_unique<TcxGridRowFooterViewInfo>(this, I));
-      FFooters.back()->CreateItems();
-    }
+  FFooters.reset();
+  FFooters = std::make_unique<TcxGridRowFootersViewInfo>(this);
+  FFooters->AfterConstruction();
 }
 
 int TcxCustomGridRowViewInfo::GetBottomPartHeight() {
-  int H = 0;
-  for (auto& Footer : FFooters) H += Footer->CalculateHeight();
+  int H = FFooters ? FFooters->Height() : 0;
   if (HasSeparator()) H += GridView()->OptionsView()->RowSeparatorWidth();
   if (HasLastRowLine()) H += GridViewInfo()->GetGridLineWidth();
   return H;
@@ -2839,13 +2893,7 @@ void TcxCustomGridRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWid
   // The footers, innermost group first, each one level indent further left: they start
   // from the row's own left, not from a group row's indent.
   const int RowLeft = Bounds.Left - (IsGroup() ? GridRecord()->Level() * GridViewInfo()->LevelIndent() : 0);
-  int Top = Bounds.Bottom - FBottomPartHeight;
-  for (auto& Footer : FFooters) {
-    int Left = RowLeft + Footer->Indent();
-    int Height = Footer->CalculateHeight();
-    Footer->Calculate(Left, Top, std::max(0, Bounds.Right - Left), Height);
-    Top += Height;
-  }
+  if (FFooters) FFooters->Calculate(RowLeft, Bounds.Bottom - FBottomPartHeight);
   if (IndicatorItem) {
     TRect I = GridViewInfo()->IndicatorViewInfo()->Bounds;
     IndicatorItem->Calculate(I.Left, ATopBound, I.Width(), Bounds.Height());
@@ -2854,19 +2902,19 @@ void TcxCustomGridRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWid
 
 void TcxCustomGridRowViewInfo::ResetCalculatedParams() {
   TcxGridTableCellViewInfo::ResetCalculatedParams();
-  for (auto& Footer : FFooters) Footer->ResetCalculatedParams();
+  if (FFooters) FFooters->ResetCalculated();
   if (IndicatorItem) IndicatorItem->ResetCalculatedParams();
 }
 
 void TcxCustomGridRowViewInfo::Offset(int DX, int DY) {
   TcxGridTableCellViewInfo::Offset(DX, DY);
-  for (auto& Footer : FFooters) Footer->Offset(DX, DY);
+  if (FFooters) FFooters->Offset(DX, DY);
   if (IndicatorItem) IndicatorItem->Offset(0, DY);
 }
 
 TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(TPoint P) {
-  for (auto& Footer : FFooters)
-    if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
+  if (FFooters)
+    if (TcxCustomGridHitTest* H = FFooters->GetHitTest(P)) return H;
   // A group row's own bounds start right of the indents of the levels above it; those are
   // the row's too.
   if (Visible && IsGroup() && PtInRect(Rect(IndentsLeft(), Bounds.Top, Bounds.Left, Bounds.Bottom), P)) {
@@ -3377,7 +3425,7 @@ void TcxCustomGridRecordPainter::DrawFocusRect() {
 
 void TcxCustomGridRowPainter::DrawFooters() {
   TcxCustomGridRowViewInfo* V = ViewInfo();
-  for (int F = 0; F < V->FooterCount(); ++F) V->Footers(F)->Paint(Canvas());
+  if (TcxGridRowFootersViewInfo* Footers = V->FootersViewInfo()) Footers->Paint(Canvas());
 }
 
 void TcxCustomGridRowPainter::DrawLastHorzGridLine() {
@@ -3841,12 +3889,8 @@ int TcxGridRowsViewInfo::GetItemPixelDelta(int ARecordDelta) const {
 int TcxGridRowsViewInfo::GetFooterBestFitWidth(TcxGridColumn* AColumn) {
   int Result = 0;
   for (int R = 0; R < Count(); ++R) {
-    TcxCustomGridRowViewInfo* Row = Items(R);
-    for (int F = 0; F < Row->FooterCount(); ++F) {
-      TcxGridRowFooterViewInfo* Footer = Row->Footers(F);
-      for (int I = 0; I < Footer->Count(); ++I)
-        if (Footer->Items(I)->Column() == AColumn) Result = std::max(Result, Footer->Items(I)->GetBestFitWidth());
-    }
+    if (TcxGridRowFootersViewInfo* Footers = Items(R)->FootersViewInfo())
+      Result = std::max(Result, Footers->GetBestFitWidth(AColumn));
   }
   return Result;
 }
@@ -6059,7 +6103,7 @@ TRect TcxCustomGridColumnSizingObject::GetSizingItemBounds() {
   TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
   if (!Cell) return TRect();
   TRect R = Cell->Bounds;
-  R.Left += Cell->Indent;  // the column's own part of the cell
+  R.Left = Cell->GetSizingOrigin();  // the column's own part of the cell
   return R;
 }
 

@@ -1068,6 +1068,16 @@ protected:
   void DrawContainerContent() override;
 };
 
+// A footer cell: unless a handler draws it, the look's footer cell with the summary text and
+// its border; a cell without a summary draws nothing.
+class TcxGridFooterCellPainter : public TcxGridColumnHeaderPainter {
+public:
+  using TcxGridColumnHeaderPainter::TcxGridColumnHeaderPainter;
+
+protected:
+  void DoPaint() override;
+};
+
 // What the header keeps apart from the strip: the height of its column cells. The banded
 // view's stacks the band rows.
 class TcxGridHeaderViewInfoSpecific : public TObject {
@@ -1623,9 +1633,12 @@ protected:
 
 // A group footer inside a row: it closes the group DataGroupLevel and starts Indent
 // pixels right of the row's left edge. No separator; always shown.
+class TcxGridRowFootersViewInfo;
+
 class TcxGridRowFooterViewInfo : public TcxGridFooterViewInfo {
 public:
-  TcxGridRowFooterViewInfo(TcxCustomGridRowViewInfo* ARow, int ALevelIndex);
+  TcxGridRowFooterViewInfo(TcxGridRowFootersViewInfo* AFootersViewInfo, int ALevelIndex);
+  TcxGridRowFootersViewInfo* FootersViewInfo() const { return FFootersViewInfo; }
   TcxCustomGridRowViewInfo* Row() const { return FRow; }
   TcxCustomGridRecord* GridRecord() const;
   int LevelIndex() const { return FLevelIndex; }
@@ -1645,8 +1658,48 @@ protected:
   std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn) override;
 
 private:
+  TcxGridRowFootersViewInfo* FFootersViewInfo;
   TcxCustomGridRowViewInfo* FRow;
   int FLevelIndex;
+};
+
+// The group footers of a row, top to bottom: one for each level index whose group ends
+// with the row and shows a footer (the row's HasFooter), the innermost group first. Made
+// in a second step (their class is virtual) each time the row is measured.
+class TcxGridRowFootersViewInfo : public TObject {
+public:
+  explicit TcxGridRowFootersViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo) : FRowViewInfo(ARowViewInfo) {}
+  ~TcxGridRowFootersViewInfo() override;
+  // Makes the footers.
+  void AfterConstruction() override;
+  TcxCustomGridRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
+  int Count() const { return int(FItems.size()); }
+  TcxGridRowFooterViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  // The footer of that level index; none.
+  TcxGridRowFooterViewInfo* FindByLevel(int ALevelIndex) const;
+  // The footers work out their looks again.
+  virtual void ResetCalculated();
+  // Places the footers top to bottom from ATopBound, each from ALeftBound (the row's own
+  // left) one level indent further right per group level it lies inside, to the row's
+  // right edge.
+  virtual void Calculate(int ALeftBound, int ATopBound);
+  // The footers' heights together, measured once.
+  virtual int CalculateHeight();
+  int Height();
+  // A footer of this row's class for that level index.
+  virtual std::unique_ptr<TcxGridRowFooterViewInfo> GetItemClass(int ALevelIndex);
+  // The first footer with a hit test at P; none.
+  virtual TcxCustomGridHitTest* GetHitTest(TPoint P);
+  virtual void Offset(int DX, int DY);
+  // Every footer paints itself on that canvas.
+  void Paint(TcxCanvas* ACanvas);
+  // The widest text of the column's cells in these footers.
+  int GetBestFitWidth(TcxGridColumn* AColumn);
+
+private:
+  TcxCustomGridRowViewInfo* FRowViewInfo;
+  std::vector<std::unique_ptr<TcxGridRowFooterViewInfo>> FItems;
+  int FHeight = -1;
 };
 
 // The indicator column beside the rows: a header cell, a footer cell and one cell per shown
@@ -2054,10 +2107,12 @@ public:
   // Whether the row carries the footer of that level index (0 .. its level), by the view's
   // GroupFooters mode.
   virtual bool HasFooter(int ALevelIndex);
-  int FooterCount() const { return int(FFooters.size()); }
-  TcxGridRowFooterViewInfo* Footers(int Index) const { return FFooters.at(size_t(Index)).get(); }
+  // The row's group footers; none before the row is measured.
+  TcxGridRowFootersViewInfo* FootersViewInfo() const { return FFooters.get(); }
+  int FooterCount() const { return FFooters ? FFooters->Count() : 0; }
+  TcxGridRowFooterViewInfo* Footers(int Index) const { return FFooters->Items(Index); }
   // The footer of that level index, or none.
-  TcxGridRowFooterViewInfo* FindFooter(int ALevelIndex) const;
+  TcxGridRowFooterViewInfo* FindFooter(int ALevelIndex) const { return FFooters ? FFooters->FindByLevel(ALevelIndex) : nullptr; }
   // Whether the group at depth ALevel (0 the outermost) ends with this row.
   bool ClosesGroup(int ALevel) const;
   // The left edge of the row's level indents (a group row's own bounds start right of them).
@@ -2137,7 +2192,7 @@ protected:
 
 private:
   void CreateFooters();
-  std::vector<std::unique_ptr<TcxGridRowFooterViewInfo>> FFooters;
+  std::unique_ptr<TcxGridRowFootersViewInfo> FFooters;
   int FMainHeight = 0, FDetailsHeight = 0, FBottomPartHeight = 0;
 };
 

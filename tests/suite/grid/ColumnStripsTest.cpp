@@ -166,4 +166,48 @@ TEST_F(ColumnStripsTest, HeaderCellsOutsideTheClientAreaAreNotVisible) {
   EXPECT_TRUE(First->Visible);
 }
 
+// A strip paints its cells inside its own bounds and, painted before the rows, takes itself
+// out of the clip region; the group-by box draws its headers and the line between them.
+TEST_F(ColumnStripsTest, StripsPaintInsideTheirBoundsAndLeaveTheClip) {
+  View->OptionsView()->SetFooter(true);
+  H.RunUntilIdle();
+  struct Case {
+    const char* Strip;
+    TcxGridColumnContainerViewInfo* ViewInfo;
+    gridtest::TMakePainter Make;
+  } Cases[] = {
+      {"header", Header(), &gridtest::MakePainter<TcxGridHeaderPainter>},
+      {"footer", Info()->FooterViewInfo(), &gridtest::MakePainter<TcxGridFooterPainter>},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Strip);
+    const TPainted P = PaintOnBitmap(C.ViewInfo, C.Make);
+    EXPECT_TRUE(P.ClipLeftOut);
+    EXPECT_GT(P.Inside, 0);
+    EXPECT_EQ(P.Outside, 0);
+    // Every cell was drawn or lies on the strip's own background: none shows the marker.
+    for (int I = 0; I < C.ViewInfo->Count(); ++I) {
+      const TRect R = C.ViewInfo->Items(I)->Bounds;
+      EXPECT_NE(ColorToRGB(P.Bitmap->Canvas()->Pixels(R.Left + R.Width() / 2, R.Top + 1)), ColorToRGB(PaintMarker)) << I;
+    }
+  }
+  // Two grouped headers in the box, and the line from the first to the second in the button
+  // text colour.
+  View->OptionsView()->SetGroupByBox(true);
+  View->Columns(0)->SetGroupIndex(0);
+  View->Columns(2)->SetGroupIndex(1);
+  H.RunUntilIdle();
+  TcxGridGroupByBoxViewInfo* Box = Info()->GroupByBoxViewInfo();
+  ASSERT_EQ(Box->Count(), 2);
+  const TPainted P = PaintOnBitmap(Box, &gridtest::MakePainter<TcxGridGroupByBoxPainter>);
+  EXPECT_GT(P.Inside, 0);
+  EXPECT_EQ(P.Outside, 0);
+  for (int I = 0; I < 2; ++I) {
+    const TRect R = Box->Items(I)->Bounds;
+    EXPECT_NE(ColorToRGB(P.Bitmap->Canvas()->Pixels(R.Left + R.Width() / 2, R.Top + 1)), ColorToRGB(Box->Params.Color)) << I;
+  }
+  const TRect Stroke = Box->GetConnectorBounds(0, 1);
+  EXPECT_EQ(ColorToRGB(P.Bitmap->Canvas()->Pixels(Stroke.Left + 1, Stroke.Top)), ColorToRGB(clBtnText));
+}
+
 }  // namespace

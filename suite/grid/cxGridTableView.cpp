@@ -814,7 +814,7 @@ void TcxGridColumnHeaderHorzSizingEdgeViewInfo::Calculate(const TRect& ACellBoun
 
 TcxCustomGridHitTest* TcxGridColumnHeaderHorzSizingEdgeViewInfo::MakeHitTest(TPoint P) {
   // An option changed since the layout counts at once.
-  if (!ColumnHeaderViewInfo()->HasSizingEdge()) return nullptr;
+  if (!ColumnHeaderViewInfo()->GetHasSizingEdge()) return nullptr;
   return MakeColumnHitTest<TcxGridColumnHeaderHorzSizingEdgeHitTest>(P);
 }
 
@@ -847,7 +847,7 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderFilterButtonViewInf
 }
 
 TcxCustomGridHitTest* TcxGridColumnHeaderFilterButtonViewInfo::MakeHitTest(TPoint P) {
-  if (!ColumnHeaderViewInfo()->HasFilterButton()) return nullptr;
+  if (!ColumnHeaderViewInfo()->GetHasFilterButton()) return nullptr;
   return MakeColumnHitTest<TcxGridColumnHeaderFilterButtonHitTest>(P);
 }
 
@@ -875,24 +875,24 @@ void TcxGridColumnHeaderViewInfo::AfterConstruction() {
 
 void TcxGridColumnHeaderViewInfo::EnumAreas(
     const std::function<void(std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>)>& AAdd) {
-  if (HasSizingEdge()) AAdd(std::make_unique<TcxGridColumnHeaderHorzSizingEdgeViewInfo>(this));
-  if (HasFilterButton()) AAdd(std::make_unique<TcxGridColumnHeaderFilterButtonViewInfo>(this));
-  if (HasSortingMark()) AAdd(std::make_unique<TcxGridColumnHeaderSortingMarkViewInfo>(this));
-  if (HasGlyph()) AAdd(std::make_unique<TcxGridColumnHeaderGlyphViewInfo>(this));
+  if (GetHasSizingEdge()) AAdd(std::make_unique<TcxGridColumnHeaderHorzSizingEdgeViewInfo>(this));
+  if (GetHasFilterButton()) AAdd(std::make_unique<TcxGridColumnHeaderFilterButtonViewInfo>(this));
+  if (GetHasSortingMark()) AAdd(std::make_unique<TcxGridColumnHeaderSortingMarkViewInfo>(this));
+  if (GetHasGlyph()) AAdd(std::make_unique<TcxGridColumnHeaderGlyphViewInfo>(this));
 }
 
 TcxHeaderNeighbors TcxGridColumnHeaderViewInfo::Neighbors() const { return FContainer->GetColumnNeighbors(FColumn); }
 
-bool TcxGridColumnHeaderViewInfo::HasSortingMark() const { return FColumn->SortOrder() != soNone; }
+bool TcxGridColumnHeaderViewInfo::GetHasSortingMark() const { return FColumn->SortOrder() != soNone; }
 
-bool TcxGridColumnHeaderViewInfo::HasFilterButton() const {
+bool TcxGridColumnHeaderViewInfo::GetHasFilterButton() const {
   if (!FColumn->GridView()->OptionsCustomize()->ColumnFiltering() || !FColumn->Options().Filtering) return false;
   // Only an editor that can filter its values (a picture or a blob cannot) offers the list.
   TcxCustomEditProperties* P = FColumn->GetProperties();
   return P != nullptr && (P->GetSupportedOperations() & 4) != 0;
 }
 
-bool TcxGridColumnHeaderViewInfo::HasGlyph() const {
+bool TcxGridColumnHeaderViewInfo::GetHasGlyph() const {
   TcxGridColumn* C = FColumn;
   return C->HeaderGlyph() && !C->HeaderGlyph()->Empty();
 }
@@ -917,7 +917,7 @@ TRect TcxGridColumnHeaderViewInfo::GlyphBounds() {
   return A ? A->Bounds : TRect();
 }
 
-bool TcxGridColumnHeaderViewInfo::HasSizingEdge() { return ContainerKind() == cckHeader && FColumn->CanHorzSize(); }
+bool TcxGridColumnHeaderViewInfo::GetHasSizingEdge() { return ContainerKind() == cckHeader && FColumn->CanHorzSize(); }
 
 TRect TcxGridColumnHeaderViewInfo::SizingEdgeBounds() {
   auto* A = FindArea<TcxGridColumnHeaderHorzSizingEdgeViewInfo>();

@@ -869,15 +869,15 @@ public:
   // Hands the classes of the areas the cell has, in the order they are placed: sizing
   // edge, filter button, sorting mark, glyph.
   virtual void EnumAreas(const std::function<void(std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>)>& AAdd);
-  virtual bool HasSortingMark() const;
+  virtual bool GetHasSortingMark() const;
   TRect SortingMarkBounds();
   // The button at the right of the header that drops the column's filter list.
-  virtual bool HasFilterButton() const;
+  virtual bool GetHasFilterButton() const;
   TcxGridColumnHeaderFilterButtonViewInfo* FilterButton() const;
   TRect FilterButtonBounds();
   // The column's HeaderGlyph, placed by its alignments in the text area left beside the
   // sorting mark and the filter button.
-  virtual bool HasGlyph() const;
+  virtual bool GetHasGlyph() const;
   TRect GlyphBounds();
   // Some area takes text space at the left, or at the right, of the caption.
   bool HasLeftArea();
@@ -917,7 +917,7 @@ public:
   // draws hot headers.
   bool IsHot();
   // The band over the right border, 4 pixels either side, that sizes the column.
-  bool HasSizingEdge();
+  virtual bool GetHasSizingEdge();
   TRect SizingEdgeBounds();
   // Where sizing the column starts from: the left of its own part of the cell.
   int GetSizingOrigin() { return Bounds.Right - RealWidth(); }
@@ -1503,9 +1503,9 @@ public:
   int GetBestFitWidth() override;
   // Laid out in the rectangle less the look's footer cell offset on every side.
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  bool HasSortingMark() const override { return false; }
-  bool HasFilterButton() const override { return false; }
-  bool HasGlyph() const override { return false; }
+  bool GetHasSortingMark() const override { return false; }
+  bool GetHasFilterButton() const override { return false; }
+  bool GetHasGlyph() const override { return false; }
   bool GetIsPressable() override { return false; }
   bool GetIsPressed() override { return false; }
   // Nothing of a footer cell is drawn hot.

@@ -448,7 +448,7 @@ protected:
   void OpenDropDown(int AColumn) {
     TcxGridColumnHeaderViewInfo* H0 = Header(AColumn);
     ASSERT_NE(H0, nullptr);
-    ASSERT_TRUE(H0->HasFilterButton());
+    ASSERT_TRUE(H0->GetHasFilterButton());
     H.Advance(1000);
     H.Click(CenterOf(H0->FilterButtonBounds()));
     H.RunUntilIdle();
@@ -585,7 +585,7 @@ TEST_F(FilterDropDownTest, OnlyAColumnWhoseEditorFiltersHasTheButton) {
     ASSERT_NE(View->Columns(1)->GetProperties(), nullptr);
     View->LayoutChanged();
     H.RunUntilIdle();
-    EXPECT_EQ(Header(1)->HasFilterButton(), C.Button);
+    EXPECT_EQ(Header(1)->GetHasFilterButton(), C.Button);
     EXPECT_EQ(IsRectEmpty(Header(1)->FilterButtonBounds()), !C.Button);
   }
 }
@@ -669,7 +669,7 @@ TEST_F(FilterDropDownTest, KeysChooseOrCloseAndCustomAsksTheFilterDialog) {
   View->Columns(1)->Options().Filtering = false;
   View->LayoutChanged();
   H.RunUntilIdle();
-  EXPECT_FALSE(Header(1)->HasFilterButton());
+  EXPECT_FALSE(Header(1)->GetHasFilterButton());
   EXPECT_TRUE(IsRectEmpty(Header(1)->FilterButtonBounds()));
 }
 

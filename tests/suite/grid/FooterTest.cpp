@@ -206,15 +206,15 @@ TEST_F(FooterTest, FooterCellsAreHeaderCellsWithoutTheHeadersMarksAndPress) {
   ASSERT_NE(AsHeader, nullptr);
   EXPECT_EQ(AsHeader->GetKind(), cckFooter);
   TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(3);
-  ASSERT_TRUE(Header->HasSortingMark() && Header->HasFilterButton() && Header->HasSizingEdge());
+  ASSERT_TRUE(Header->GetHasSortingMark() && Header->GetHasFilterButton() && Header->GetHasSizingEdge());
   TcxCustomGridCellViewInfo* Cell = Footer()->Items(3);
   auto* Price = dynamic_cast<TcxGridColumnHeaderViewInfo*>(Cell);
   ASSERT_NE(Price, nullptr);
   EXPECT_EQ(Price->Column(), View->Columns(3));
   EXPECT_EQ(Price->ContainerKind(), cckFooter);
-  EXPECT_FALSE(Price->HasSortingMark());
-  EXPECT_FALSE(Price->HasFilterButton());
-  EXPECT_FALSE(Price->HasSizingEdge());
+  EXPECT_FALSE(Price->GetHasSortingMark());
+  EXPECT_FALSE(Price->GetHasFilterButton());
+  EXPECT_FALSE(Price->GetHasSizingEdge());
   EXPECT_FALSE(Price->GetIsPressable());
   EXPECT_TRUE(IsRectEmpty(Price->SortingMarkBounds()) && IsRectEmpty(Price->FilterButtonBounds()));
   // Its borders are the look's footer cell borders, all four.

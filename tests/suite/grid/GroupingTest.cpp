@@ -490,7 +490,7 @@ TEST_F(GroupingTest, TheFilterButtonOfAGroupedHeaderDropsTheColumnsValues) {
   DragHeaderToBox(2);
   ASSERT_EQ(Box()->Count(), 1);
   TcxGridGroupByBoxColumnHeaderViewInfo* Cell = Box()->Items(0);
-  ASSERT_TRUE(Cell->HasFilterButton());
+  ASSERT_TRUE(Cell->GetHasFilterButton());
   TRect Button = Cell->FilterButtonBounds();
   auto* Hit = dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(
       Info()->GetHitTest({(Button.Left + Button.Right) / 2, (Button.Top + Button.Bottom) / 2}));

@@ -286,7 +286,7 @@ public:
   virtual bool InvalidateOnStateChange() { return true; }
   virtual void Invalidate() {}
   // Draws a visible cell on ACanvas, or on its own canvas (GetCanvas) when none is given.
-  void Paint(TcxCanvas* ACanvas = nullptr);
+  virtual void Paint(TcxCanvas* ACanvas = nullptr);
   // A cell on its way out (its owner is freeing it) asks for no repaint.
   void MarkBeingDestroyed() { FBeingDestroyed = true; }
   bool IsBeingDestroyed() const { return FBeingDestroyed; }

@@ -770,6 +770,9 @@ void TcxCustomGridViewCellViewInfo::Invalidate() {
 bool TcxCustomGridViewCellViewInfo::MouseMove(TcxCustomGridHitTest* AHitTest, TShiftState AShift) {
   const bool Result = TcxCustomGridCellViewInfo::MouseMove(AHitTest, AShift);
   if (HasHint()) {
+    // The hint shows the text and font the cell shows now, also when its looks were reset
+    // since it was last drawn.
+    EnsureParamsCalculated();
     String Text;
     bool MultiLine = false;
     TRect TextArea;

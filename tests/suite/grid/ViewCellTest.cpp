@@ -23,6 +23,8 @@ public:
   bool GetHotTrack() override { return true; }
   bool InitHotTrackOnCalculation() override { return HotOnCalculation; }
   bool HasHint() override { return Hints; }
+  TFont* Font = nullptr;
+  void GetViewParams(TcxViewParams& AParams) override { AParams.Font = Font; }
   bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) override {
     (void)P;
     AText = HintText;
@@ -121,6 +123,33 @@ TEST_F(ViewCellTest, ACellWithHintsShowsItsHintAsTheMouseMovesOverIt) {
   Cell.HintText.clear();
   Cell.MouseMove(Cell.GetHitTest({50, 50}), {});
   EXPECT_FALSE(HintShown());
+}
+
+// The hint takes the font the cell shows now: looks reset since the cell was laid out are
+// worked out before the hint is shown.
+TEST_F(ViewCellTest, AHintTakesTheFontOfTheCellsLooksAsTheyAreNow) {
+  MakeGrid(5);
+  TFont Small, Large;
+  Small.SetSize(8);
+  Large.SetSize(20);
+  TestViewCell Cell(Info());
+  Cell.Hints = true;
+  Cell.Font = &Small;
+  Cell.Calculate(40, 40, 60, 20);
+  H.MoveTo(ScreenOf({50, 50}));
+  H.RunUntilIdle();
+  // The mouse entered the cell, which lit up, with nothing to hint yet.
+  Cell.MouseMove(Cell.GetHitTest({50, 50}), {});
+  ASSERT_EQ(Cell.State(), gcsSelected);
+  H.RunUntilIdle();
+  Cell.HintText = "Route notes";
+  Cell.Font = &Large;
+  Cell.ResetCalculatedParams();
+  Cell.MouseMove(Cell.GetHitTest({50, 50}), {});
+  THintWindow* Hint = View->Controller()->HintWindow();
+  ASSERT_TRUE(Hint && Hint->IsHintShown());
+  EXPECT_EQ(Hint->Font()->Size(), 20);
+  EXPECT_TRUE(Cell.ParamsCalculated());
 }
 
 // The looks of the data cells of a record, read afresh by the view's styles.

@@ -1101,6 +1101,8 @@ void TcxGridColumnContainerPainter::DrawItems() {
   for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint(Canvas());
 }
 
+bool TcxGridHeaderPainter::DrawItemsFirst() { return ViewInfo()->GridView()->GetPainter()->HeaderItemsPaintedFirst(); }
+
 void TcxGridHeaderPainter::DrawContainerContent() {
   // A handler that leaves the drawing to the header changes its colours for this painting
   // only.

@@ -1009,6 +1009,8 @@ protected:
   void DrawContent() override;
   // The look's header includes its borders.
   void DrawBorders() override {}
+  // Painted before what lies around and beneath it.
+  bool ExcludeFromClipRect() override { return true; }
   // Each area paints itself on this painter's canvas.
   virtual void DrawAreas();
   // The look's pressed marking over the cell (the plain looks invert it; a themed header
@@ -1040,14 +1042,14 @@ protected:
 };
 
 // The column headers. The strip has no picture of its own beneath the cells: only the view's
-// OnCustomDrawPartBackground may draw there, before the cells.
+// OnCustomDrawPartBackground may draw there.
 class TcxGridHeaderPainter : public TcxGridColumnContainerPainter {
 public:
   using TcxGridColumnContainerPainter::TcxGridColumnContainerPainter;
 
 protected:
-  // The cells go over what the handler drew.
-  bool DrawItemsFirst() override { return false; }
+  // The look's order; the cells keep themselves out of what is drawn after them.
+  bool DrawItemsFirst() override;
   void DrawContainerContent() override;
   // The first cell reaches left over the first column's indent.
   TRect GetContentClipBounds() override;

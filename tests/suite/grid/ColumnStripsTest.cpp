@@ -191,6 +191,11 @@ TEST_F(ColumnStripsTest, StripsPaintInsideTheirBoundsAndLeaveTheClip) {
       EXPECT_NE(ColorToRGB(P.Bitmap->Canvas()->Pixels(R.Left + R.Width() / 2, R.Top + 1)), ColorToRGB(PaintMarker)) << I;
     }
   }
+  // A single header cell too keeps itself out of the clip once painted.
+  const TPainted Cell = PaintOnBitmap(Header()->Items(1), &gridtest::MakePainter<TcxGridColumnHeaderPainter>);
+  EXPECT_TRUE(Cell.ClipLeftOut);
+  EXPECT_GT(Cell.Inside, 0);
+  EXPECT_EQ(Cell.Outside, 0);
   // Two grouped headers in the box, and the line from the first to the second in the button
   // text colour.
   View->OptionsView()->SetGroupByBox(true);

@@ -1545,7 +1545,7 @@ TcxGridBandedHeaderViewInfo::TcxGridBandedHeaderViewInfo(TcxGridBandedTableViewI
 
 TcxGridBandedHeaderViewInfo::~TcxGridBandedHeaderViewInfo() = default;
 
-std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridBandedHeaderViewInfo::CreateItem(TcxGridColumn* AColumn) {
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridBandedHeaderViewInfo::GetItemClass(TcxGridColumn* AColumn) {
   auto Item = std::make_unique<TcxGridBandedColumnHeaderViewInfo>(this, AColumn);
   Item->AfterConstruction();
   return Item;

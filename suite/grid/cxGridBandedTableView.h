@@ -957,7 +957,7 @@ public:
   void CalculateAutoWidths() override;
 
 protected:
-  std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn) override;
+  std::unique_ptr<TcxGridColumnHeaderViewInfo> GetItemClass(TcxGridColumn* AColumn) override;
 
 private:
   TcxGridBandedTableViewInfo* FBandedViewInfo;

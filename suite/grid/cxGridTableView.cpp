@@ -676,10 +676,10 @@ TcxGridColumnContainerViewInfo::~TcxGridColumnContainerViewInfo() = default;
 
 void TcxGridColumnContainerViewInfo::CreateItems() {
   const int Count = GetColumnCount();
-  for (int I = 0; I < Count; ++I) FItems.push_back(CreateItem(GetColumn(I)));
+  for (int I = 0; I < Count; ++I) FItems.push_back(GetItemClass(GetColumn(I)));
 }
 
-std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridColumnContainerViewInfo::CreateItem(TcxGridColumn* AColumn) {
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridColumnContainerViewInfo::GetItemClass(TcxGridColumn* AColumn) {
   auto Item = std::make_unique<TcxGridColumnHeaderViewInfo>(this, AColumn);
   Item->AfterConstruction();
   return Item;
@@ -1288,7 +1288,7 @@ TcxGridGroupByBoxViewInfo::TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGrid
   }
 }
 
-std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridGroupByBoxViewInfo::CreateItem(TcxGridColumn* AColumn) {
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridGroupByBoxViewInfo::GetItemClass(TcxGridColumn* AColumn) {
   auto Item = std::make_unique<TcxGridGroupByBoxColumnHeaderViewInfo>(this, AColumn);
   Item->AfterConstruction();
   return Item;
@@ -1761,7 +1761,7 @@ bool TcxGridFooterCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
 
 TcxGridFooterViewInfo::TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxGridHeaderViewInfo(AGridViewInfo) {}
 
-std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridFooterViewInfo::CreateItem(TcxGridColumn* AColumn) {
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridFooterViewInfo::GetItemClass(TcxGridColumn* AColumn) {
   auto Item = std::make_unique<TcxGridFooterCellViewInfo>(this, AColumn);
   Item->AfterConstruction();
   return Item;
@@ -1975,7 +1975,7 @@ TcxCustomGridHitTest* TcxGridRowFooterViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridRowFooterViewInfo::CreateItem(TcxGridColumn* AColumn) {
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridRowFooterViewInfo::GetItemClass(TcxGridColumn* AColumn) {
   auto Item = std::make_unique<TcxGridRowFooterCellViewInfo>(this, AColumn);
   Item->AfterConstruction();
   return Item;

@@ -749,8 +749,8 @@ public:
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
 
 protected:
-  // The cell of the strip's class for the column (the item class).
-  virtual std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn);
+  // The item class: makes the cell of the strip's class for the column.
+  virtual std::unique_ptr<TcxGridColumnHeaderViewInfo> GetItemClass(TcxGridColumn* AColumn);
   // One line in the strip's own font, by the header cells' rule: the text height + 4 + the
   // header borders.
   virtual int CalculateItemHeight();
@@ -1270,7 +1270,7 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
-  std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn) override;
+  std::unique_ptr<TcxGridColumnHeaderViewInfo> GetItemClass(TcxGridColumn* AColumn) override;
   // The grouped columns are usually hidden from the header row and may have fonts of their
   // own, so the box measures its own cells; the header row's fixed height does not apply.
   int CalculateItemHeight() override;
@@ -1603,7 +1603,7 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
-  std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn) override;
+  std::unique_ptr<TcxGridColumnHeaderViewInfo> GetItemClass(TcxGridColumn* AColumn) override;
   int CalculateItemHeight() override;
   void CalculateItems() override;
 
@@ -1657,7 +1657,7 @@ public:
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 
 protected:
-  std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn) override;
+  std::unique_ptr<TcxGridColumnHeaderViewInfo> GetItemClass(TcxGridColumn* AColumn) override;
 
 private:
   TcxGridRowFootersViewInfo* FFootersViewInfo;

@@ -861,12 +861,11 @@ void TcxGridBandedTableOptionsView::SetFixedBandSeparatorWidth(int Value) {
 
 // ---------------------------------------------------------------- column headers
 
-TcxGridBandedColumnHeaderViewInfo::TcxGridBandedColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo,
-                                                                     TcxGridColumn* AColumn, bool AFirst, bool ALast)
-    : TcxGridColumnHeaderViewInfo(AGridViewInfo, AColumn, AFirst, ALast),
-      FVertSizingEdge(std::make_unique<TcxGridBandedColumnHeaderVertSizingEdgeViewInfo>(this)) {}
-
-TcxGridBandedColumnHeaderViewInfo::~TcxGridBandedColumnHeaderViewInfo() = default;
+bool TcxGridBandedColumnContainerZone::SameZoneAs(const TcxGridColumnContainerZone* AZone) const {
+  auto* Other = dynamic_cast<const TcxGridBandedColumnContainerZone*>(AZone);
+  return TcxGridColumnContainerZone::SameZoneAs(AZone) && Other && Other->Band == Band && Other->ColIndex == ColIndex &&
+         Other->RowIndex == RowIndex;
+}
 
 TcxGridBandViewInfo* TcxGridBandedColumnHeaderViewInfo::BandViewInfo() const {
   return static_cast<TcxGridBandedTableViewInfo*>(GridViewInfo())->FindBand(Column()->Position()->Band());
@@ -881,6 +880,16 @@ TcxGridBandRowViewInfo* TcxGridBandedColumnHeaderViewInfo::BandRowViewInfo() con
 
 bool TcxGridBandedColumnHeaderViewInfo::GetHasVertSizingEdge() {
   return Column()->CanVertSize() && ContainerKind() == cckHeader;
+}
+
+void TcxGridBandedColumnHeaderViewInfo::EnumAreas(
+    const std::function<void(std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>)>& AAdd) {
+  TcxGridColumnHeaderViewInfo::EnumAreas(AAdd);
+  if (GetHasVertSizingEdge()) AAdd(std::make_unique<TcxGridBandedColumnHeaderVertSizingEdgeViewInfo>(this));
+}
+
+TcxGridBandedColumnHeaderVertSizingEdgeViewInfo* TcxGridBandedColumnHeaderViewInfo::VertSizingEdge() const {
+  return FindArea<TcxGridBandedColumnHeaderVertSizingEdgeViewInfo>();
 }
 
 bool TcxGridBandedColumnHeaderViewInfo::GetMultiLine() {
@@ -898,43 +907,16 @@ int TcxGridBandedColumnHeaderViewInfo::GetMaxWidth() {
   return std::max(Result, GetMinWidth());
 }
 
-void TcxGridBandedColumnHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
-  TcxGridColumnHeaderViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  FVertSizingEdge->Place(Bounds);
-}
-
-void TcxGridBandedColumnHeaderViewInfo::Offset(int DX, int DY) {
-  TcxGridColumnHeaderViewInfo::Offset(DX, DY);
-  FVertSizingEdge->Offset(DX, DY);
-}
-
-TcxCustomGridHitTest* TcxGridBandedColumnHeaderViewInfo::GetHitTest(TPoint P) {
-  // The right edge and the filter button come first; the bottom edge only then.
-  bool Before = (HasSizingEdge() && PtInRect(SizingEdgeBounds(), P)) || PtInRect(FilterButtonBounds(), P);
-  if (Visible && !Before && GetHasVertSizingEdge())
-    if (TcxCustomGridHitTest* H = FVertSizingEdge->GetHitTest(P)) return H;
-  return TcxGridColumnHeaderViewInfo::GetHitTest(P);
-}
-
-TcxGridBandedColumnHeaderVertSizingEdgeViewInfo::TcxGridBandedColumnHeaderVertSizingEdgeViewInfo(
-    TcxGridBandedColumnHeaderViewInfo* AHeader)
-    : TcxGridTableCellViewInfo(AHeader->GridViewInfo()), FHeader(AHeader) {}
-
-void TcxGridBandedColumnHeaderVertSizingEdgeViewInfo::Place(const TRect& ACellBounds) {
-  int H = CalculateHeight();
-  // At the bottom of the cell, then half of it below the cell's border.
-  Calculate(ACellBounds.Left, ACellBounds.Bottom - H + H / 2, ACellBounds.Width(), H);
-}
-
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedColumnHeaderVertSizingEdgeViewInfo::CreatePainter(TcxCanvas* ACanvas) {
-  (void)ACanvas;
-  return nullptr;
+void TcxGridBandedColumnHeaderVertSizingEdgeViewInfo::Calculate(const TRect& ACellBounds, TRect& ATextAreaBounds) {
+  TcxGridColumnHeaderAreaViewInfo::Calculate(ACellBounds, ATextAreaBounds);
+  Offset(0, CalculateHeight() / 2);
 }
 
 TcxCustomGridHitTest* TcxGridBandedColumnHeaderVertSizingEdgeViewInfo::MakeHitTest(TPoint P) {
+  if (!Header()->GetHasVertSizingEdge()) return nullptr;
   auto* H = GridHitTests().Instance<TcxGridColumnHeaderVertSizingEdgeHitTest>(P);
   H->GridView = GridView();
-  H->Column = FHeader->Column();
+  H->Column = Header()->Column();
   H->ColumnContainerKind = cckHeader;
   return H;
 }
@@ -1494,7 +1476,12 @@ int TcxGridBandsViewInfo::BandHeaderHeight() {
   return FBandHeaderHeight;
 }
 
-int TcxGridBandsViewInfo::ColumnHeadersHeight() { return GetShowColumnHeaders() ? LineCount() * FHeader->ItemHeight() : 0; }
+int TcxGridBandsViewInfo::ColumnHeadersHeight() { return GetShowColumnHeaders() ? FHeader->Specific()->GetHeight() : 0; }
+
+int TcxGridBandedHeaderViewInfoSpecific::GetItemHeight() {
+  auto* Header = static_cast<TcxGridBandedHeaderViewInfo*>(ContainerViewInfo());
+  return Header->BandsViewInfo()->LineCount() * Header->ItemHeight();
+}
 
 TcxGridBandViewInfo* TcxGridBandsViewInfo::GetFixedSeparatorBand(TcxGridBandFixedKind AKind) {
   TcxGridBands* Bands = GridView()->Bands();
@@ -1558,9 +1545,10 @@ TcxGridBandedHeaderViewInfo::TcxGridBandedHeaderViewInfo(TcxGridBandedTableViewI
 
 TcxGridBandedHeaderViewInfo::~TcxGridBandedHeaderViewInfo() = default;
 
-std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridBandedHeaderViewInfo::CreateItem(TcxGridColumn* AColumn, bool AFirst,
-                                                                                     bool ALast) {
-  return std::make_unique<TcxGridBandedColumnHeaderViewInfo>(GridViewInfo(), AColumn, AFirst, ALast);
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridBandedHeaderViewInfo::GetItemClass(TcxGridColumn* AColumn) {
+  auto Item = std::make_unique<TcxGridBandedColumnHeaderViewInfo>(this, AColumn);
+  Item->AfterConstruction();
+  return Item;
 }
 
 int TcxGridBandedHeaderViewInfo::CalculateHeight() { return FBandsViewInfo->GetHeight(); }
@@ -1602,6 +1590,11 @@ bool TcxGridBandedHeaderViewInfo::GetItemsAutoHeight() {
 
 bool TcxGridBandedHeaderViewInfo::GetHasFixedHeight() {
   return TcxGridHeaderViewInfo::GetHasFixedHeight() && FBandedViewInfo->LineCount() <= 1;
+}
+
+void TcxGridBandedHeaderViewInfo::GetPartBounds(TRect& ABounds) {
+  TcxGridHeaderViewInfo::GetPartBounds(ABounds);
+  ABounds.Right = ABounds.Left + FBandedViewInfo->GetRowDataWidth();
 }
 
 bool TcxGridBandedHeaderViewInfo::GetScrollsHorizontally() {
@@ -1704,7 +1697,12 @@ int TcxGridBandedTableViewInfo::GetRowDataWidth() {
   }
 }
 
-std::unique_ptr<TcxGridHeaderViewInfo> TcxGridBandedTableViewInfo::CreateHeaderViewInfo() {
+std::unique_ptr<TcxGridHeaderViewInfoSpecific> TcxGridBandedTableViewInfo::GetHeaderSpecificClass(
+    TcxGridHeaderViewInfo* AHeader) {
+  return std::make_unique<TcxGridBandedHeaderViewInfoSpecific>(AHeader);
+}
+
+std::unique_ptr<TcxGridHeaderViewInfo> TcxGridBandedTableViewInfo::GetHeaderViewInfoClass() {
   return std::make_unique<TcxGridBandedHeaderViewInfo>(this);
 }
 
@@ -2648,15 +2646,14 @@ TcxGridBandedColumn* TcxGridBandedColumnHeaderMovingObject::BandedColumn() const
   return static_cast<TcxGridBandedColumn*>(Column());
 }
 
-bool TcxGridBandedColumnHeaderMovingObject::FindHeaderZone(TPoint P, int& AZone) {
+std::unique_ptr<TcxGridColumnContainerZone> TcxGridBandedColumnHeaderMovingObject::FindHeaderZone(TPoint P) {
   TcxGridBandedColumnContainerZone Zone;
-  if (!BandedView()->ViewInfo()->GetColumnZone(P, Zone)) return false;
-  if (!(Zone == FBandedZone)) {
+  if (!BandedView()->ViewInfo()->GetColumnZone(P, Zone)) return nullptr;
+  if (!Zone.SameZoneAs(&FBandedZone)) {
     FBandedZone = Zone;
     SetDirty(true);
   }
-  AZone = Zone.ItemIndex;
-  return true;
+  return std::make_unique<TcxGridBandedColumnContainerZone>(Zone);
 }
 
 bool TcxGridBandedColumnHeaderMovingObject::IsValidDestination() {

@@ -523,58 +523,59 @@ public:
 // Where a dragged column would go in the bands: before visible column ColIndex of visible
 // row RowIndex of Band (ItemIndex the visible index of the column pointed at), or, with
 // ItemIndex -1, into a new row placed at visible row RowIndex.
-struct TcxGridBandedColumnContainerZone {
-  int ItemIndex = -1;
+class TcxGridBandedColumnContainerZone : public TcxGridColumnContainerZone {
+public:
+  TcxGridBandedColumnContainerZone(int AItemIndex = -1, TcxGridBand* ABand = nullptr, int AColIndex = 0,
+                                   int ARowIndex = -1)
+      : TcxGridColumnContainerZone(AItemIndex), Band(ABand), ColIndex(AColIndex), RowIndex(ARowIndex) {}
   TcxGridBand* Band = nullptr;
   int ColIndex = 0;
   int RowIndex = -1;
-  bool operator==(const TcxGridBandedColumnContainerZone&) const = default;
+  // A banded zone of the same band, column and row.
+  bool SameZoneAs(const TcxGridColumnContainerZone* AZone) const override;
 };
 
 // A column header of a banded view: it stands in its band's row and is its column's lines
 // high; its bottom edge sizes the column's height.
 class TcxGridBandedColumnHeaderViewInfo : public TcxGridColumnHeaderViewInfo {
 public:
-  TcxGridBandedColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn, bool AFirst, bool ALast);
-  ~TcxGridBandedColumnHeaderViewInfo() override;
+  using TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo;
   TcxGridBandedColumn* Column() const { return static_cast<TcxGridBandedColumn*>(TcxGridColumnHeaderViewInfo::Column()); }
   // The views infos of its band and band row (none before the bands are laid out).
   TcxGridBandViewInfo* BandViewInfo() const;
   TcxGridBandRowViewInfo* BandRowViewInfo() const;
   // The column may be sized in lines here: ColumnVertSizing, its VertSizing, a header cell.
   virtual bool GetHasVertSizingEdge();
-  class TcxGridBandedColumnHeaderVertSizingEdgeViewInfo* VertSizingEdge() const { return FVertSizingEdge.get(); }
+  // After the table header's areas, the bottom sizing edge when the column has one.
+  void EnumAreas(const std::function<void(std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>)>& AAdd) override;
+  class TcxGridBandedColumnHeaderVertSizingEdgeViewInfo* VertSizingEdge() const;
   // Several lines when the column is more than one line high.
   bool GetMultiLine() override;
   // Inside a band of set width: what its band row leaves it (the cells before it keep their
   // widths, those after it their minimum; the last cell leaves every other its minimum).
   int GetMaxWidth() override;
-  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  // Its bottom sizing edge moves with it.
-  void Offset(int DX, int DY) override;
-  // The sizing edges, the filter button, then the vertical sizing edge, then the cell.
-  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
-
-private:
-  std::unique_ptr<class TcxGridBandedColumnHeaderVertSizingEdgeViewInfo> FVertSizingEdge;
 };
 
-// The strip over a banded column header's bottom border, 4 pixels inside to 4 outside.
-class TcxGridBandedColumnHeaderVertSizingEdgeViewInfo : public TcxGridTableCellViewInfo {
+// The strip over a banded column header's bottom border, 4 pixels inside to 4 outside;
+// drawn by nothing.
+class TcxGridBandedColumnHeaderVertSizingEdgeViewInfo : public TcxGridColumnHeaderAreaViewInfo {
 public:
-  explicit TcxGridBandedColumnHeaderVertSizingEdgeViewInfo(TcxGridBandedColumnHeaderViewInfo* AHeader);
-  TcxGridBandedColumnHeaderViewInfo* Header() const { return FHeader; }
+  using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  TcxGridBandedColumnHeaderViewInfo* Header() const {
+    return static_cast<TcxGridBandedColumnHeaderViewInfo*>(ColumnHeaderViewInfo());
+  }
+  bool GetTakesTextSpace() override { return false; }
   int CalculateHeight() override { return 8; }
   // The full width of the cell.
   int CalculateWidth() override { return 0; }
   TcxAlignmentVert GetAlignmentVert() override { return vaBottom; }
-  // Placed at the bottom of the header cell, then moved down by half its height.
-  void Place(const TRect& ACellBounds);
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+  // At the bottom of the header cell, then moved down by half its height.
+  void Calculate(const TRect& ACellBounds, TRect& ATextAreaBounds) override;
+  // While the column can be sized in lines (an option changed since the layout counts).
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-
-private:
-  TcxGridBandedColumnHeaderViewInfo* FHeader;
+  // Its hit test names the edge itself: a press there sizes the column and does not click
+  // the header.
+  void InitHitTest(TcxCustomGridHitTest* AHitTest) override { TcxCustomGridCellViewInfo::InitHitTest(AHitTest); }
 };
 
 // The band header cell above the band's columns.
@@ -914,6 +915,13 @@ protected:
   virtual void DrawInnerLines();
 };
 
+// The height of a banded view's column headers: every line of the band that has the most.
+class TcxGridBandedHeaderViewInfoSpecific : public TcxGridHeaderViewInfoSpecific {
+public:
+  using TcxGridHeaderViewInfoSpecific::TcxGridHeaderViewInfoSpecific;
+  int GetItemHeight() override;
+};
+
 // The header of a banded view: the band headers over the bands' column header rows. The
 // column header cells are its items; the bands view info places them.
 class TcxGridBandedHeaderViewInfo : public TcxGridHeaderViewInfo {
@@ -934,7 +942,9 @@ public:
   // The column header cells as in the table view, then the bands, sideways only.
   void Offset(int DX, int DY) override;
   // Only without left-fixed bands the header moves with the horizontal scroll position.
-  bool GetScrollsHorizontally();
+  bool GetScrollsHorizontally() override;
+  // As wide as the rows: the right-fixed bands end where the rows end.
+  void GetPartBounds(TRect& ABounds) override;
   // HeaderAutoHeight and HeaderHeight only while every band is one line high.
   bool GetItemsAutoHeight() override;
   bool GetHasFixedHeight() override;
@@ -947,7 +957,7 @@ public:
   void CalculateAutoWidths() override;
 
 protected:
-  std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast) override;
+  std::unique_ptr<TcxGridColumnHeaderViewInfo> GetItemClass(TcxGridColumn* AColumn) override;
 
 private:
   TcxGridBandedTableViewInfo* FBandedViewInfo;
@@ -1012,7 +1022,8 @@ public:
   bool CanOffset(int ARecordDelta, int DX, int DY) override;
 
 protected:
-  std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo() override;
+  std::unique_ptr<TcxGridHeaderViewInfo> GetHeaderViewInfoClass() override;
+  std::unique_ptr<TcxGridHeaderViewInfoSpecific> GetHeaderSpecificClass(TcxGridHeaderViewInfo* AHeader) override;
   std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo() override;
 
 private:
@@ -1024,12 +1035,14 @@ private:
 
 // The bands in three passes (left-fixed, right-fixed, unfixed), so that nothing scrolled
 // beneath a fixed band draws over it.
-class TcxGridBandedHeaderPainter : public TcxCustomGridCellPainter {
+class TcxGridBandedHeaderPainter : public TcxGridHeaderPainter {
 public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  using TcxGridHeaderPainter::TcxGridHeaderPainter;
 
 protected:
   void DoPaint() override;
+  // The bands paint their headers and their column headers.
+  void DrawItems() override { DrawBands(); }
   virtual void DrawBands();
 };
 
@@ -1165,7 +1178,7 @@ public:
   TRect GetArrowsClientBounds() override;
 
 protected:
-  bool FindHeaderZone(TPoint P, int& AZone) override;
+  std::unique_ptr<TcxGridColumnContainerZone> FindHeaderZone(TPoint P) override;
   void ChangeColumnPosition() override;
 
 private:

@@ -526,7 +526,7 @@ TBitmap* TcxCustomGridIndicatorItemViewInfo::GetBackgroundBitmap() { return View
 TBitmap* TcxGridIndicatorViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbBackground); }
 TBitmap* TcxGridGroupByBoxViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbGroupByBox); }
 TBitmap* TcxGridFilterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFilterBox); }
-TBitmap* TcxGridFooterCellViewInfo::GetBackgroundBitmap() { return FContainer->GetBackgroundBitmap(); }
+TBitmap* TcxGridFooterCellViewInfo::GetBackgroundBitmap() { return Container()->GetBackgroundBitmap(); }
 TBitmap* TcxGridFooterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
 // A selected cell shows the selection colour instead.
 TBitmap* TcxGridTableDataCellViewInfo::GetBackgroundBitmap() {
@@ -554,6 +554,50 @@ bool TcxGridTableCellViewInfo::CustomDrawBackground(TcxCanvas* ACanvas) {
   return GridView()->DoCustomDrawPartBackground(ACanvas, this);
 }
 
+// ---------------------------------------------------------------- parts
+
+TcxCustomGridPartViewInfo::TcxCustomGridPartViewInfo(TcxGridTableViewInfo* AGridViewInfo)
+    : TcxGridTableCellViewInfo(AGridViewInfo) {}
+
+TcxCustomGridPartViewInfo::~TcxCustomGridPartViewInfo() {
+  if (!FStacked) return;
+  auto& Parts = GridViewInfo()->FParts;
+  Parts.erase(std::remove(Parts.begin(), Parts.end(), this), Parts.end());
+}
+
+void TcxCustomGridPartViewInfo::AfterConstruction() {
+  TcxGridTableCellViewInfo::AfterConstruction();
+  if (GetIsStacked() && !FStacked) {
+    GridViewInfo()->FParts.push_back(this);
+    FStacked = true;
+  }
+}
+
+void TcxCustomGridPartViewInfo::GetPartBounds(TRect& ABounds) { GridViewInfo()->CalculatePartBounds(this, ABounds); }
+
+void TcxCustomGridPartViewInfo::CalculateHidden() {
+  FCalculatedHeight = 0;
+  Bounds = TRect();
+}
+
+void TcxCustomGridPartViewInfo::CalculateShown() {
+  FCalculatedHeight = CalculateHeight();
+  TRect R;
+  GetPartBounds(R);
+  Calculate(R.Left, R.Top, R.Width(), R.Height());
+}
+
+void TcxCustomGridPartViewInfo::CalculatePart() {
+  if (IsVisible() || GetCalculatesWhenHidden())
+    CalculateShown();
+  else
+    CalculateHidden();
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridPartViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxCustomGridPartPainter>(ACanvas, this);
+}
+
 bool TcxCustomGridIndicatorItemViewInfo::HasCustomDraw() { return GridView()->HasCustomDrawIndicatorCell(); }
 
 bool TcxCustomGridIndicatorItemViewInfo::CustomDraw(TcxCanvas* ACanvas) {
@@ -575,62 +619,206 @@ bool TcxGridTableDataCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
 }
 
 
-namespace {
-class TcxGridColumnHeaderPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+// ---------------------------------------------------------------- column header painters
 
-protected:
-  void DoPaint() override {
-    auto* V = static_cast<TcxGridColumnHeaderViewInfo*>(ViewInfo());
-    if (!V->DoCustomDraw(Canvas())) PaintHeader(V);
-    // Held down by the mouse: the look's pressed marking over the cell (the plain looks
-    // invert it; a themed header showed the state already).
-    if (IsMainCanvasInUse() && V->IsPressed()) V->GridView()->GetPainter()->InvertHeader(Canvas(), V->Bounds);
+void TcxGridColumnHeaderSortingMarkPainter::DoPaint() {
+  TcxGridColumnHeaderAreaViewInfo* V = ViewInfo();
+  V->GridView()->GetPainter()->DrawSortArrow(Canvas(), V->Bounds, V->Column()->SortOrder() == soAscending);
+}
+
+void TcxGridColumnHeaderFilterButtonPainter::DoPaint() {
+  auto* V = static_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(ViewInfo());
+  V->GridView()->GetPainter()->DrawFilterDropDownButton(Canvas(), V->Bounds, V->GetButtonState(IsMainCanvasInUse()),
+                                                        V->IsActive());
+}
+
+void TcxGridColumnHeaderGlyphPainter::DoPaint() {
+  TcxGridColumnHeaderAreaViewInfo* V = ViewInfo();
+  Canvas()->DrawGlyph(V->Bounds.Left, V->Bounds.Top, V->Column()->HeaderGlyph(), true, clNone);
+}
+
+void TcxGridColumnHeaderPainter::DoPaint() {
+  TcxGridColumnHeaderViewInfo* V = ViewInfo();
+  if (!V->DoCustomDraw(Canvas())) DrawContent();
+  if (IsMainCanvasInUse() && V->GetIsPressed()) DrawPressed();
+}
+
+void TcxGridColumnHeaderPainter::DrawContent() {
+  TcxGridColumnHeaderViewInfo* V = ViewInfo();
+  // Drawn elsewhere than on the view (the picture of a dragged header) the header is at
+  // rest: neither hot nor pressed, its filter button too.
+  const bool OnView = IsMainCanvasInUse();
+  TcxButtonState State = !OnView ? cxbsNormal : V->GetIsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
+  V->GridView()->GetPainter()->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), V->GetBorders(),
+                                          State, V->AlignmentHorz, V->AlignmentVert, V->MultiLinePainting,
+                                          V->GetShowEndEllipsis(), V->Text, V->Params.Font, V->Params.TextColor,
+                                          V->Params.Color, V->BackgroundBitmapDrawer());
+  DrawAreas();
+}
+
+void TcxGridColumnHeaderPainter::DrawAreas() {
+  TcxGridColumnHeaderViewInfo* V = ViewInfo();
+  for (int I = 0; I < V->AreaCount(); ++I) V->Areas(I)->Paint(Canvas());
+}
+
+void TcxGridColumnHeaderPainter::DrawPressed() {
+  TcxGridColumnHeaderViewInfo* V = ViewInfo();
+  V->GridView()->GetPainter()->InvertHeader(Canvas(), V->Bounds);
+}
+
+
+// ---------------------------------------------------------------- column strips
+
+TcxGridColumnContainerViewInfo::TcxGridColumnContainerViewInfo(TcxGridTableViewInfo* AGridViewInfo)
+    : TcxCustomGridPartViewInfo(AGridViewInfo) {}
+
+TcxGridColumnContainerViewInfo::~TcxGridColumnContainerViewInfo() = default;
+
+void TcxGridColumnContainerViewInfo::CreateItems() {
+  const int Count = GetColumnCount();
+  for (int I = 0; I < Count; ++I) FItems.push_back(GetItemClass(GetColumn(I)));
+}
+
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridColumnContainerViewInfo::GetItemClass(TcxGridColumn* AColumn) {
+  auto Item = std::make_unique<TcxGridColumnHeaderViewInfo>(this, AColumn);
+  Item->AfterConstruction();
+  return Item;
+}
+
+TcxGridColumnHeaderViewInfo* TcxGridColumnContainerViewInfo::FindItem(TcxGridColumn* AColumn) const {
+  for (auto& Item : FItems)
+    if (Item->Column() == AColumn) return Item.get();
+  return nullptr;
+}
+
+int TcxGridColumnContainerViewInfo::ItemHeight() {
+  if (FItemHeight < 0) FItemHeight = CalculateItemHeight();
+  return FItemHeight;
+}
+
+int TcxGridColumnContainerViewInfo::CalculateItemHeight() {
+  TcxViewParams P;
+  GetViewParams(P);
+  return GetCanvas()->FontHeight(P.Font ? P.Font : GetCanvas()->Font()) + 4 +
+         2 * GridView()->GetPainter()->HeaderEdgeWidth();
+}
+
+int TcxGridColumnContainerViewInfo::GetColumnMinWidth(TcxGridColumn* AColumn) { return AColumn->MinWidth(); }
+
+int TcxGridColumnContainerViewInfo::GetColumnWidth(TcxGridColumn* AColumn) { return AColumn->Width(); }
+
+TcxHeaderNeighbors TcxGridColumnContainerViewInfo::GetColumnNeighbors(TcxGridColumn* AColumn) {
+  (void)AColumn;
+  return {};
+}
+
+int TcxGridColumnContainerViewInfo::GetColumnIndent(TcxGridColumn* AColumn) {
+  return AColumn->VisibleIndex() == 0 ? GridViewInfo()->GetFirstColumnIndent() : 0;
+}
+
+TRect TcxGridColumnContainerViewInfo::GetZoneAreaBounds() {
+  TRect R = Bounds;
+  R.Right = GridViewInfo()->ClientBounds().Right;
+  return R;
+}
+
+std::unique_ptr<TcxGridColumnContainerZone> TcxGridColumnContainerViewInfo::GetZone(TPoint P) {
+  if (!IsVisible() || !PtInRect(GetZoneAreaBounds(), P)) return nullptr;
+  // A point left of an item's middle drops before that item.
+  for (int I = 0; I < Count(); ++I) {
+    const TRect& R = Items(I)->Bounds;
+    if (P.X < (R.Left + R.Right) / 2) return std::make_unique<TcxGridColumnContainerZone>(I);
   }
+  return std::make_unique<TcxGridColumnContainerZone>(Count());
+}
 
-  void PaintHeader(TcxGridColumnHeaderViewInfo* V) {
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
-    // Drawn elsewhere than on the view (the picture of a dragged header) the header is at
-    // rest: neither hot nor pressed, its filter button too.
-    const bool OnView = IsMainCanvasInUse();
-    TcxButtonState State = !OnView ? cxbsNormal : V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
-    P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), V->GetBorders(), State,
-                  V->AlignmentHorz, V->AlignmentVert, V->MultiLinePainting, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
-                  V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
-    if (V->HasSortingMark())
-      P->DrawSortArrow(Canvas(), V->SortingMarkBounds(), V->Column()->SortOrder() == soAscending);
-    if (V->HasGlyph()) {
-      const TRect G = V->GlyphBounds();
-      Canvas()->DrawGlyph(G.Left, G.Top, V->Column()->HeaderGlyph(), true, clNone);
+void TcxGridColumnContainerViewInfo::ResetCalculatedParams() {
+  TcxCustomGridPartViewInfo::ResetCalculatedParams();
+  for (auto& Item : FItems) Item->ResetCalculatedParams();
+}
+
+void TcxGridColumnContainerViewInfo::Offset(int DX, int DY) {
+  TcxCustomGridPartViewInfo::Offset(DX, DY);
+  for (auto& Item : FItems) Item->Offset(DX, DY);
+}
+
+TcxCustomGridHitTest* TcxGridColumnContainerViewInfo::GetHitTest(TPoint P) {
+  if (!IsVisible()) return nullptr;
+  for (auto& Item : FItems)
+    if (TcxCustomGridHitTest* H = Item->GetHitTest(P)) return H;
+  return TcxCustomGridCellViewInfo::GetHitTest(P);
+}
+
+// ---------------------------------------------------------------- column header areas
+
+TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo(TcxGridColumnHeaderViewInfo* AColumnHeaderViewInfo)
+    : TcxGridTableCellViewInfo(AColumnHeaderViewInfo->GridViewInfo()), FColumnHeaderViewInfo(AColumnHeaderViewInfo) {}
+
+TcxGridColumn* TcxGridColumnHeaderAreaViewInfo::Column() const { return FColumnHeaderViewInfo->Column(); }
+
+void TcxGridColumnHeaderAreaViewInfo::Calculate(const TRect& ACellBounds, TRect& ATextAreaBounds) {
+  const bool TakesText = GetTakesTextSpace();
+  TRect R = TakesText ? ATextAreaBounds : ACellBounds;
+  const int W = CalculateWidth(), H = CalculateHeight();
+  if (W != 0) switch (GetAlignmentHorz()) {
+      case taRightJustify:
+        R.Left = R.Right - W;
+        if (TakesText) ATextAreaBounds.Right = R.Left;
+        break;
+      case taCenter:
+        R.Left += (R.Width() - W) / 2;
+        R.Right = R.Left + W;
+        break;
+      default:
+        R.Right = R.Left + W;
+        if (TakesText) ATextAreaBounds.Left = R.Right;
+        break;
     }
-    if (V->HasFilterButton()) {
-      TcxGridTableController* C = V->GridView()->Controller();
-      // A grouped column shown in the header row too has a button in each place: only the
-      // one whose list is open is pressed.
-      bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->OwnerButton() == V;
-      bool Filtered = V->GridView()->DataController()->Filter()->FindItemByItemLink(V->Column()) != nullptr;
-      const TcxButtonState State = !OnView ? cxbsNormal
-                                   : Open  ? cxbsPressed
-                                   : C->IsFilterButtonHot(V->Column(), V->ContainerKind()) ? cxbsHot
-                                                                                           : cxbsNormal;
-      P->DrawFilterDropDownButton(Canvas(), V->FilterButtonBounds(), State, Filtered);
+  if (H != 0) switch (GetAlignmentVert()) {
+      case vaBottom: R.Top = R.Bottom - H; break;
+      case vaCenter:
+        R.Top += (R.Height() - H) / 2;
+        R.Bottom = R.Top + H;
+        break;
+      default: R.Bottom = R.Top + H; break;
     }
-  }
-};
+  TcxGridTableCellViewInfo::Calculate(R.Left, R.Top, R.Width(), R.Height());
+}
 
-class TcxGridNoPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+void TcxGridColumnHeaderAreaViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
+  FColumnHeaderViewInfo->InitHitTest(AHitTest);
+}
 
-protected:
-  void DoPaint() override {}
-};
-}  // namespace
+template <class THitTest>
+THitTest* TcxGridColumnHeaderAreaViewInfo::MakeColumnHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<THitTest>(P);
+  H->GridView = GridView();
+  H->Column = Column();
+  H->ColumnContainerKind = FColumnHeaderViewInfo->ContainerKind();
+  return H;
+}
 
-// ---------------------------------------------------------------- column header
+int TcxGridColumnHeaderSortingMarkViewInfo::CalculateHeight() { return GridView()->GetPainter()->SortArrowSize().cy; }
+int TcxGridColumnHeaderSortingMarkViewInfo::CalculateWidth() { return GridView()->GetPainter()->SortArrowSize().cx; }
 
-TcxGridColumnHeaderViewInfo::~TcxGridColumnHeaderViewInfo() {
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderSortingMarkViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridColumnHeaderSortingMarkPainter>(ACanvas, this);
+}
+
+void TcxGridColumnHeaderHorzSizingEdgeViewInfo::Calculate(const TRect& ACellBounds, TRect& ATextAreaBounds) {
+  TcxGridColumnHeaderAreaViewInfo::Calculate(ACellBounds, ATextAreaBounds);
+  // 4 pixels inside the cell and 4 over the next one: the edge is asked before the next
+  // cell is.
+  Offset(CalculateWidth() / 2, 0);
+}
+
+TcxCustomGridHitTest* TcxGridColumnHeaderHorzSizingEdgeViewInfo::MakeHitTest(TPoint P) {
+  // An option changed since the layout counts at once.
+  if (!ColumnHeaderViewInfo()->GetHasSizingEdge()) return nullptr;
+  return MakeColumnHitTest<TcxGridColumnHeaderHorzSizingEdgeHitTest>(P);
+}
+
+TcxGridColumnHeaderFilterButtonViewInfo::~TcxGridColumnHeaderFilterButtonViewInfo() {
   // A view on its way out frees its view infos after its own table part is gone: its
   // controller, which outlives them, is reached through the base view.
   auto* C = dynamic_cast<TcxGridTableController*>(
@@ -638,112 +826,170 @@ TcxGridColumnHeaderViewInfo::~TcxGridColumnHeaderViewInfo() {
   if (C && C->HasFilterPopup() && C->FilterPopup()->OwnerButton() == this) C->FilterPopup()->SetOwnerButton(nullptr);
 }
 
-TcxHeaderNeighbors TcxGridColumnHeaderViewInfo::Neighbors() const {
-  TcxHeaderNeighbors Result;
-  if (!FFirst) Result.Include(hnLeft);
-  if (!FLast) Result.Include(hnRight);
-  return Result;
+int TcxGridColumnHeaderFilterButtonViewInfo::CalculateHeight() { return GridView()->GetPainter()->FilterButtonSize().cy; }
+int TcxGridColumnHeaderFilterButtonViewInfo::CalculateWidth() { return GridView()->GetPainter()->FilterButtonSize().cx; }
+
+bool TcxGridColumnHeaderFilterButtonViewInfo::IsActive() {
+  return GridView()->DataController()->Filter()->FindItemByItemLink(Column()) != nullptr;
 }
 
-bool TcxGridColumnHeaderViewInfo::HasSortingMark() const { return FColumn->SortOrder() != soNone; }
+TcxButtonState TcxGridColumnHeaderFilterButtonViewInfo::GetButtonState(bool AOnView) {
+  if (!AOnView) return cxbsNormal;
+  TcxGridTableController* C = GridView()->Controller();
+  // A grouped column shown in the header row too has a button in each place: only the one
+  // whose list is open is pressed.
+  if (C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->OwnerButton() == this) return cxbsPressed;
+  return C->IsFilterButtonHot(Column(), ColumnHeaderViewInfo()->ContainerKind()) ? cxbsHot : cxbsNormal;
+}
 
-bool TcxGridColumnHeaderViewInfo::HasFilterButton() const {
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderFilterButtonViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridColumnHeaderFilterButtonPainter>(ACanvas, this);
+}
+
+TcxCustomGridHitTest* TcxGridColumnHeaderFilterButtonViewInfo::MakeHitTest(TPoint P) {
+  if (!ColumnHeaderViewInfo()->GetHasFilterButton()) return nullptr;
+  return MakeColumnHitTest<TcxGridColumnHeaderFilterButtonHitTest>(P);
+}
+
+TAlignment TcxGridColumnHeaderGlyphViewInfo::GetAlignmentHorz() { return Column()->HeaderGlyphAlignmentHorz(); }
+TcxAlignmentVert TcxGridColumnHeaderGlyphViewInfo::GetAlignmentVert() { return Column()->HeaderGlyphAlignmentVert(); }
+int TcxGridColumnHeaderGlyphViewInfo::CalculateHeight() { return Column()->HeaderGlyph()->Height(); }
+int TcxGridColumnHeaderGlyphViewInfo::CalculateWidth() { return Column()->HeaderGlyph()->Width(); }
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderGlyphViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridColumnHeaderGlyphPainter>(ACanvas, this);
+}
+
+// ---------------------------------------------------------------- column header
+
+TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo(TcxGridColumnContainerViewInfo* AContainer,
+                                                         TcxGridColumn* AColumn)
+    : TcxGridTableCellViewInfo(AContainer->GridViewInfo()), FColumn(AColumn), FContainer(AContainer) {}
+
+TcxGridColumnHeaderViewInfo::~TcxGridColumnHeaderViewInfo() = default;
+
+void TcxGridColumnHeaderViewInfo::AfterConstruction() {
+  TcxGridTableCellViewInfo::AfterConstruction();
+  EnumAreas([this](std::unique_ptr<TcxGridColumnHeaderAreaViewInfo> AArea) { FAreas.push_back(std::move(AArea)); });
+}
+
+void TcxGridColumnHeaderViewInfo::EnumAreas(
+    const std::function<void(std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>)>& AAdd) {
+  if (GetHasSizingEdge()) AAdd(std::make_unique<TcxGridColumnHeaderHorzSizingEdgeViewInfo>(this));
+  if (GetHasFilterButton()) AAdd(std::make_unique<TcxGridColumnHeaderFilterButtonViewInfo>(this));
+  if (GetHasSortingMark()) AAdd(std::make_unique<TcxGridColumnHeaderSortingMarkViewInfo>(this));
+  if (GetHasGlyph()) AAdd(std::make_unique<TcxGridColumnHeaderGlyphViewInfo>(this));
+}
+
+TcxHeaderNeighbors TcxGridColumnHeaderViewInfo::Neighbors() const { return FContainer->GetColumnNeighbors(FColumn); }
+
+bool TcxGridColumnHeaderViewInfo::GetHasSortingMark() const { return FColumn->SortOrder() != soNone; }
+
+bool TcxGridColumnHeaderViewInfo::GetHasFilterButton() const {
   if (!FColumn->GridView()->OptionsCustomize()->ColumnFiltering() || !FColumn->Options().Filtering) return false;
   // Only an editor that can filter its values (a picture or a blob cannot) offers the list.
   TcxCustomEditProperties* P = FColumn->GetProperties();
   return P != nullptr && (P->GetSupportedOperations() & 4) != 0;
 }
 
-TcxGridColumnHeaderViewInfo::TAreas TcxGridColumnHeaderViewInfo::CalculateAreas() {
-  TAreas A;
-  TRect Text = TcxCustomGridCellViewInfo::TextAreaBounds();
-  // A mark of that size at the right of what is left of the text area, centred down it (a
-  // height of 0 takes the whole height).
-  auto PlaceRight = [&Text](TSize ASize) {
-    TRect R = Text;
-    R.Left = R.Right - ASize.cx;
-    Text.Right = R.Left;
-    if (ASize.cy != 0) {
-      R.Top = Text.Top + (Text.Height() - ASize.cy) / 2;
-      R.Bottom = R.Top + ASize.cy;
-    }
-    return R;
-  };
-  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
-  bool LeftArea = false, RightArea = false;
-  if (HasFilterButton()) {
-    A.FilterButton = PlaceRight(P->FilterButtonSize());
-    RightArea = true;
-  }
-  if (HasSortingMark()) {
-    A.SortingMark = PlaceRight(P->SortArrowSize());
-    RightArea = true;
-  }
-  if (HasGlyph()) {
-    TBitmap* G = FColumn->HeaderGlyph();
-    const int W = G->Width(), H = G->Height();
-    TRect R = Text;
-    switch (FColumn->HeaderGlyphAlignmentHorz()) {
-      case taRightJustify:
-        R.Left = Text.Right - W;
-        Text.Right = R.Left;
-        RightArea = true;
-        break;
-      case taCenter: R.Left = Text.Left + (Text.Width() - W) / 2; break;
-      default:
-        R.Left = Text.Left;
-        Text.Left = R.Left + W;
-        LeftArea = true;
-        break;
-    }
-    R.Right = R.Left + W;
-    switch (FColumn->HeaderGlyphAlignmentVert()) {
-      case vaBottom: R.Top = Text.Bottom - H; break;
-      case vaCenter: R.Top = Text.Top + (Text.Height() - H) / 2; break;
-      default: R.Top = Text.Top; break;
-    }
-    R.Bottom = R.Top + H;
-    A.Glyph = R;
-  }
-  if (LeftArea) Text.Left += 2;
-  if (RightArea) Text.Right -= 2;
-  A.Text = Text;
-  return A;
-}
-
-TRect TcxGridColumnHeaderViewInfo::FilterButtonBounds() { return CalculateAreas().FilterButton; }
-
-TRect TcxGridColumnHeaderViewInfo::SortingMarkBounds() { return CalculateAreas().SortingMark; }
-
-bool TcxGridColumnHeaderViewInfo::HasGlyph() const {
+bool TcxGridColumnHeaderViewInfo::GetHasGlyph() const {
   TcxGridColumn* C = FColumn;
   return C->HeaderGlyph() && !C->HeaderGlyph()->Empty();
 }
 
-TRect TcxGridColumnHeaderViewInfo::GlyphBounds() { return CalculateAreas().Glyph; }
+TcxGridColumnHeaderFilterButtonViewInfo* TcxGridColumnHeaderViewInfo::FilterButton() const {
+  return FindArea<TcxGridColumnHeaderFilterButtonViewInfo>();
+}
 
-TRect TcxGridColumnHeaderViewInfo::TextAreaBounds() { return CalculateAreas().Text; }
+// The rectangles of the areas, empty for an area the cell does not have.
+TRect TcxGridColumnHeaderViewInfo::FilterButtonBounds() {
+  auto* A = FilterButton();
+  return A ? A->Bounds : TRect();
+}
+
+TRect TcxGridColumnHeaderViewInfo::SortingMarkBounds() {
+  auto* A = FindArea<TcxGridColumnHeaderSortingMarkViewInfo>();
+  return A ? A->Bounds : TRect();
+}
+
+TRect TcxGridColumnHeaderViewInfo::GlyphBounds() {
+  auto* A = FindArea<TcxGridColumnHeaderGlyphViewInfo>();
+  return A ? A->Bounds : TRect();
+}
+
+bool TcxGridColumnHeaderViewInfo::GetHasSizingEdge() { return ContainerKind() == cckHeader && FColumn->CanHorzSize(); }
+
+TRect TcxGridColumnHeaderViewInfo::SizingEdgeBounds() {
+  auto* A = FindArea<TcxGridColumnHeaderHorzSizingEdgeViewInfo>();
+  return A ? A->Bounds : TRect();
+}
+
+bool TcxGridColumnHeaderViewInfo::HasLeftArea() {
+  for (auto& A : FAreas)
+    if (A->GetTakesTextSpace() && A->GetAlignmentHorz() == taLeftJustify) return true;
+  return false;
+}
+
+bool TcxGridColumnHeaderViewInfo::HasRightArea() {
+  for (auto& A : FAreas)
+    if (A->GetTakesTextSpace() && A->GetAlignmentHorz() == taRightJustify) return true;
+  return false;
+}
+
+void TcxGridColumnHeaderViewInfo::CalculateTextArea() {
+  // The areas are placed in list order against what is left of the text area; the caption
+  // then keeps 2 pixels from the areas on either side.
+  FTextAreaBounds = TcxGridTableCellViewInfo::TextAreaBounds();
+  for (auto& A : FAreas) A->Calculate(Bounds, FTextAreaBounds);
+  if (HasLeftArea()) FTextAreaBounds.Left += 2;
+  if (HasRightArea()) FTextAreaBounds.Right -= 2;
+}
+
+void TcxGridColumnHeaderViewInfo::UpdateVisibility(int ALeft, int AWidth) {
+  const TRect Client = GridViewInfo()->ClientBounds();
+  Visible = ALeft < Client.Right && Client.Left < ALeft + AWidth;
+}
+
+void TcxGridColumnHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  if (AWidth == -1) AWidth = CalculateWidth();
+  UpdateVisibility(ALeftBound, AWidth);
+  TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  CalculateTextArea();
+}
+
+void TcxGridColumnHeaderViewInfo::CalculateParams() {
+  TcxGridTableCellViewInfo::CalculateParams();
+  CalculateTextArea();
+}
+
+void TcxGridColumnHeaderViewInfo::ResetCalculatedParams() {
+  TcxGridTableCellViewInfo::ResetCalculatedParams();
+  for (auto& A : FAreas) A->ResetCalculatedParams();
+}
+
+void TcxGridColumnHeaderViewInfo::Offset(int DX, int DY) {
+  TcxGridTableCellViewInfo::Offset(DX, DY);
+  OffsetRect(FTextAreaBounds, DX, DY);
+  for (auto& A : FAreas) A->Offset(DX, DY);
+}
 
 int TcxGridColumnHeaderViewInfo::GetBestFitWidth() {
   CalculateParams();
   TcxCanvas* Canvas = GetCanvas();
   if (Params.Font) Canvas->SetFont(Params.Font);
-  TcxCustomLookAndFeelPainterClass P = GridView()->GetPainter();
-  const TAlignment GlyphAlignment = FColumn->HeaderGlyphAlignmentHorz();
-  const bool LeftArea = HasGlyph() && GlyphAlignment == taLeftJustify;
-  const bool RightArea = HasSortingMark() || HasFilterButton() || (HasGlyph() && GlyphAlignment == taRightJustify);
   int Width = GetBorderWidthIfShown(bLeft) + GetBorderWidthIfShown(bRight) + Canvas->TextWidth(Text) + 4;
-  if (LeftArea) Width += 2;
-  if (RightArea) Width += 2;
-  if (HasSortingMark()) Width += P->SortArrowSize().cx;
-  if (HasFilterButton()) Width += P->FilterButtonSize().cx;
-  if (HasGlyph()) Width += FColumn->HeaderGlyph()->Width();
+  if (HasLeftArea()) Width += 2;
+  if (HasRightArea()) Width += 2;
+  for (auto& A : FAreas)
+    if (A->GetTakesTextSpace()) Width += A->CalculateWidth();
   return Width;
 }
 
 int TcxGridColumnHeaderViewInfo::CalculateHeight() {
   int TextHeight;
   if (GetMultiLine() && Bounds.Width() > 0) {
+    // Measured in the text area of the bounds the cell has now.
+    CalculateTextArea();
     TRect R = TextAreaBounds();
     R.Bottom = R.Top + 1;
     if (Params.Font) GetCanvas()->SetFont(Params.Font);
@@ -754,7 +1000,9 @@ int TcxGridColumnHeaderViewInfo::CalculateHeight() {
   return TextHeight + 4 + 2 * GetBorderWidth(bTop);
 }
 
-int TcxGridColumnHeaderViewInfo::CalculateWidth() { return AssignedWidth >= 0 ? AssignedWidth : FColumn->Width(); }
+int TcxGridColumnHeaderViewInfo::CalculateWidth() {
+  return AssignedWidth >= 0 ? AssignedWidth : FContainer->GetColumnWidth(FColumn);
+}
 
 TAlignment TcxGridColumnHeaderViewInfo::GetAlignmentHorz() { return FColumn->HeaderAlignmentHorz(); }
 TcxAlignmentVert TcxGridColumnHeaderViewInfo::GetAlignmentVert() { return FColumn->HeaderAlignmentVert(); }
@@ -780,7 +1028,7 @@ void TcxGridColumnHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetHeaderParams(FColumn, AParams);
 }
 
-bool TcxGridColumnHeaderViewInfo::GetMultiLine() { return GridViewInfo()->HeaderViewInfo()->GetItemsAutoHeight(); }
+bool TcxGridColumnHeaderViewInfo::GetMultiLine() { return FContainer->GetItemsAutoHeight(); }
 
 bool TcxGridColumnHeaderViewInfo::GetMultiLinePainting() {
   return TcxGridTableCellViewInfo::GetMultiLinePainting() || GridViewInfo()->HeaderViewInfo()->GetItemsMultiLinePainting();
@@ -791,7 +1039,7 @@ bool TcxGridColumnHeaderViewInfo::IsHot() {
   return C->HotColumn() == FColumn && C->HotColumnKind() == ContainerKind();
 }
 
-bool TcxGridColumnHeaderViewInfo::IsPressed() {
+bool TcxGridColumnHeaderViewInfo::GetIsPressed() {
   return State() == gcsPressed || GridView()->Controller()->PressedColumn() == FColumn;
 }
 
@@ -800,14 +1048,6 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderViewInfo::CreatePai
 }
 
 TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
-  // A grouped header in the group-by box has its filter button as in the header row.
-  if (PtInRect(FilterButtonBounds(), P)) {
-    auto* H = GridHitTests().Instance<TcxGridColumnHeaderFilterButtonHitTest>(P);
-    H->GridView = GridView();
-    H->Column = FColumn;
-    H->ColumnContainerKind = ContainerKind();
-    return H;
-  }
   auto* H = GridHitTests().Instance<TcxGridColumnHeaderHitTest>(P);
   H->GridView = GridView();
   H->Column = FColumn;
@@ -825,7 +1065,7 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
     return true;
   }
   if (dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(AHitTest)) {
-    View->Controller()->FilterPopup()->PopupFor(this);
+    View->Controller()->FilterPopup()->PopupFor(FilterButton());
     return true;
   }
   // The second press of a double click is not another click: the first press already
@@ -836,25 +1076,77 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
   return true;
 }
 
+// ---------------------------------------------------------------- column strip painters
+
+void TcxGridColumnContainerPainter::DrawContent() {
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  Canvas()->IntersectClipRect(GetContentClipBounds());
+  try {
+    if (DrawItemsFirst()) {
+      DrawItems();
+      DrawContainerContent();
+    } else {
+      DrawContainerContent();
+      DrawItems();
+    }
+  } catch (...) {
+    Canvas()->SetClipRegion(*Saved, rcmCopy);
+    throw;
+  }
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
+}
+
+void TcxGridColumnContainerPainter::DrawItems() {
+  TcxGridColumnContainerViewInfo* V = ViewInfo();
+  for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint(Canvas());
+}
+
+bool TcxGridHeaderPainter::DrawItemsFirst() { return ViewInfo()->GridView()->GetPainter()->HeaderItemsPaintedFirst(); }
+
+void TcxGridHeaderPainter::DrawContainerContent() {
+  // A handler that leaves the drawing to the header changes its colours for this painting
+  // only.
+  TcxViewParams Saved;
+  ViewInfo()->SaveParams(Saved);
+  ViewInfo()->DoCustomDrawBackground(Canvas());
+  ViewInfo()->RestoreParams(Saved);
+}
+
+TRect TcxGridHeaderPainter::GetContentClipBounds() {
+  TRect R = ViewInfo()->Bounds;
+  R.Left -= ViewInfo()->GridViewInfo()->GetFirstColumnIndent();
+  return R;
+}
+
 // ---------------------------------------------------------------- header
 
-TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxGridTableCellViewInfo(AGridViewInfo) {}
+int TcxGridHeaderViewInfoSpecific::GetItemHeight() { return FContainerViewInfo->ItemHeight(); }
 
-void TcxGridHeaderViewInfo::CreateItems() {
-  TcxGridTableView* View = GridView();
-  int Count = View->VisibleColumnCount();
-  for (int I = 0; I < Count; ++I) FItems.push_back(CreateItem(View->VisibleColumns(I), I == 0, I == Count - 1));
+TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo)
+    : TcxGridColumnContainerViewInfo(AGridViewInfo) {}
+
+TcxGridHeaderViewInfo::~TcxGridHeaderViewInfo() = default;
+
+void TcxGridHeaderViewInfo::AfterConstruction() {
+  TcxGridColumnContainerViewInfo::AfterConstruction();
+  FSpecific = GridViewInfo()->GetHeaderSpecificClass(this);
 }
 
-std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridHeaderViewInfo::CreateItem(TcxGridColumn* AColumn, bool AFirst,
-                                                                               bool ALast) {
-  return std::make_unique<TcxGridColumnHeaderViewInfo>(GridViewInfo(), AColumn, AFirst, ALast);
+void TcxGridHeaderViewInfo::GetPartBounds(TRect& ABounds) {
+  TcxGridColumnContainerViewInfo::GetPartBounds(ABounds);
+  OffsetRect(ABounds, GridViewInfo()->GetFirstColumnIndent(), 0);
 }
 
-TcxGridColumnHeaderViewInfo* TcxGridHeaderViewInfo::FindItem(TcxGridColumn* AColumn) const {
-  for (auto& Item : FItems)
-    if (Item->Column() == AColumn) return Item.get();
-  return nullptr;
+TcxGridColumn* TcxGridHeaderViewInfo::GetColumn(int AIndex) { return GridView()->VisibleColumns(AIndex); }
+
+int TcxGridHeaderViewInfo::GetColumnCount() { return GridView()->VisibleColumnCount(); }
+
+TcxHeaderNeighbors TcxGridHeaderViewInfo::GetColumnNeighbors(TcxGridColumn* AColumn) {
+  TcxHeaderNeighbors Result;
+  const int Index = AColumn->VisibleIndex();
+  if (Index > 0) Result.Include(hnLeft);
+  if (Index < GetColumnCount() - 1) Result.Include(hnRight);
+  return Result;
 }
 
 bool TcxGridHeaderViewInfo::IsVisible() { return GridView()->OptionsView()->Header(); }
@@ -867,57 +1159,59 @@ bool TcxGridHeaderViewInfo::GetHasFixedHeight() { return GridView()->OptionsView
 
 bool TcxGridHeaderViewInfo::GetItemsMultiLinePainting() { return GridView()->OptionsView()->HeaderHeight() != 0; }
 
-int TcxGridHeaderViewInfo::ItemHeight() {
-  if (FItemHeight < 0) FItemHeight = CalculateItemHeight();
-  return FItemHeight;
-}
-
 int TcxGridHeaderViewInfo::CalculateItemHeight() {
   int H = GetHasFixedHeight() ? GridView()->OptionsView()->HeaderHeight() : 0;
   if (H == 0) {
-    for (auto& Item : FItems) {
+    for (int I = 0; I < Count(); ++I) {
+      TcxGridColumnHeaderViewInfo* Item = Items(I);
       Item->CalculateParams();
       // A wrapped caption is measured in the width the cell will have.
       Item->Bounds = Rect(0, 0, Item->CalculateWidth(), 1);
       H = std::max(H, Item->CalculateHeight());
     }
-    if (FItems.empty()) {
-      TcxViewParams P;
-      GetViewParams(P);
-      H = GetCanvas()->FontHeight(P.Font ? P.Font : GetCanvas()->Font()) + 4 +
-          2 * GridView()->GetPainter()->HeaderEdgeWidth();
-    }
+    if (Count() == 0) H = TcxGridColumnContainerViewInfo::CalculateItemHeight();
   }
   return H;
 }
 
-int TcxGridHeaderViewInfo::CalculateHeight() { return IsVisible() ? ItemHeight() : 0; }
+int TcxGridHeaderViewInfo::CalculateHeight() { return IsVisible() ? FSpecific->GetHeight() : 0; }
 
 int TcxGridHeaderViewInfo::CalculateWidth() {
   int W = 0;
-  for (auto& Item : FItems) W += Item->CalculateWidth();
+  for (int I = 0; I < Count(); ++I) W += Items(I)->CalculateWidth();
   return W;
 }
 
 void TcxGridHeaderViewInfo::CalculateAutoWidths() {
-  if (FItems.empty()) return;
-  TcxAutoWidthObject Calculator(int(FItems.size()));
-  for (auto& Item : FItems) {
+  if (Count() == 0) return;
+  TcxAutoWidthObject Calculator(Count());
+  for (int I = 0; I < Count(); ++I) {
+    TcxGridColumn* Column = Items(I)->Column();
     TcxAutoWidthItem* A = Calculator.AppendItem();
     // The minimum as set, also for a column the user may not size: automatic widths still
     // fit the view (a fixed column keeps its width anyway).
-    A->MinimumWidth = Item->Column()->AssignedMinWidth();
-    A->PreferredWidth = Item->Column()->Width();
-    A->KeepWidth = Item->Column()->IsBeingSized();
+    A->MinimumWidth = Column->AssignedMinWidth();
+    A->PreferredWidth = Column->Width();
+    A->KeepWidth = Column->IsBeingSized();
   }
   Calculator.TotalWidth = GridViewInfo()->ClientBounds().Width() - GridViewInfo()->GroupIndent();
   Calculator.Calculate();
-  for (size_t I = 0; I < FItems.size(); ++I) FItems[I]->AssignedWidth = Calculator.ItemAt(int(I))->ComputedWidth;
+  for (int I = 0; I < Count(); ++I) Items(I)->AssignedWidth = Calculator.ItemAt(I)->ComputedWidth;
+}
+
+void TcxGridHeaderViewInfo::ApplyAutoWidths() {
+  if (GetIsAutoWidth()) CalculateAutoWidths();
+}
+
+void TcxGridHeaderViewInfo::StoreAutoWidths() {
+  std::vector<std::pair<TcxGridColumn*, int>> Widths;
+  for (int I = 0; I < Count(); ++I) Widths.emplace_back(Items(I)->Column(), Items(I)->RealWidth());
+  cxSetWidthsInOneUpdate(GridView(), Widths);
 }
 
 void TcxGridHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   // Also a hidden header places its cells: the data cells take their columns from them.
-  if (GetIsAutoWidth()) CalculateAutoWidths();
+  ApplyAutoWidths();
   ItemHeight();
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   CalculateItems();
@@ -926,33 +1220,24 @@ void TcxGridHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth,
 void TcxGridHeaderViewInfo::CalculateItems() {
   const int ItemH = ItemHeight();
   int X = Bounds.Left;
-  for (auto& Item : FItems) {
+  for (int I = 0; I < Count(); ++I) {
+    TcxGridColumnHeaderViewInfo* Item = Items(I);
     int W = Item->CalculateWidth();
-    Item->Indent = Item.get() == FItems.front().get() ? GridViewInfo()->GroupIndent() : 0;
+    Item->Indent = GetColumnIndent(Item->Column());
     Item->Calculate(X - Item->Indent, Bounds.Top, W + Item->Indent, ItemH);
-    Item->Visible = IsVisible();
+    if (!IsVisible()) Item->Visible = false;
     X += W;
   }
 }
 
 void TcxGridHeaderViewInfo::Offset(int DX, int DY) {
-  TcxGridTableCellViewInfo::Offset(DX, DY);
-  for (auto& Item : FItems) Item->Offset(DX, DY);
+  TcxGridColumnContainerViewInfo::Offset(DX, DY);
+  if (!IsVisible()) return;
+  for (int I = 0; I < Count(); ++I) Items(I)->UpdateVisibility(Items(I)->Bounds.Left, Items(I)->Bounds.Width());
 }
 
-void TcxGridHeaderViewInfo::ResetCalculatedParams() {
-  TcxGridTableCellViewInfo::ResetCalculatedParams();
-  for (auto& Item : FItems) Item->ResetCalculatedParams();
-}
 
 void TcxGridHeaderViewInfo::GetViewParams(TcxViewParams& AParams) { GridView()->Styles()->GetHeaderParams(nullptr, AParams); }
-
-TcxCustomGridHitTest* TcxGridHeaderViewInfo::GetHitTest(TPoint P) {
-  if (!IsVisible()) return nullptr;
-  for (auto& Item : FItems)
-    if (TcxCustomGridHitTest* H = Item->GetHitTest(P)) return H;
-  return TcxCustomGridCellViewInfo::GetHitTest(P);
-}
 
 TcxCustomGridHitTest* TcxGridHeaderViewInfo::MakeHitTest(TPoint P) {
   auto* H = GridHitTests().Instance<TcxGridHeaderHitTest>(P);
@@ -961,54 +1246,57 @@ TcxCustomGridHitTest* TcxGridHeaderViewInfo::MakeHitTest(TPoint P) {
 }
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridHeaderViewInfo::CreatePainter(TcxCanvas* ACanvas) {
-  return std::make_unique<TcxGridNoPainter>(ACanvas, this);
+  return std::make_unique<TcxGridHeaderPainter>(ACanvas, this);
 }
 
 // ---------------------------------------------------------------- group-by box
 
-namespace {
-class TcxGridGroupByBoxPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+void TcxGridGroupByBoxPainter::DrawContainerContent() {
+  auto* V = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
+  if (V->DoCustomDrawBackground(Canvas())) return;
+  Canvas()->SetBrushColor(V->Params.Color);
+  Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
+  if (V->Count() > 0) return;
+  TRect R = V->Bounds;
+  R.Left += 8;
+  Canvas()->Brush()->SetStyle(bsClear);
+  if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+  Canvas()->Font()->SetColor(V->Params.TextColor);
+  Canvas()->DrawText(V->Text, R, cxtfLeft | cxtfVCenter | cxtfSingleLine);
+  Canvas()->Brush()->SetStyle(bsSolid);
+}
 
-protected:
-  void DoPaint() override {
-    auto* V = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
-    const bool Custom = V->DoCustomDrawBackground(Canvas());
-    if (!Custom) {
-      Canvas()->SetBrushColor(V->Params.Color);
-      Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
-    }
-    if (V->Count() == 0 && !Custom) {
-      TRect R = V->Bounds;
-      R.Left += 8;
-      Canvas()->Brush()->SetStyle(bsClear);
-      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
-      Canvas()->Font()->SetColor(V->Params.TextColor);
-      Canvas()->DrawText(V->Text, R, cxtfLeft | cxtfVCenter | cxtfSingleLine);
-      Canvas()->Brush()->SetStyle(bsSolid);
-    }
-    for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint(Canvas());
-    // An L-shaped line leads from each grouped header down to the next one.
-    Canvas()->SetBrushColor(clBtnText);
-    for (int I = 0; I + 1 < V->Count(); ++I)
-      for (int Part = 0; Part < 2; ++Part) Canvas()->FillRect(V->GetConnectorBounds(I, Part));
-  }
-};
-}  // namespace
+void TcxGridGroupByBoxPainter::DoPaint() {
+  TcxGridColumnContainerPainter::DoPaint();
+  // An L-shaped line leads from each grouped header down to the next one.
+  auto* V = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
+  Canvas()->SetBrushColor(clBtnText);
+  for (int I = 0; I + 1 < V->Count(); ++I)
+    for (int Part = 0; Part < 2; ++Part) Canvas()->FillRect(V->GetConnectorBounds(I, Part));
+}
 
 // A grouped header is as wide as its caption and marks need, not as its column.
 int TcxGridGroupByBoxColumnHeaderViewInfo::CalculateWidth() { return GetBestFitWidth(); }
 
 TcxGridGroupByBoxViewInfo::TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGridViewInfo)
-    : TcxGridTableCellViewInfo(AGridViewInfo) {
+    : TcxGridColumnContainerViewInfo(AGridViewInfo) {
   TcxGridTableView* View = GridView();
   TcxDataControllerGroups* Groups = View->DataController()->Groups();
   for (int L = 0; L < Groups->GetLevelCount(); ++L) {
     int Index = Groups->GetGroupingItemIndex(L);
-    if (Index >= 0 && Index < View->ColumnCount())
-      FItems.push_back(std::make_unique<TcxGridGroupByBoxColumnHeaderViewInfo>(AGridViewInfo, View->Columns(Index)));
+    if (Index >= 0 && Index < View->ColumnCount()) FColumns.push_back(View->Columns(Index));
   }
+}
+
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridGroupByBoxViewInfo::GetItemClass(TcxGridColumn* AColumn) {
+  auto Item = std::make_unique<TcxGridGroupByBoxColumnHeaderViewInfo>(this, AColumn);
+  Item->AfterConstruction();
+  return Item;
+}
+
+int TcxGridGroupByBoxViewInfo::GetColumnWidth(TcxGridColumn* AColumn) {
+  TcxGridColumnHeaderViewInfo* Item = FindItem(AColumn);
+  return Item ? Item->GetBestFitWidth() : 0;
 }
 
 bool TcxGridGroupByBoxViewInfo::IsVisible() { return GridView()->OptionsView()->GroupByBox(); }
@@ -1018,22 +1306,16 @@ int TcxGridGroupByBoxColumnHeaderViewInfo::CalculateHeight() {
   return CalculateOwnHeight();
 }
 
-// The grouped columns are usually hidden from the header row and may have fonts of their
-// own, so the box measures its own cells; the header row's fixed height does not apply here.
-int TcxGridGroupByBoxViewInfo::ItemHeight() {
-  if (FItemHeight >= 0) return FItemHeight;
+int TcxGridGroupByBoxViewInfo::CalculateItemHeight() {
   int H = 0;
-  for (auto& Item : FItems) {
-    Item->CalculateParams();
-    H = std::max(H, Item->CalculateOwnHeight());
+  for (int I = 0; I < Count(); ++I) {
+    Items(I)->CalculateParams();
+    H = std::max(H, Items(I)->CalculateOwnHeight());
   }
-  if (FItems.empty()) {
+  if (Count() == 0) {
     CalculateParams();
-    TcxCanvas* Canvas = GetCanvas();
-    H = Canvas->FontHeight(Params.Font ? Params.Font : Canvas->Font()) + 4 +
-        2 * GridView()->GetPainter()->HeaderEdgeWidth();
+    H = TcxGridColumnContainerViewInfo::CalculateItemHeight();
   }
-  FItemHeight = H;
   return H;
 }
 
@@ -1046,7 +1328,7 @@ int TcxGridGroupByBoxViewInfo::TextRowHeight() {
 
 int TcxGridGroupByBoxViewInfo::CalculateHeight() {
   if (!IsVisible()) return 0;
-  if (FItems.empty()) return TextRowHeight() + 16;
+  if (Count() == 0) return TextRowHeight() + 16;
   // Each grouped header sits half a header lower than the one before it, with an 8-pixel
   // margin above the first and below the last.
   int H = ItemHeight();
@@ -1056,7 +1338,8 @@ int TcxGridGroupByBoxViewInfo::CalculateHeight() {
 void TcxGridGroupByBoxViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   int X = Bounds.Left + 6, Y = Bounds.Top + 8, H = ItemHeight();
-  for (auto& Item : FItems) {
+  for (int I = 0; I < Count(); ++I) {
+    TcxGridColumnHeaderViewInfo* Item = Items(I);
     int W = Item->CalculateWidth();
     Item->Calculate(X, Y, W, H);
     Y += GetRowStep();
@@ -1071,18 +1354,11 @@ TRect TcxGridGroupByBoxViewInfo::GetConnectorBounds(int AIndex, int APart) {
 }
 
 String TcxGridGroupByBoxViewInfo::GetText() {
-  return FItems.empty() ? cxLoadResourceString(&scxGridGroupByBoxCaption) : String();
+  return Count() == 0 ? cxLoadResourceString(&scxGridGroupByBoxCaption) : String();
 }
 
 void TcxGridGroupByBoxViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetViewParams(vsGroupByBox, nullptr, nullptr, AParams);
-}
-
-TcxCustomGridHitTest* TcxGridGroupByBoxViewInfo::GetHitTest(TPoint P) {
-  if (!IsVisible()) return nullptr;
-  for (auto& Item : FItems)
-    if (TcxCustomGridHitTest* H = Item->GetHitTest(P)) return H;
-  return TcxCustomGridCellViewInfo::GetHitTest(P);
 }
 
 TcxCustomGridHitTest* TcxGridGroupByBoxViewInfo::MakeHitTest(TPoint P) {
@@ -1302,12 +1578,12 @@ int TcxGridFilterButtonsViewInfo::GetWidth(bool AAlignRight) {
 }
 
 TcxGridFilterViewInfo::TcxGridFilterViewInfo(TcxGridTableViewInfo* AGridViewInfo)
-    : TcxGridTableCellViewInfo(AGridViewInfo) {}
+    : TcxCustomGridPartViewInfo(AGridViewInfo) {}
 
 TcxGridFilterViewInfo::~TcxGridFilterViewInfo() = default;
 
 void TcxGridFilterViewInfo::AfterConstruction() {
-  TcxGridTableCellViewInfo::AfterConstruction();
+  TcxCustomGridPartViewInfo::AfterConstruction();
   FButtonsViewInfo.reset(CreateAs<TcxGridFilterButtonsViewInfo>(GetButtonsViewInfoClass(), this));
 }
 
@@ -1374,50 +1650,42 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterViewInfo::CreatePainter(T
 
 // ---------------------------------------------------------------- footer
 
-namespace {
-class TcxGridFooterCellPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-
-protected:
-  void DoPaint() override {
-    auto* V = static_cast<TcxGridFooterCellViewInfo*>(ViewInfo());
-    if (!V->HasSummary() || V->DoCustomDraw(Canvas())) return;
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
-    P->DrawFooterCell(Canvas(), V->Bounds, V->AlignmentHorz, V->AlignmentVert, false, V->Text, V->Params.Font,
-                      V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
-    P->DrawFooterCellBorder(Canvas(), V->Bounds);
-  }
-};
-
-}  // namespace
-
-void TcxGridFooterPainter::DoPaint() {
-  auto* V = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
+void TcxGridFooterCellPainter::DoPaint() {
+  auto* V = static_cast<TcxGridFooterCellViewInfo*>(ViewInfo());
+  if (!V->HasSummary() || V->DoCustomDraw(Canvas())) return;
   TcxCustomLookAndFeelPainterClass P = V->GridView()->GetPainter();
-  const TRect Body = V->GetBodyBounds();
-  if (!V->DoCustomDrawBackground(Canvas())) {
-    Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(Body, V->Params.Bitmap);
-  }
-  if (V->GetHasSeparator()) {
-    Canvas()->SetBrushColor(V->GetSeparatorColor());
-    Canvas()->FillRect(V->GetSeparatorBounds());
-  }
-  P->DrawFooterPanelBorder(Canvas(), Body);
-  DrawItems();
+  P->DrawFooterCell(Canvas(), V->Bounds, V->AlignmentHorz, V->AlignmentVert, false, V->Text, V->Params.Font,
+                    V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
+  P->DrawFooterCellBorder(Canvas(), V->Bounds);
 }
 
-void TcxGridFooterPainter::DrawItems() {
-  auto* V = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
-  for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint(Canvas());
+void TcxGridFooterPainter::DrawContainerContent() {
+  TcxGridFooterViewInfo* V = ViewInfo();
+  if (V->DoCustomDrawBackground(Canvas())) return;
+  Canvas()->SetBrushColor(V->Params.Color);
+  Canvas()->FillRect(V->GetBodyBounds(), V->Params.Bitmap);
+}
+
+void TcxGridFooterPainter::DrawBorders() {
+  TcxGridFooterViewInfo* V = ViewInfo();
+  if (V->GetHasSeparator()) DrawSeparator();
+  V->GridView()->GetPainter()->DrawFooterPanelBorder(Canvas(), V->GetBodyBounds());
+}
+
+void TcxGridFooterPainter::DrawSeparator() {
+  TcxGridFooterViewInfo* V = ViewInfo();
+  Canvas()->SetBrushColor(V->GetSeparatorColor());
+  Canvas()->FillRect(V->GetSeparatorBounds());
 }
 
 // ---- footer cells
 
-TcxGridFooterCellViewInfo::TcxGridFooterCellViewInfo(TcxGridFooterViewInfo* AContainer, TcxGridColumn* AColumn,
-                                                     bool AFirst, bool ALast)
-    : TcxGridColumnHeaderViewInfo(AContainer->GridViewInfo(), AColumn, AFirst, ALast), FContainer(AContainer) {}
+TcxGridFooterCellViewInfo::TcxGridFooterCellViewInfo(TcxGridFooterViewInfo* AContainer, TcxGridColumn* AColumn)
+    : TcxGridColumnHeaderViewInfo(AContainer, AColumn) {}
+
+TcxGridFooterViewInfo* TcxGridFooterCellViewInfo::Container() const {
+  return static_cast<TcxGridFooterViewInfo*>(TcxGridColumnHeaderViewInfo::Container());
+}
 
 int TcxGridFooterCellViewInfo::GetSummaryItemIndex() {
   TcxCustomDataController* DC = GridView()->DataController();
@@ -1428,9 +1696,8 @@ void TcxGridFooterCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWi
   TcxGridColumnHeaderViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   int Offset = GridView()->GetPainter()->FooterCellOffset();
   Bounds = Rect(Bounds.Left + Offset, Bounds.Top + Offset, Bounds.Right - Offset, Bounds.Bottom - Offset);
+  CalculateTextArea();
 }
-
-int TcxGridFooterCellViewInfo::CalculateWidth() { return FContainer->GetColumnWidth(Column()); }
 
 int TcxGridFooterCellViewInfo::GetBestFitWidth() {
   // A cell without a summary is not shown: it needs no room.
@@ -1438,12 +1705,10 @@ int TcxGridFooterCellViewInfo::GetBestFitWidth() {
   int Result = TcxGridColumnHeaderViewInfo::GetBestFitWidth() + 2 * GridView()->GetPainter()->FooterCellOffset();
   // The outer cells lie inside the footer's borders: their columns need that much more, or
   // the text would lose its last pixels there.
-  if (Column()->IsLeftOfView()) Result += FContainer->PanelBorderWidth(bLeft);
-  if (Column()->IsRightOfView()) Result += FContainer->PanelBorderWidth(bRight);
+  if (Column()->IsLeftOfView()) Result += Container()->PanelBorderWidth(bLeft);
+  if (Column()->IsRightOfView()) Result += Container()->PanelBorderWidth(bRight);
   return Result;
 }
-
-TcxGridColumnContainerKind TcxGridFooterCellViewInfo::ContainerKind() const { return FContainer->GetKind(); }
 
 int TcxGridFooterCellViewInfo::GetCellBorderWidth() { return GridView()->GetPainter()->FooterCellBorderWidth(); }
 
@@ -1496,12 +1761,27 @@ bool TcxGridFooterCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
 
 TcxGridFooterViewInfo::TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxGridHeaderViewInfo(AGridViewInfo) {}
 
-std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridFooterViewInfo::CreateItem(TcxGridColumn* AColumn, bool AFirst,
-                                                                               bool ALast) {
-  return std::make_unique<TcxGridFooterCellViewInfo>(this, AColumn, AFirst, ALast);
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridFooterViewInfo::GetItemClass(TcxGridColumn* AColumn) {
+  auto Item = std::make_unique<TcxGridFooterCellViewInfo>(this, AColumn);
+  Item->AfterConstruction();
+  return Item;
 }
 
 bool TcxGridFooterViewInfo::IsVisible() { return GridView()->OptionsView()->Footer(); }
+
+bool TcxGridFooterViewInfo::GetSpansViewWidth() { return GridViewInfo()->HeaderViewInfo()->GetSpansViewWidth(); }
+
+bool TcxGridFooterViewInfo::GetScrollsHorizontally() {
+  return GridViewInfo()->HeaderViewInfo()->GetScrollsHorizontally();
+}
+
+void TcxGridFooterViewInfo::GetPartBounds(TRect& ABounds) {
+  TcxCustomGridPartViewInfo::GetPartBounds(ABounds);
+  // Like the header, the footer reaches over the indents left of the first column.
+  const TRect Header = GridViewInfo()->HeaderViewInfo()->Bounds;
+  ABounds.Left = Header.Left - GridViewInfo()->GetFirstColumnIndent();
+  ABounds.Right = Header.Right;
+}
 
 TColor TcxGridFooterViewInfo::GetSeparatorColor() { return GridViewInfo()->GetGridLineColor(); }
 
@@ -1607,7 +1887,8 @@ void TcxGridFooterViewInfo::CalculateItems() {
 }
 
 void TcxGridFooterViewInfo::Offset(int DX, int DY) {
-  TcxGridHeaderViewInfo::Offset(DX, DY);
+  // The cells' visibility follows their header cells, not their own bounds.
+  TcxGridColumnContainerViewInfo::Offset(DX, DY);
   if (DX == 0) return;
   for (int I = 0; I < Count(); ++I)
     if (!GetIsItemVisible(I))
@@ -1635,9 +1916,8 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterViewInfo::CreatePainter(T
 
 // ---- group footers
 
-TcxGridRowFooterCellViewInfo::TcxGridRowFooterCellViewInfo(TcxGridRowFooterViewInfo* AFooter, TcxGridColumn* AColumn,
-                                                           bool AFirst, bool ALast)
-    : TcxGridFooterCellViewInfo(AFooter, AColumn, AFirst, ALast) {}
+TcxGridRowFooterCellViewInfo::TcxGridRowFooterCellViewInfo(TcxGridRowFooterViewInfo* AFooter, TcxGridColumn* AColumn)
+    : TcxGridFooterCellViewInfo(AFooter, AColumn) {}
 
 TcxGridRowFooterViewInfo* TcxGridRowFooterCellViewInfo::Footer() const {
   return static_cast<TcxGridRowFooterViewInfo*>(Container());
@@ -1667,8 +1947,11 @@ TcxCustomGridHitTest* TcxGridRowFooterCellViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-TcxGridRowFooterViewInfo::TcxGridRowFooterViewInfo(TcxCustomGridRowViewInfo* ARow, int ALevelIndex)
-    : TcxGridFooterViewInfo(ARow->GridViewInfo()), FRow(ARow), FLevelIndex(ALevelIndex) {}
+TcxGridRowFooterViewInfo::TcxGridRowFooterViewInfo(TcxGridRowFootersViewInfo* AFootersViewInfo, int ALevelIndex)
+    : TcxGridFooterViewInfo(AFootersViewInfo->RowViewInfo()->GridViewInfo()),
+      FFootersViewInfo(AFootersViewInfo),
+      FRow(AFootersViewInfo->RowViewInfo()),
+      FLevelIndex(ALevelIndex) {}
 
 TcxCustomGridRecord* TcxGridRowFooterViewInfo::GridRecord() const { return FRow->GridRecord(); }
 
@@ -1692,9 +1975,80 @@ TcxCustomGridHitTest* TcxGridRowFooterViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridRowFooterViewInfo::CreateItem(TcxGridColumn* AColumn, bool AFirst,
-                                                                                  bool ALast) {
-  return std::make_unique<TcxGridRowFooterCellViewInfo>(this, AColumn, AFirst, ALast);
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridRowFooterViewInfo::GetItemClass(TcxGridColumn* AColumn) {
+  auto Item = std::make_unique<TcxGridRowFooterCellViewInfo>(this, AColumn);
+  Item->AfterConstruction();
+  return Item;
+}
+
+// ---- the group footers of a row
+
+TcxGridRowFootersViewInfo::~TcxGridRowFootersViewInfo() = default;
+
+void TcxGridRowFootersViewInfo::AfterConstruction() {
+  TObject::AfterConstruction();
+  for (int I = 0; I <= FRowViewInfo->GridRecord()->Level(); ++I)
+    if (FRowViewInfo->HasFooter(I)) FItems.push_back(GetItemClass(I));
+}
+
+std::unique_ptr<TcxGridRowFooterViewInfo> TcxGridRowFootersViewInfo::GetItemClass(int ALevelIndex) {
+  auto Footer = std::make_unique<TcxGridRowFooterViewInfo>(this, ALevelIndex);
+  Footer->AfterConstruction();
+  Footer->CreateItems();
+  return Footer;
+}
+
+TcxGridRowFooterViewInfo* TcxGridRowFootersViewInfo::FindByLevel(int ALevelIndex) const {
+  for (auto& Footer : FItems)
+    if (Footer->LevelIndex() == ALevelIndex) return Footer.get();
+  return nullptr;
+}
+
+void TcxGridRowFootersViewInfo::ResetCalculated() {
+  for (auto& Footer : FItems) Footer->ResetCalculatedParams();
+}
+
+int TcxGridRowFootersViewInfo::CalculateHeight() {
+  int H = 0;
+  for (auto& Footer : FItems) H += Footer->CalculateHeight();
+  return H;
+}
+
+int TcxGridRowFootersViewInfo::Height() {
+  if (FHeight < 0) FHeight = CalculateHeight();
+  return FHeight;
+}
+
+void TcxGridRowFootersViewInfo::Calculate(int ALeftBound, int ATopBound) {
+  const int Right = FRowViewInfo->Bounds.Right;
+  int Top = ATopBound;
+  for (auto& Footer : FItems) {
+    const int Left = ALeftBound + Footer->Indent();
+    const int H = Footer->CalculateHeight();
+    Footer->Calculate(Left, Top, std::max(0, Right - Left), H);
+    Top += H;
+  }
+}
+
+TcxCustomGridHitTest* TcxGridRowFootersViewInfo::GetHitTest(TPoint P) {
+  for (auto& Footer : FItems)
+    if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
+  return nullptr;
+}
+
+void TcxGridRowFootersViewInfo::Offset(int DX, int DY) {
+  for (auto& Footer : FItems) Footer->Offset(DX, DY);
+}
+
+void TcxGridRowFootersViewInfo::Paint(TcxCanvas* ACanvas) {
+  for (auto& Footer : FItems) Footer->Paint(ACanvas);
+}
+
+int TcxGridRowFootersViewInfo::GetBestFitWidth(TcxGridColumn* AColumn) {
+  int Result = 0;
+  for (auto& Footer : FItems)
+    if (TcxGridColumnHeaderViewInfo* Cell = Footer->FindItem(AColumn)) Result = std::max(Result, Cell->GetBestFitWidth());
+  return Result;
 }
 
 // ---------------------------------------------------------------- indicator
@@ -2460,12 +2814,6 @@ bool TcxCustomGridRowViewInfo::HasFooter(int ALevelIndex) {
   return G >= 0 && G < Level && Record->IsLastAtLevel(G);
 }
 
-TcxGridRowFooterViewInfo* TcxCustomGridRowViewInfo::FindFooter(int ALevelIndex) const {
-  for (auto& Footer : FFooters)
-    if (Footer->LevelIndex() == ALevelIndex) return Footer.get();
-  return nullptr;
-}
-
 bool TcxCustomGridRowViewInfo::ClosesGroup(int ALevel) const {
   const int Level = GridRecord()->Level();
   return ALevel >= 0 && ALevel < Level && GridRecord()->IsLastAtLevel(Level - 1 - ALevel);
@@ -2518,17 +2866,13 @@ void TcxCustomGridRowViewInfo::GetLevelIndentPieces(int ALevel, const TRect& AIn
 }
 
 void TcxCustomGridRowViewInfo::CreateFooters() {
-  FFooters.clear();
-  for (int I = 0; I <= GridRecord()->Level(); ++I)
-    if (HasFooter(I)) {
-      FFooters.push_back(std::make_unique<TcxGridRowFooterViewInfo>(this, I));
-      FFooters.back()->CreateItems();
-    }
+  FFooters.reset();
+  FFooters = std::make_unique<TcxGridRowFootersViewInfo>(this);
+  FFooters->AfterConstruction();
 }
 
 int TcxCustomGridRowViewInfo::GetBottomPartHeight() {
-  int H = 0;
-  for (auto& Footer : FFooters) H += Footer->CalculateHeight();
+  int H = FFooters ? FFooters->Height() : 0;
   if (HasSeparator()) H += GridView()->OptionsView()->RowSeparatorWidth();
   if (HasLastRowLine()) H += GridViewInfo()->GetGridLineWidth();
   return H;
@@ -2551,13 +2895,7 @@ void TcxCustomGridRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWid
   // The footers, innermost group first, each one level indent further left: they start
   // from the row's own left, not from a group row's indent.
   const int RowLeft = Bounds.Left - (IsGroup() ? GridRecord()->Level() * GridViewInfo()->LevelIndent() : 0);
-  int Top = Bounds.Bottom - FBottomPartHeight;
-  for (auto& Footer : FFooters) {
-    int Left = RowLeft + Footer->Indent();
-    int Height = Footer->CalculateHeight();
-    Footer->Calculate(Left, Top, std::max(0, Bounds.Right - Left), Height);
-    Top += Height;
-  }
+  if (FFooters) FFooters->Calculate(RowLeft, Bounds.Bottom - FBottomPartHeight);
   if (IndicatorItem) {
     TRect I = GridViewInfo()->IndicatorViewInfo()->Bounds;
     IndicatorItem->Calculate(I.Left, ATopBound, I.Width(), Bounds.Height());
@@ -2566,19 +2904,19 @@ void TcxCustomGridRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWid
 
 void TcxCustomGridRowViewInfo::ResetCalculatedParams() {
   TcxGridTableCellViewInfo::ResetCalculatedParams();
-  for (auto& Footer : FFooters) Footer->ResetCalculatedParams();
+  if (FFooters) FFooters->ResetCalculated();
   if (IndicatorItem) IndicatorItem->ResetCalculatedParams();
 }
 
 void TcxCustomGridRowViewInfo::Offset(int DX, int DY) {
   TcxGridTableCellViewInfo::Offset(DX, DY);
-  for (auto& Footer : FFooters) Footer->Offset(DX, DY);
+  if (FFooters) FFooters->Offset(DX, DY);
   if (IndicatorItem) IndicatorItem->Offset(0, DY);
 }
 
 TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(TPoint P) {
-  for (auto& Footer : FFooters)
-    if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
+  if (FFooters)
+    if (TcxCustomGridHitTest* H = FFooters->GetHitTest(P)) return H;
   // A group row's own bounds start right of the indents of the levels above it; those are
   // the row's too.
   if (Visible && IsGroup() && PtInRect(Rect(IndentsLeft(), Bounds.Top, Bounds.Left, Bounds.Bottom), P)) {
@@ -3089,7 +3427,7 @@ void TcxCustomGridRecordPainter::DrawFocusRect() {
 
 void TcxCustomGridRowPainter::DrawFooters() {
   TcxCustomGridRowViewInfo* V = ViewInfo();
-  for (int F = 0; F < V->FooterCount(); ++F) V->Footers(F)->Paint(Canvas());
+  if (TcxGridRowFootersViewInfo* Footers = V->FootersViewInfo()) Footers->Paint(Canvas());
 }
 
 void TcxCustomGridRowPainter::DrawLastHorzGridLine() {
@@ -3117,9 +3455,7 @@ void TcxCustomGridRowPainter::DrawIndentPart(int ALevel, const TRect& ABounds) {
   if (TBitmap* Picture = View->BackgroundBitmaps()->GetBitmap(bbGroup))
     Canvas()->FillRect(Body, Picture);
   else {
-    TcxViewParams Group;
-    View->Styles()->GetGroupParams(nullptr, ALevel, Group);
-    Canvas()->SetBrushColor(Group.Color == clDefault ? View->GetPainter()->DefaultGroupColor() : Group.Color);
+    Canvas()->SetBrushColor(V->GridViewInfo()->GetGroupBackgroundColor(ALevel));
     Canvas()->FillRect(Body);
   }
   Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
@@ -3555,12 +3891,8 @@ int TcxGridRowsViewInfo::GetItemPixelDelta(int ARecordDelta) const {
 int TcxGridRowsViewInfo::GetFooterBestFitWidth(TcxGridColumn* AColumn) {
   int Result = 0;
   for (int R = 0; R < Count(); ++R) {
-    TcxCustomGridRowViewInfo* Row = Items(R);
-    for (int F = 0; F < Row->FooterCount(); ++F) {
-      TcxGridRowFooterViewInfo* Footer = Row->Footers(F);
-      for (int I = 0; I < Footer->Count(); ++I)
-        if (Footer->Items(I)->Column() == AColumn) Result = std::max(Result, Footer->Items(I)->GetBestFitWidth());
-    }
+    if (TcxGridRowFootersViewInfo* Footers = Items(R)->FootersViewInfo())
+      Result = std::max(Result, Footers->GetBestFitWidth(AColumn));
   }
   return Result;
 }
@@ -3675,19 +4007,96 @@ TcxGridTableView* TcxGridTableViewInfo::GridView() const {
 }
 
 void TcxGridTableViewInfo::CreateViewInfos() {
-  FHeaderViewInfo = CreateHeaderViewInfo();
+  // Each part joins the part list as it is made: this order is the stacking order.
+  FGroupByBoxViewInfo = GetGroupByBoxViewInfoClass();
+  FGroupByBoxViewInfo->AfterConstruction();
+  FGroupByBoxViewInfo->CreateItems();
+  FHeaderViewInfo = GetHeaderViewInfoClass();
+  FHeaderViewInfo->AfterConstruction();
   FHeaderViewInfo->CreateItems();
-  FIndicatorViewInfo = std::make_unique<TcxGridIndicatorViewInfo>(this);
-  FRecordsViewInfo = CreateRecordsViewInfo();
-  FFooterViewInfo = std::make_unique<TcxGridFooterViewInfo>(this);
-  FFooterViewInfo->CreateItems();
-  FGroupByBoxViewInfo = std::make_unique<TcxGridGroupByBoxViewInfo>(this);
-  FFilterViewInfo = std::make_unique<TcxGridFilterViewInfo>(this);
+  FFilterViewInfo = GetFilterViewInfoClass();
   FFilterViewInfo->AfterConstruction();
+  FFooterViewInfo = GetFooterViewInfoClass();
+  FFooterViewInfo->AfterConstruction();
+  FFooterViewInfo->CreateItems();
+  FIndicatorViewInfo = GetIndicatorViewInfoClass();
+  FRecordsViewInfo = CreateRecordsViewInfo();
 }
 
-std::unique_ptr<TcxGridHeaderViewInfo> TcxGridTableViewInfo::CreateHeaderViewInfo() {
+std::unique_ptr<TcxGridGroupByBoxViewInfo> TcxGridTableViewInfo::GetGroupByBoxViewInfoClass() {
+  return std::make_unique<TcxGridGroupByBoxViewInfo>(this);
+}
+
+std::unique_ptr<TcxGridHeaderViewInfo> TcxGridTableViewInfo::GetHeaderViewInfoClass() {
   return std::make_unique<TcxGridHeaderViewInfo>(this);
+}
+
+std::unique_ptr<TcxGridHeaderViewInfoSpecific> TcxGridTableViewInfo::GetHeaderSpecificClass(TcxGridHeaderViewInfo* AHeader) {
+  return std::make_unique<TcxGridHeaderViewInfoSpecific>(AHeader);
+}
+
+std::unique_ptr<TcxGridFilterViewInfo> TcxGridTableViewInfo::GetFilterViewInfoClass() {
+  return std::make_unique<TcxGridFilterViewInfo>(this);
+}
+
+std::unique_ptr<TcxGridFooterViewInfo> TcxGridTableViewInfo::GetFooterViewInfoClass() {
+  return std::make_unique<TcxGridFooterViewInfo>(this);
+}
+
+std::unique_ptr<TcxGridIndicatorViewInfo> TcxGridTableViewInfo::GetIndicatorViewInfoClass() {
+  return std::make_unique<TcxGridIndicatorViewInfo>(this);
+}
+
+int TcxGridTableViewInfo::GetPartsTopHeight() const {
+  int H = 0;
+  for (TcxCustomGridPartViewInfo* Part : FParts)
+    if (Part->GetPartAnchor() == partAtTop) H += Part->GetHeight();
+  return H;
+}
+
+int TcxGridTableViewInfo::GetPartsBottomHeight() const {
+  int H = 0;
+  for (TcxCustomGridPartViewInfo* Part : FParts)
+    if (Part->GetPartAnchor() == partAtBottom) H += Part->GetHeight();
+  return H;
+}
+
+TRect TcxGridTableViewInfo::CalculateClientBounds() {
+  TRect R = Bounds;
+  R.Left += FIndicatorViewInfo->CalculateWidth();
+  R.Top += GetPartsTopHeight();
+  R.Bottom -= GetPartsBottomHeight();
+  return R;
+}
+
+void TcxGridTableViewInfo::CalculatePartBounds(TcxCustomGridPartViewInfo* APart, TRect& ABounds) {
+  ABounds = CalculateClientBounds();
+  if (APart->GetScrollsHorizontally())
+    ABounds.Left -= GridView()->Controller()->LeftPos();
+  else if (APart->GetSpansViewWidth()) {
+    ABounds.Left = Bounds.Left;
+    ABounds.Right = Bounds.Right;
+  }
+  if (!APart->GetSpansViewWidth()) ABounds.Right = ABounds.Left + APart->CalculateWidth();
+  // The parts made after this one lie between it and the rows.
+  for (int I = PartCount() - 1; I >= 0; --I) {
+    TcxCustomGridPartViewInfo* Part = Parts(I);
+    if (Part->GetPartAnchor() == partAtTop)
+      ABounds.Top -= Part->GetHeight();
+    else
+      ABounds.Bottom += Part->GetHeight();
+    if (Part == APart) break;
+  }
+  if (APart->GetPartAnchor() == partAtTop)
+    ABounds.Bottom = ABounds.Top + APart->GetHeight();
+  else
+    ABounds.Top = ABounds.Bottom - APart->GetHeight();
+}
+
+TColor TcxGridTableViewInfo::GetGroupBackgroundColor(int ALevel) {
+  TcxViewParams Group;
+  GridView()->Styles()->GetGroupParams(nullptr, ALevel, Group);
+  return Group.Color == clDefault ? GridView()->GetPainter()->DefaultGroupColor() : Group.Color;
 }
 
 std::unique_ptr<TcxGridRowsViewInfo> TcxGridTableViewInfo::CreateRecordsViewInfo() {
@@ -3796,10 +4205,10 @@ int TcxGridTableViewInfo::GetNonRecordsAreaHeight(bool AWithScrollBar) {
   TcxGridDataRowViewInfo* NewItemRow = FRecordsViewInfo ? FRecordsViewInfo->NewItemRow() : nullptr;
   int Bar = 0;
   if (TcxGridSite* S = GetSite(); AWithScrollBar && S && S->IsHScrollBarVisible()) Bar = GetSystemMetrics(SM_CYHSCROLL);
-  return Bar + (NewItemRow ? NewItemRow->Height() : 0) + (FGroupByBoxViewInfo ? FGroupByBoxViewInfo->CalculateHeight() : 0) +
-         (FFilterViewInfo ? FFilterViewInfo->CalculateHeight() : 0) +
-         (FHeaderViewInfo ? FHeaderViewInfo->CalculateHeight() : 0) +
-         (FFooterViewInfo ? FFooterViewInfo->CalculateHeight() : 0);
+  // Measured anew: asked also before the parts are laid out.
+  int Parts = 0;
+  for (TcxCustomGridPartViewInfo* Part : FParts) Parts += Part->CalculateHeight();
+  return Bar + (NewItemRow ? NewItemRow->Height() : 0) + Parts;
 }
 
 int TcxGridTableViewInfo::GetFittingDetailHeight(int AHeight, int AExtra) {
@@ -3825,44 +4234,22 @@ int TcxGridTableViewInfo::GetPageRecordCount() {
 void TcxGridTableViewInfo::Calculate() {
   DestroyViewInfos();
   CreateViewInfos();
-  int IndicatorWidth = FIndicatorViewInfo->CalculateWidth();
-  FClientBounds = Bounds;
-  FClientBounds.Left += IndicatorWidth;
+  FClientBounds = CalculateClientBounds();
   // Automatic widths come first: a wrapped caption is as high as the width it is given.
-  if (FHeaderViewInfo->GetIsAutoWidth()) FHeaderViewInfo->CalculateAutoWidths();
-  int HeaderHeight = FHeaderViewInfo->CalculateHeight();
-  int BoxHeight = FGroupByBoxViewInfo->CalculateHeight();
-  FClientBounds.Top += BoxHeight + HeaderHeight;
-  if (BoxHeight > 0) FGroupByBoxViewInfo->Calculate(Bounds.Left, Bounds.Top, Bounds.Width(), BoxHeight);
+  FHeaderViewInfo->ApplyAutoWidths();
   GridView()->Controller()->SetLeftPos(GridView()->Controller()->LeftPos());  // the columns may have narrowed
-  // The data cells start right of one indent per grouping level.
-  int RowsLeft = FClientBounds.Left - GetRowsHorzOffset();
-  int Left = RowsLeft + GroupIndent();
-  int Top = Bounds.Top + BoxHeight;
-  FHeaderViewInfo->Calculate(Left, Top, -1, HeaderHeight);
-  int FilterHeight = FFilterViewInfo->CalculateHeight();
-  FIndicatorViewInfo->Calculate(Bounds.Left, Top, IndicatorWidth, Bounds.Bottom - FilterHeight - Top);
-  FIndicatorViewInfo->CalculateHeader(Top, HeaderHeight);
+  CalculateParts();
+  // The indicator runs from the header's top down to the filter box.
+  const int Top = FClientBounds.Top - FHeaderViewInfo->GetHeight();
+  const int IndicatorWidth = FIndicatorViewInfo->CalculateWidth();
+  FIndicatorViewInfo->Calculate(Bounds.Left, Top, IndicatorWidth, Bounds.Bottom - FFilterViewInfo->GetHeight() - Top);
+  FIndicatorViewInfo->CalculateHeader(Top, FHeaderViewInfo->GetHeight());
+  if (FFooterViewInfo->GetHeight() > 0 && FIndicatorViewInfo->IsVisible())
+    FIndicatorViewInfo->CalculateFooter(FClientBounds.Bottom, FFooterViewInfo->GetHeight());
+  // The rows start left of the client area by the scroll position; the client area ends
+  // where the parts below the rows begin: in-place editors and hints are clipped there.
   TRect RowsArea = FClientBounds;
-  RowsArea.Left = RowsLeft;
-  // The filter box keeps the bottom of the view, the footer the strip above it; the rows
-  // take what is left.
-  if (FilterHeight > 0) {
-    FFilterViewInfo->Calculate(Bounds.Left, Bounds.Bottom - FilterHeight, Bounds.Width(), FilterHeight);
-    RowsArea.Bottom -= FilterHeight;
-  }
-  int FooterHeight = FFooterViewInfo->CalculateHeight();
-  RowsArea.Bottom -= FooterHeight;
-  if (FooterHeight > 0) {
-    // Like the header, the footer reaches over the indents left of the first column.
-    TRect HeaderBounds = FHeaderViewInfo->Bounds;
-    const int Indent = GroupIndent();
-    FFooterViewInfo->Calculate(HeaderBounds.Left - Indent, RowsArea.Bottom, HeaderBounds.Width() + Indent, FooterHeight);
-    if (FIndicatorViewInfo->IsVisible()) FIndicatorViewInfo->CalculateFooter(RowsArea.Bottom, FooterHeight);
-  }
-  // The client area ends where the parts below the rows begin: in-place editors and hints
-  // are clipped there.
-  FClientBounds.Bottom = RowsArea.Bottom;
+  RowsArea.Left = FClientBounds.Left - GetRowsHorzOffset();
   FRecordsViewInfo->Calculate(RowsArea);
   CalculateNavigator();
   // Another row height fits another number of rows on a screen: the record window of grid
@@ -3870,6 +4257,15 @@ void TcxGridTableViewInfo::Calculate() {
   if (FRecordsViewInfo->DataRowHeight() != FSavedDataRowHeight) {
     FSavedDataRowHeight = FRecordsViewInfo->DataRowHeight();
     GridView()->Controller()->CheckGridModeBufferCount();
+  }
+}
+
+void TcxGridTableViewInfo::CalculateParts() {
+  // A part not laid out yet counts with no height: the client area grows around each part
+  // as it is laid out.
+  for (int I = 0; I < PartCount(); ++I) {
+    Parts(I)->CalculatePart();
+    FClientBounds = CalculateClientBounds();
   }
 }
 
@@ -3890,12 +4286,10 @@ TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
     return H;
   }
   if (FIndicatorViewInfo && PtInRect(Bounds, P)) {
-    // The boxes span the view's width, over the indicator's column.
-    if (TcxCustomGridHitTest* H = FFilterViewInfo->GetHitTest(P)) return H;
-    if (TcxCustomGridHitTest* H = FGroupByBoxViewInfo->GetHitTest(P)) return H;
+    // The indicator first: the header and the footer scrolled sideways reach under it.
     if (TcxCustomGridHitTest* H = FIndicatorViewInfo->GetHitTest(P)) return H;
-    if (TcxCustomGridHitTest* H = FHeaderViewInfo->GetHitTest(P)) return H;
-    if (TcxCustomGridHitTest* H = FFooterViewInfo->GetHitTest(P)) return H;
+    for (TcxCustomGridPartViewInfo* Part : FParts)
+      if (TcxCustomGridHitTest* H = Part->GetHitTest(P)) return H;
     if (TcxCustomGridHitTest* H = FRecordsViewInfo->GetHitTest(P)) return H;
   }
   return TcxCustomGridTableViewInfo::GetHitTest(X, Y);
@@ -3912,8 +4306,8 @@ bool TcxGridTableViewInfo::CanOffsetByRecords(int ARecordDelta) {
 void TcxGridTableViewInfo::OffsetByRecords(int ARecordDelta) { FRecordsViewInfo->OffsetByRecords(ARecordDelta); }
 
 void TcxGridTableViewInfo::OffsetByPixels(int DX, int DY) {
-  FHeaderViewInfo->Offset(DX, 0);
-  FFooterViewInfo->Offset(DX, 0);
+  for (TcxCustomGridPartViewInfo* Part : FParts)
+    if (Part->GetScrollsHorizontally()) Part->Offset(DX, 0);
   FRecordsViewInfo->OffsetByPixels(DX, DY);
 }
 
@@ -4032,14 +4426,7 @@ void TcxGridTablePainter::ScrollHorizontally(int DX, int DY) {
 
 void TcxGridTablePainter::DrawHeader() {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
-  if (!Header->IsVisible()) return;
-  // A handler that leaves the drawing to the header changes its colours for this
-  // painting only.
-  TcxViewParams Saved;
-  Header->SaveParams(Saved);
-  Header->DoCustomDrawBackground(Canvas());
-  Header->RestoreParams(Saved);
-  for (int I = 0; I < Header->Count(); ++I) Header->Items(I)->Paint(Canvas());
+  if (Header->IsVisible()) Header->Paint(Canvas());
 }
 
 void TcxGridTablePainter::DrawIndicator() {
@@ -4409,18 +4796,18 @@ void TcxGridFilterPopup::CreateListBox() {
 
 TcxGridColumn* TcxGridFilterPopup::OwnerColumn() const { return FOwnerButton ? FOwnerButton->Column() : nullptr; }
 
-void TcxGridFilterPopup::SetOwnerButton(TcxGridColumnHeaderViewInfo* Value) {
+void TcxGridFilterPopup::SetOwnerButton(TcxGridColumnHeaderFilterButtonViewInfo* Value) {
   if (FOwnerButton == Value) return;
   if (!Value && IsVisible()) ClosePopup();
   FOwnerButton = Value;
 }
 
 void TcxGridFilterPopup::GetOwnerBounds(TRect& ABounds) {
-  const TRect Button = FOwnerButton->FilterButtonBounds();
-  ABounds = Rect(FOwnerButton->Bounds.Left, Button.Top, FOwnerButton->Bounds.Right, Button.Bottom);
+  const TRect Cell = FOwnerButton->ColumnHeaderViewInfo()->Bounds;
+  ABounds = Rect(Cell.Left, FOwnerButton->Bounds.Top, Cell.Right, FOwnerButton->Bounds.Bottom);
 }
 
-void TcxGridFilterPopup::PopupFor(TcxGridColumnHeaderViewInfo* AButton) {
+void TcxGridFilterPopup::PopupFor(TcxGridColumnHeaderFilterButtonViewInfo* AButton) {
   if (IsVisible()) ClosePopup();
   SetOwnerButton(AButton);
   if (!AButton) return;
@@ -4468,7 +4855,7 @@ void TcxGridFilterPopup::AdjustListBoxSize() {
   if (Width == 0)
     for (int I = 0; I < Count; ++I) Width = std::max(Width, Canvas->TextWidth(FValueTexts->Strings(I)) + 4);
   if (Rows < Count) Width += GetSystemMetrics(SM_CXVSCROLL);
-  TcxGridColumnHeaderViewInfo* Header = FOwnerButton;
+  TcxGridColumnHeaderViewInfo* Header = FOwnerButton->ColumnHeaderViewInfo();
   int Frame = GetHorzBorderWidth();
   if (Header && Frame + Width < Header->Bounds.Width()) Width = Header->Bounds.Width() - Frame;
   FListBox->InnerListBox()->SetItemHeight(ItemHeight);
@@ -5148,11 +5535,7 @@ bool TcxGridColumn::HidesOnGrouping() { return GridView()->OptionsCustomize()->C
 void TcxGridColumn::AssignAutoWidths() {
   TcxGridTableView* View = GridView();
   if (!View->OptionsView()->ColumnAutoWidth()) return;
-  TcxGridHeaderViewInfo* Header = View->ViewInfo()->HeaderViewInfo();
-  if (!Header) return;
-  std::vector<std::pair<TcxGridColumn*, int>> Widths;
-  for (int I = 0; I < Header->Count(); ++I) Widths.emplace_back(Header->Items(I)->Column(), Header->Items(I)->RealWidth());
-  cxSetWidthsInOneUpdate(View, Widths);
+  if (TcxGridHeaderViewInfo* Header = View->ViewInfo()->HeaderViewInfo()) Header->StoreAutoWidths();
 }
 
 bool TcxGridColumn::IsBeingSized() {
@@ -5192,16 +5575,7 @@ int TcxGridColumn::CalculateBestFitWidth() {
 
 // ---- header cells
 
-bool TcxGridColumnHeaderViewInfo::HasSizingEdge() { return ContainerKind() == cckHeader && FColumn->CanHorzSize(); }
-
-TRect TcxGridColumnHeaderViewInfo::SizingEdgeBounds() {
-  if (!HasSizingEdge()) return TRect();
-  // 8 pixels across the right border, 4 inside the cell and 4 over the next one: the edge
-  // is asked before the next cell is.
-  return Rect(Bounds.Right - 4, Bounds.Top, Bounds.Right + 4, Bounds.Bottom);
-}
-
-int TcxGridColumnHeaderViewInfo::GetMinWidth() { return FColumn->MinWidth(); }
+int TcxGridColumnHeaderViewInfo::GetMinWidth() { return FContainer->GetColumnMinWidth(FColumn); }
 
 int TcxGridColumnHeaderViewInfo::GetMaxWidth() {
   TcxGridTableView* View = GridView();
@@ -5230,39 +5604,18 @@ void TcxGridColumnHeaderViewInfo::CheckWidth(int& AWidth) {
 }
 
 TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::GetHitTest(TPoint P) {
-  if (Visible && HasSizingEdge() && PtInRect(SizingEdgeBounds(), P)) {
-    auto* H = GridHitTests().Instance<TcxGridColumnHeaderHorzSizingEdgeHitTest>(P);
-    H->GridView = GridView();
-    H->Column = FColumn;
-    H->ColumnContainerKind = cckHeader;
-    InitHitTest(H);
-    return H;
-  }
+  if (!Visible) return nullptr;
+  // The sizing edge reaches over the next cell: the areas are asked before the cells' bounds.
+  for (auto& A : FAreas)
+    if (TcxCustomGridHitTest* H = A->GetHitTest(P)) return H;
   return TcxGridTableCellViewInfo::GetHitTest(P);
 }
 
-int TcxGridHeaderViewInfo::GetZone(TPoint P) {
-  if (!IsVisible()) return -1;
-  TRect Area = Bounds;
-  Area.Right = GridViewInfo()->ClientBounds().Right;
+TRect TcxGridHeaderViewInfo::GetZoneAreaBounds() {
+  TRect Area = TcxGridColumnContainerViewInfo::GetZoneAreaBounds();
   Area.Left = std::min(Area.Left, GridViewInfo()->ClientBounds().Left);
   InflateRect(Area, 0, 15);
-  if (!PtInRect(Area, P)) return -1;
-  // A point left of an item's middle drops before that item.
-  for (int I = 0; I < Count(); ++I) {
-    const TRect& R = Items(I)->Bounds;
-    if (P.X < (R.Left + R.Right) / 2) return I;
-  }
-  return Count();
-}
-
-int TcxGridGroupByBoxViewInfo::GetZone(TPoint P) {
-  if (!IsVisible() || !PtInRect(Bounds, P)) return -1;
-  for (int I = 0; I < Count(); ++I) {
-    const TRect& R = Items(I)->Bounds;
-    if (P.X < (R.Left + R.Right) / 2) return I;
-  }
-  return Count();
+  return Area;
 }
 
 // ---- rows
@@ -5540,26 +5893,24 @@ void TcxGridColumnHeaderMovingObject::BeginDragAndDrop() {
   TcxCustomGridMovingObject::BeginDragAndDrop();
 }
 
-bool TcxGridColumnHeaderMovingObject::FindHeaderZone(TPoint P, int& AZone) {
-  AZone = ViewInfo()->HeaderViewInfo()->GetZone(P);
-  return AZone >= 0;
+std::unique_ptr<TcxGridColumnContainerZone> TcxGridColumnHeaderMovingObject::FindHeaderZone(TPoint P) {
+  return ViewInfo()->HeaderViewInfo()->GetZone(P);
 }
 
 void TcxGridColumnHeaderMovingObject::DragAndDrop(TPoint P, bool& Accepted) {
   TcxGridTableViewInfo* Info = ViewInfo();
   TcxGridColumnContainerKind Kind = cckNone;
-  int Zone = -1;
+  std::unique_ptr<TcxGridColumnContainerZone> Zone;
   if (Controller()->IsPointOverCustomizationForm(Site()->ClientToScreen(P)))
     Kind = cckCustomizationForm;
-  else if ((Zone = Info->GroupByBoxViewInfo()->GetZone(P)) >= 0)
+  else if ((Zone = Info->GroupByBoxViewInfo()->GetZone(P)))
     Kind = cckGroupByBox;
-  else if (FindHeaderZone(P, Zone))
+  else if ((Zone = FindHeaderZone(P)))
     Kind = cckHeader;
-  else
-    Zone = -1;
-  if (Kind != FDestinationKind || Zone != FZone) {
+  const bool SameZone = Zone ? Zone->SameZoneAs(FZone.get()) : !FZone;
+  if (Kind != FDestinationKind || !SameZone) {
     FDestinationKind = Kind;
-    FZone = Zone;
+    FZone = std::move(Zone);
     SetDirty(true);
   }
   Accepted = Kind != cckNone;
@@ -5575,12 +5926,12 @@ bool TcxGridColumnHeaderMovingObject::CanRemove() {
 
 bool TcxGridColumnHeaderMovingObject::IsPositionChanged() {
   if (FDestinationKind == cckHeader) {
-    if (FSourceKind == cckGroupByBox || FZone < FColumn->VisibleIndex()) return true;
-    return FZone > FColumn->VisibleIndex() + 1;
+    if (FSourceKind == cckGroupByBox || DestinationZone() < FColumn->VisibleIndex()) return true;
+    return DestinationZone() > FColumn->VisibleIndex() + 1;
   }
   if (FDestinationKind == cckGroupByBox) {
-    if (FZone < FColumn->GroupIndex()) return true;
-    return FZone > FColumn->GroupIndex() + 1;
+    if (DestinationZone() < FColumn->GroupIndex()) return true;
+    return DestinationZone() > FColumn->GroupIndex() + 1;
   }
   return false;
 }
@@ -5595,11 +5946,11 @@ bool TcxGridColumnHeaderMovingObject::IsValidDestination() {
 
 void TcxGridColumnHeaderMovingObject::ChangeColumnPosition() {
   TcxGridTableView* View = GridView();
-  if (FZone >= View->VisibleColumnCount()) {
+  if (DestinationZone() >= View->VisibleColumnCount()) {
     FColumn->SetIndex(View->ColumnCount() - 1);
     return;
   }
-  int Index = View->VisibleColumns(FZone)->Index();
+  int Index = View->VisibleColumns(DestinationZone())->Index();
   if (FColumn->Index() < Index) --Index;
   FColumn->SetIndex(Index);
 }
@@ -5620,8 +5971,8 @@ void TcxGridColumnHeaderMovingObject::EndDragAndDrop(bool Accepted) {
       FColumn->SetVisible(true);
       Moved = true;
     } else if (FDestinationKind == cckGroupByBox && IsValidDestination() && FColumn->CanGroup()) {
-      int Index = FZone;
-      if (GroupIndex >= 0 && GroupIndex < FZone) --Index;
+      int Index = DestinationZone();
+      if (GroupIndex >= 0 && GroupIndex < DestinationZone()) --Index;
       FColumn->SetGroupIndex(Index);
       if (FColumn->HidesOnGrouping() && FColumn->CanHide()) FColumn->SetVisible(false);
       Moved = true;
@@ -5647,10 +5998,10 @@ void TcxGridColumnHeaderMovingObject::EndDragAndDrop(bool Accepted) {
 TRect TcxGridColumnHeaderMovingObject::GetArrowAreaBounds(int) {
   if (FDestinationKind != cckGroupByBox) return GetHeaderArrowAreaBounds();
   TcxGridGroupByBoxViewInfo* Box = ViewInfo()->GroupByBoxViewInfo();
-  if (FZone < Box->Count()) {
-    TRect R = Box->Items(FZone)->Bounds;
+  if (DestinationZone() < Box->Count()) {
+    TRect R = Box->Items(DestinationZone())->Bounds;
     R.Left -= 2;
-    if (FZone > 0) OffsetRect(R, 0, -(Box->GetRowStep() / 2));
+    if (DestinationZone() > 0) OffsetRect(R, 0, -(Box->GetRowStep() / 2));
     return R;
   }
   if (Box->Count() > 0) {
@@ -5667,7 +6018,7 @@ TRect TcxGridColumnHeaderMovingObject::GetArrowAreaBounds(int) {
 TRect TcxGridColumnHeaderMovingObject::GetHeaderArrowAreaBounds() {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (Header->Count() == 0) return Header->Bounds;
-  if (FZone < Header->Count()) return Header->Items(FZone)->Bounds;
+  if (DestinationZone() < Header->Count()) return Header->Items(DestinationZone())->Bounds;
   TRect R = Header->Items(Header->Count() - 1)->Bounds;
   R.Left = R.Right;
   return R;
@@ -5754,7 +6105,7 @@ TRect TcxCustomGridColumnSizingObject::GetSizingItemBounds() {
   TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
   if (!Cell) return TRect();
   TRect R = Cell->Bounds;
-  R.Left += Cell->Indent;  // the column's own part of the cell
+  R.Left = Cell->GetSizingOrigin();  // the column's own part of the cell
   return R;
 }
 

@@ -628,26 +628,272 @@ private:
   bool FSelectedCalculated = false;
 };
 
+// On which side of the rows a part of the view is stacked.
+enum TcxGridPartAnchor { partAtTop, partAtBottom };
+
+// A part of the view stacked above or below the rows (group-by box, header, filter box,
+// footer). The table view info keeps the stacked parts in a list, in the order they were
+// made, and places each from the heights of the parts around it: the parts made first lie
+// farthest from the rows.
+class TcxCustomGridPartViewInfo : public TcxGridTableCellViewInfo {
+public:
+  explicit TcxCustomGridPartViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  // A stacked part leaves the view info's list.
+  ~TcxCustomGridPartViewInfo() override;
+  // A stacked part joins the view info's list (a second step: GetIsStacked is virtual).
+  void AfterConstruction() override;
+  bool IsPart() const override { return true; }
+  virtual bool IsVisible() = 0;
+  // The part's rectangle as the table view info stacks it (CalculatePartBounds).
+  virtual void GetPartBounds(TRect& ABounds);
+  // A hidden part takes no room: its height is 0 and its bounds empty.
+  virtual void CalculateHidden();
+  // Measures the part's height, then lays it out in its part bounds.
+  virtual void CalculateShown();
+  virtual TcxGridPartAnchor GetPartAnchor() = 0;
+  // The part runs from the view's left edge (over the indicator column) to its right edge.
+  virtual bool GetSpansViewWidth() = 0;
+  // Whether the part is stacked around the rows; a group footer lies inside a row.
+  virtual bool GetIsStacked() { return true; }
+  // The part moves with the view's horizontal scroll position.
+  virtual bool GetScrollsHorizontally() = 0;
+  // Laid out also while hidden (the header: the data cells take their columns from it).
+  virtual bool GetCalculatesWhenHidden() { return false; }
+  // CalculateShown while visible (or laid out when hidden), else CalculateHidden.
+  void CalculatePart();
+  // The height of the bounds; while they have none, the height last measured.
+  int GetHeight() const { return Bounds.Height() != 0 ? Bounds.Height() : FCalculatedHeight; }
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+
+private:
+  int FCalculatedHeight = 0;
+  bool FStacked = false;
+};
+
+// Paints a part of the view: its background (the view's OnCustomDrawPartBackground may draw
+// it) and text, as a cell.
+class TcxCustomGridPartPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxCustomGridPartViewInfo* ViewInfo() const {
+    return static_cast<TcxCustomGridPartViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+};
+
+class TcxGridColumnHeaderViewInfo;
+class TcxGridColumnHeaderAreaViewInfo;
+class TcxGridColumnHeaderFilterButtonViewInfo;
+
+// Where a dragged column would be dropped in a strip of column cells: before the item at
+// ItemIndex (the item count: after the last).
+class TcxGridColumnContainerZone : public TObject {
+public:
+  explicit TcxGridColumnContainerZone(int AItemIndex = -1) : ItemIndex(AItemIndex) {}
+  // Zones are values: kept and compared by the moving object.
+  TcxGridColumnContainerZone(const TcxGridColumnContainerZone& A) : TObject(), ItemIndex(A.ItemIndex) {}
+  TcxGridColumnContainerZone& operator=(const TcxGridColumnContainerZone& A) {
+    ItemIndex = A.ItemIndex;
+    return *this;
+  }
+  int ItemIndex;
+  // Another zone at the same place; none is not.
+  virtual bool SameZoneAs(const TcxGridColumnContainerZone* AZone) const {
+    return AZone != nullptr && AZone->ItemIndex == ItemIndex;
+  }
+};
+
+// A strip of column cells, one per column it shows: the header row, the group-by box and
+// the footers. The cells are made in a second step (their class is virtual) and kept until
+// the strip goes; they move and answer hit tests with it.
+class TcxGridColumnContainerViewInfo : public TcxCustomGridPartViewInfo {
+public:
+  explicit TcxGridColumnContainerViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  ~TcxGridColumnContainerViewInfo() override;
+  // Makes a cell for each of the strip's columns, in order.
+  void CreateItems();
+  int Count() const { return int(FItems.size()); }
+  TcxGridColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  TcxGridColumnHeaderViewInfo* FindItem(TcxGridColumn* AColumn) const;
+  // The height of one line of cells, measured once.
+  int ItemHeight();
+  // The captions wrap and the cells grow with them.
+  virtual bool GetItemsAutoHeight() { return false; }
+  // The strip's columns, in the order of its cells.
+  virtual TcxGridColumn* GetColumn(int AIndex) = 0;
+  virtual int GetColumnCount() = 0;
+  // The least and the usual width of a column's cell, without the indent the leftmost cell
+  // of a row of columns also covers (GetColumnIndent).
+  virtual int GetColumnMinWidth(TcxGridColumn* AColumn);
+  virtual int GetColumnWidth(TcxGridColumn* AColumn);
+  // The cells beside the column's cell that share a border line with it.
+  virtual TcxHeaderNeighbors GetColumnNeighbors(TcxGridColumn* AColumn);
+  // A set height leaves room for more than one line: the captions wrap when painted.
+  virtual bool GetItemsMultiLinePainting() { return false; }
+  // Where the cells lie: the strip's bounds.
+  virtual TRect GetItemsAreaBounds() { return Bounds; }
+  // Which strip of column cells this is.
+  virtual TcxGridColumnContainerKind GetKind() const = 0;
+  // Where a dragged column may be dropped: the strip, to the right edge of the client area.
+  virtual TRect GetZoneAreaBounds();
+  // The drop place of a dragged column at P: before the first cell whose middle lies right
+  // of P, after the last one right of them all; none outside the zone area or while the
+  // strip is hidden.
+  virtual std::unique_ptr<TcxGridColumnContainerZone> GetZone(TPoint P);
+  // How much wider than its column the column's cell is: the leftmost visible column's cell
+  // also covers the level indents of grouped rows and a master view's expand column.
+  int GetColumnIndent(TcxGridColumn* AColumn);
+  // The cells move with the strip, and work out their looks again with it.
+  void Offset(int DX, int DY) override;
+  void ResetCalculatedParams() override;
+  // The cells first, in order, then the strip; nothing while the strip is hidden.
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+
+protected:
+  // The item class: makes the cell of the strip's class for the column.
+  virtual std::unique_ptr<TcxGridColumnHeaderViewInfo> GetItemClass(TcxGridColumn* AColumn);
+  // One line in the strip's own font, by the header cells' rule: the text height + 4 + the
+  // header borders.
+  virtual int CalculateItemHeight();
+
+private:
+  std::vector<std::unique_ptr<TcxGridColumnHeaderViewInfo>> FItems;
+  int FItemHeight = -1;
+};
+
+// A small area of a column's cell: the sizing edge, the filter button, the sorting mark or
+// the glyph. Placed against the cell's text area (or the cell for one that takes no text
+// space) by its alignments, in its own size (0: the whole height or width); one that takes
+// text space narrows the text area by its size.
+class TcxGridColumnHeaderAreaViewInfo : public TcxGridTableCellViewInfo {
+public:
+  explicit TcxGridColumnHeaderAreaViewInfo(TcxGridColumnHeaderViewInfo* AColumnHeaderViewInfo);
+  TcxGridColumnHeaderViewInfo* ColumnHeaderViewInfo() const { return FColumnHeaderViewInfo; }
+  TcxGridColumn* Column() const;
+  // Whether the caption keeps clear of the area.
+  virtual bool GetTakesTextSpace() { return true; }
+  using TcxGridTableCellViewInfo::Calculate;
+  virtual void Calculate(const TRect& ACellBounds, TRect& ATextAreaBounds);
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  // Hit tests of the area name the cell: the cell takes the press on its areas.
+  void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
+  // An area is painted by its cell's painter on the canvas the cell is painted on (a drag
+  // picture's as well); none for an area that is not drawn.
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override {
+    (void)ACanvas;
+    return nullptr;
+  }
+
+protected:
+  // A column hit test of that class for the area's column, in the cell's strip.
+  template <class THitTest>
+  THitTest* MakeColumnHitTest(TPoint P);
+
+private:
+  TcxGridColumnHeaderViewInfo* FColumnHeaderViewInfo;
+};
+
+// The arrow of the column's sort order, right of the caption.
+class TcxGridColumnHeaderSortingMarkViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+public:
+  using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  TAlignment GetAlignmentHorz() override { return taRightJustify; }
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+};
+
+// The band over the cell's right border, 4 pixels inside and 4 outside, that sizes the
+// column; drawn by nothing.
+class TcxGridColumnHeaderHorzSizingEdgeViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+public:
+  using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  TAlignment GetAlignmentHorz() override { return taRightJustify; }
+  bool GetTakesTextSpace() override { return false; }
+  int CalculateHeight() override { return 0; }
+  int CalculateWidth() override { return 8; }
+  // Then moved right by half its width, over the border.
+  void Calculate(const TRect& ACellBounds, TRect& ATextAreaBounds) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+};
+
+// The button at the right of the cell that drops the column's filter list; the list it
+// dropped belongs to it until it goes.
+class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+public:
+  using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  // A filter list the button dropped loses its owner.
+  ~TcxGridColumnHeaderFilterButtonViewInfo() override;
+  TAlignment GetAlignmentHorz() override { return taRightJustify; }
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  // The column has a condition in the view's filter.
+  bool IsActive();
+  // Pressed while its list is open, hot under the mouse; drawn at rest off the view.
+  TcxButtonState GetButtonState(bool AOnView);
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+};
+
+// The column's HeaderGlyph, placed by its glyph alignments.
+class TcxGridColumnHeaderGlyphViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+public:
+  using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  TAlignment GetAlignmentHorz() override;
+  TcxAlignmentVert GetAlignmentVert() override;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+};
+
 // A column's cell in a strip of column cells: the header row, the group-by box, and the
-// footers, whose cells are header cells without the header's marks.
+// footers, whose cells are header cells without the header's marks. Its areas are made
+// with it and laid out with it against its text area.
 class TcxGridColumnHeaderViewInfo : public TcxGridTableCellViewInfo {
 public:
-  TcxGridColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn, bool AFirst, bool ALast)
-      : TcxGridTableCellViewInfo(AGridViewInfo), FColumn(AColumn), FFirst(AFirst), FLast(ALast) {}
-  // A filter list this cell's button dropped loses its owner.
+  TcxGridColumnHeaderViewInfo(TcxGridColumnContainerViewInfo* AContainer, TcxGridColumn* AColumn);
   ~TcxGridColumnHeaderViewInfo() override;
+  // Makes the areas (a second step: which there are is virtual).
+  void AfterConstruction() override;
   TcxGridColumn* Column() const { return FColumn; }
+  TcxGridColumnContainerViewInfo* Container() const { return FContainer; }
   TcxHeaderNeighbors Neighbors() const;
-  virtual bool HasSortingMark() const;
+  int AreaCount() const { return int(FAreas.size()); }
+  TcxGridColumnHeaderAreaViewInfo* Areas(int Index) const { return FAreas.at(size_t(Index)).get(); }
+  // The first area of that class; none.
+  template <class TArea>
+  TArea* FindArea() const {
+    for (auto& Area : FAreas)
+      if (auto* A = dynamic_cast<TArea*>(Area.get())) return A;
+    return nullptr;
+  }
+  // Hands the classes of the areas the cell has, in the order they are placed: sizing
+  // edge, filter button, sorting mark, glyph.
+  virtual void EnumAreas(const std::function<void(std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>)>& AAdd);
+  virtual bool GetHasSortingMark() const;
   TRect SortingMarkBounds();
   // The button at the right of the header that drops the column's filter list.
-  virtual bool HasFilterButton() const;
+  virtual bool GetHasFilterButton() const;
+  TcxGridColumnHeaderFilterButtonViewInfo* FilterButton() const;
   TRect FilterButtonBounds();
   // The column's HeaderGlyph, placed by its alignments in the text area left beside the
   // sorting mark and the filter button.
-  virtual bool HasGlyph() const;
+  virtual bool GetHasGlyph() const;
   TRect GlyphBounds();
-  TRect TextAreaBounds() override;
+  // Some area takes text space at the left, or at the right, of the caption.
+  bool HasLeftArea();
+  bool HasRightArea();
+  // The base text area, narrowed by the areas placed against it and by 2 pixels on each
+  // side that holds an area.
+  virtual void CalculateTextArea();
+  TRect TextAreaBounds() override { return FTextAreaBounds; }
+  // Visible while the cell lies across the client area horizontally.
+  virtual void UpdateVisibility(int ALeft, int AWidth);
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  void CalculateParams() override;
+  // The areas and the text area move with the cell; the areas work out their looks again
+  // with it.
+  void Offset(int DX, int DY) override;
+  void ResetCalculatedParams() override;
   int CalculateHeight() override;
   int CalculateWidth() override;
   TAlignment GetAlignmentHorz() override;
@@ -665,13 +911,16 @@ public:
   bool GetHotTrack() override { return true; }
   // A press on the cell makes its column the pressed one and clicks the header.
   virtual bool GetIsPressable() { return true; }
-  virtual bool IsPressed();
+  // Held down by the mouse, or the controller's pressed column.
+  virtual bool GetIsPressed();
   // A header cell (in the header row or the group-by box) under the mouse, where the look
   // draws hot headers.
   bool IsHot();
   // The band over the right border, 4 pixels either side, that sizes the column.
-  bool HasSizingEdge();
+  virtual bool GetHasSizingEdge();
   TRect SizingEdgeBounds();
+  // Where sizing the column starts from: the left of its own part of the cell.
+  int GetSizingOrigin() { return Bounds.Right - RealWidth(); }
   // A width the user asks for, kept between the column's minimum and maximum widths.
   int GetMinWidth();
   virtual int GetMaxWidth();
@@ -681,6 +930,7 @@ public:
   // the marks (sorting mark, filter button, glyph).
   virtual int GetBestFitWidth();
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+  // The areas first, in order, then the cell.
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
@@ -694,75 +944,219 @@ public:
   // itself (its data cells, its width) starts right of that indent.
   int Indent = 0;
   int RealWidth() const { return Width() - Indent; }
-  // Where the cell stands: the header row, or the group-by box.
-  virtual TcxGridColumnContainerKind ContainerKind() const { return cckHeader; }
+  // Where the cell stands: the header row, the group-by box or a footer.
+  TcxGridColumnContainerKind ContainerKind() const { return FContainer->GetKind(); }
 
 private:
-  // The marks that take room from the caption, placed in this order against the side of
-  // the text area they are aligned to (the filter button and the sorting mark right, the
-  // glyph by its alignment), each narrowing it; the caption then keeps 2 pixels from the
-  // marks on either side. Each rectangle is empty without its mark.
-  struct TAreas {
-    TRect FilterButton, SortingMark, Glyph, Text;
-  };
-  TAreas CalculateAreas();
   TcxGridColumn* FColumn;
-  bool FFirst, FLast;
+  TcxGridColumnContainerViewInfo* FContainer;
+  std::vector<std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>> FAreas;
+  TRect FTextAreaBounds;
+};
+
+// Draws an area of a column's cell.
+class TcxGridColumnHeaderAreaPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxGridColumnHeaderAreaViewInfo* ViewInfo() const {
+    return static_cast<TcxGridColumnHeaderAreaViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  // An area is part of its cell's picture: it paints where the cell does.
+  bool CanPaint() override { return true; }
+};
+
+// The look's sorting arrow, up for an ascending column.
+class TcxGridColumnHeaderSortingMarkPainter : public TcxGridColumnHeaderAreaPainter {
+public:
+  using TcxGridColumnHeaderAreaPainter::TcxGridColumnHeaderAreaPainter;
+
+protected:
+  void DoPaint() override;
+};
+
+// The look's filter drop-down button in its state, marked while the column is filtered.
+class TcxGridColumnHeaderFilterButtonPainter : public TcxGridColumnHeaderAreaPainter {
+public:
+  using TcxGridColumnHeaderAreaPainter::TcxGridColumnHeaderAreaPainter;
+
+protected:
+  void DoPaint() override;
+};
+
+// The glyph at the area's top left, transparent.
+class TcxGridColumnHeaderGlyphPainter : public TcxGridColumnHeaderAreaPainter {
+public:
+  using TcxGridColumnHeaderAreaPainter::TcxGridColumnHeaderAreaPainter;
+
+protected:
+  void DoPaint() override;
+};
+
+// A column's cell: unless a handler draws it, the look's header with the caption in its
+// state (at rest when drawn off the view, as the picture of a dragged header), then its
+// areas; a pressed cell gets the look's pressed marking over it.
+class TcxGridColumnHeaderPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxGridColumnHeaderViewInfo* ViewInfo() const {
+    return static_cast<TcxGridColumnHeaderViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  void DoPaint() override;
+  void DrawContent() override;
+  // The look's header includes its borders.
+  void DrawBorders() override {}
+  // Painted before what lies around and beneath it.
+  bool ExcludeFromClipRect() override { return true; }
+  // Each area paints itself on this painter's canvas.
+  virtual void DrawAreas();
+  // The look's pressed marking over the cell (the plain looks invert it; a themed header
+  // showed the state already).
+  virtual void DrawPressed();
+};
+
+// A strip of column cells: inside its bounds, its own content (background and text) and its
+// cells, in the order DrawItemsFirst tells; painted before what lies around it, it takes
+// itself out of the clip region.
+class TcxGridColumnContainerPainter : public TcxCustomGridPartPainter {
+public:
+  using TcxCustomGridPartPainter::TcxCustomGridPartPainter;
+  TcxGridColumnContainerViewInfo* ViewInfo() const {
+    return static_cast<TcxGridColumnContainerViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  void DrawContent() override;
+  // Every cell paints itself.
+  virtual void DrawItems();
+  virtual bool DrawItemsFirst() { return true; }
+  // The strip's own content: its background (a handler's, else its colour or picture) and
+  // text.
+  virtual void DrawContainerContent() { TcxCustomGridPartPainter::DrawContent(); }
+  // What the painting is kept inside: the strip's bounds.
+  virtual TRect GetContentClipBounds() { return ViewInfo()->Bounds; }
+  bool ExcludeFromClipRect() override { return true; }
+};
+
+// The column headers. The strip has no picture of its own beneath the cells: only the view's
+// OnCustomDrawPartBackground may draw there.
+class TcxGridHeaderPainter : public TcxGridColumnContainerPainter {
+public:
+  using TcxGridColumnContainerPainter::TcxGridColumnContainerPainter;
+
+protected:
+  // The look's order; the cells keep themselves out of what is drawn after them.
+  bool DrawItemsFirst() override;
+  void DrawContainerContent() override;
+  // The first cell reaches left over the first column's indent.
+  TRect GetContentClipBounds() override;
+};
+
+// The box's colour (or picture) and, with nothing grouped, its hint; the grouped headers;
+// then the lines that lead from each grouped header to the next.
+class TcxGridGroupByBoxPainter : public TcxGridColumnContainerPainter {
+public:
+  using TcxGridColumnContainerPainter::TcxGridColumnContainerPainter;
+
+protected:
+  void DoPaint() override;
+  // The headers go over the box's colour.
+  bool DrawItemsFirst() override { return false; }
+  // A handler's background, else the box's colour or picture, and then, with nothing grouped
+  // and no handler, the hint 8 pixels from the left, centred down the box.
+  void DrawContainerContent() override;
+};
+
+// A footer cell: unless a handler draws it, the look's footer cell with the summary text and
+// its border; a cell without a summary draws nothing.
+class TcxGridFooterCellPainter : public TcxGridColumnHeaderPainter {
+public:
+  using TcxGridColumnHeaderPainter::TcxGridColumnHeaderPainter;
+
+protected:
+  void DoPaint() override;
+};
+
+// What the header keeps apart from the strip: the height of its column cells. The banded
+// view's stacks the band rows.
+class TcxGridHeaderViewInfoSpecific : public TObject {
+public:
+  explicit TcxGridHeaderViewInfoSpecific(class TcxGridHeaderViewInfo* AContainerViewInfo)
+      : FContainerViewInfo(AContainerViewInfo) {}
+  class TcxGridHeaderViewInfo* ContainerViewInfo() const { return FContainerViewInfo; }
+  // The height of one line of column cells, and of all of them.
+  virtual int GetItemHeight();
+  virtual int GetHeight() { return GetItemHeight(); }
+
+private:
+  class TcxGridHeaderViewInfo* FContainerViewInfo;
 };
 
 // The column headers above the rows; scrolls horizontally with the rows. The footers are
 // strips of the same kind, with cells of their own under these.
-class TcxGridHeaderViewInfo : public TcxGridTableCellViewInfo {
+class TcxGridHeaderViewInfo : public TcxGridColumnContainerViewInfo {
 public:
-  bool IsPart() const override { return true; }
   explicit TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo);
-  // Makes the cells, one per visible column (a second step: their class is virtual).
-  void CreateItems();
-  int Count() const { return int(FItems.size()); }
-  TcxGridColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
-  TcxGridColumnHeaderViewInfo* FindItem(TcxGridColumn* AColumn) const;
-  virtual bool IsVisible();
-  // The height of one line of cells, measured once.
-  int ItemHeight();
-  // Which strip of column cells this is.
-  virtual TcxGridColumnContainerKind GetKind() const { return cckHeader; }
+  ~TcxGridHeaderViewInfo() override;
+  // Makes the specific object (a second step: its class comes from the view info).
+  void AfterConstruction() override;
+  TcxGridHeaderViewInfoSpecific* Specific() const { return FSpecific.get(); }
+  bool IsVisible() override;
+  // Above the rows, as wide as the columns, moving with the horizontal scroll position; laid
+  // out also while hidden, so that the data cells can take their columns from it.
+  TcxGridPartAnchor GetPartAnchor() override { return partAtTop; }
+  bool GetSpansViewWidth() override { return false; }
+  bool GetScrollsHorizontally() override { return true; }
+  bool GetCalculatesWhenHidden() override { return true; }
+  // The stacked rectangle, right of the first column's indent: the first cell reaches back
+  // over it.
+  void GetPartBounds(TRect& ABounds) override;
+  // The view's visible columns in their visible order; the outer ones have no neighbour
+  // on their outer side.
+  TcxGridColumn* GetColumn(int AIndex) override;
+  int GetColumnCount() override;
+  TcxHeaderNeighbors GetColumnNeighbors(TcxGridColumn* AColumn) override;
+  TcxGridColumnContainerKind GetKind() const override { return cckHeader; }
   // The captions wrap and the cells grow with them (HeaderAutoHeight).
-  virtual bool GetItemsAutoHeight();
+  bool GetItemsAutoHeight() override;
   // The columns share the client width (ColumnAutoWidth).
   virtual bool GetIsAutoWidth();
   // The cells take HeaderHeight when it is set.
   virtual bool GetHasFixedHeight();
   // A set HeaderHeight leaves room for more than one line: the captions wrap when painted,
   // though the height stays the one set.
-  virtual bool GetItemsMultiLinePainting();
+  bool GetItemsMultiLinePainting() override;
+  // The strip and 15 pixels above and below it, from the client area's left.
+  TRect GetZoneAreaBounds() override;
   int CalculateHeight() override;
   int CalculateWidth() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  // The column headers move with the strip.
+  // The column headers move with the strip, and are visible while they lie in the client
+  // area.
   void Offset(int DX, int DY) override;
-  // The column cells work out their looks again with the strip.
-  void ResetCalculatedParams() override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
-  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   // With ColumnAutoWidth the columns share the client width (run before the height is
   // measured: wrapped captions depend on it).
   virtual void CalculateAutoWidths();
-  // The drop place of a dragged column at P: the index it would take among the visible
-  // columns, -1 outside the header (15 pixels above and below count as the header).
-  int GetZone(TPoint P);
+  // CalculateAutoWidths when the columns share the client width.
+  virtual void ApplyAutoWidths();
+  // Every column's Width := the width its cell shows, in one update of the view: the
+  // automatic widths become the columns' own before the user changes one of them.
+  void StoreAutoWidths();
 
 protected:
-  virtual std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast);
-  virtual int CalculateItemHeight();
+  int CalculateItemHeight() override;
   // Places the cells once the strip has its bounds.
   virtual void CalculateItems();
 
 private:
-  std::vector<std::unique_ptr<TcxGridColumnHeaderViewInfo>> FItems;
-  int FItemHeight = -1;
+  std::unique_ptr<TcxGridHeaderViewInfoSpecific> FSpecific;
 };
 
 enum TcxGridIndicatorKind { rikEmpty, rikFocused, rikEditing, rikInserting, rikSelected, rikFocusedSelected };
@@ -826,8 +1220,7 @@ private:
 // A grouping column's header in the group-by box: as wide as its caption.
 class TcxGridGroupByBoxColumnHeaderViewInfo : public TcxGridColumnHeaderViewInfo {
 public:
-  TcxGridGroupByBoxColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn)
-      : TcxGridColumnHeaderViewInfo(AGridViewInfo, AColumn, true, true) {}
+  using TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo;
   int CalculateWidth() override;
   // Every grouped header is as high as the box's item height, so the stairs stay even.
   int CalculateHeight() override;
@@ -835,20 +1228,32 @@ public:
   int CalculateOwnHeight() { return TcxGridColumnHeaderViewInfo::CalculateHeight(); }
   // Captions in the box are never wrapped: the cells take the caption's best-fit width.
   bool GetMultiLine() override { return false; }
-  TcxGridColumnContainerKind ContainerKind() const override { return cckGroupByBox; }
+  // The box spans the view: a grouped header in it is shown also over the indicator column.
+  void UpdateVisibility(int ALeft, int AWidth) override {
+    (void)ALeft, (void)AWidth;
+    Visible = true;
+  }
 };
 
 // The box above the headers with the headers of the grouping columns, in grouping order; a
 // header dragged into it groups by its column. Empty, it says how.
-class TcxGridGroupByBoxViewInfo : public TcxGridTableCellViewInfo {
+class TcxGridGroupByBoxViewInfo : public TcxGridColumnContainerViewInfo {
 public:
-  bool IsPart() const override { return true; }
   explicit TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGridViewInfo);
-  int Count() const { return int(FItems.size()); }
-  TcxGridGroupByBoxColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
-  bool IsVisible();
-  // The height of the grouped headers, all equally high.
-  int ItemHeight();
+  TcxGridGroupByBoxColumnHeaderViewInfo* Items(int Index) const {
+    return static_cast<TcxGridGroupByBoxColumnHeaderViewInfo*>(TcxGridColumnContainerViewInfo::Items(Index));
+  }
+  bool IsVisible() override;
+  // At the top of the view, across its whole width, never scrolled.
+  TcxGridPartAnchor GetPartAnchor() override { return partAtTop; }
+  bool GetSpansViewWidth() override { return true; }
+  bool GetScrollsHorizontally() override { return false; }
+  // The grouping columns in grouping order; each cell draws its own four borders.
+  TcxGridColumn* GetColumn(int AIndex) override { return FColumns.at(size_t(AIndex)); }
+  int GetColumnCount() override { return int(FColumns.size()); }
+  // As wide as its caption and marks need, not as its column.
+  int GetColumnWidth(TcxGridColumn* AColumn) override;
+  TcxGridColumnContainerKind GetKind() const override { return cckGroupByBox; }
   // How much lower each grouped header sits than the one before it.
   int GetRowStep() { return ItemHeight() / 2; }
   // The height of the hint row when nothing is grouped: "Qq" in the box's font + 4 + 2.
@@ -861,15 +1266,17 @@ public:
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
-  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
-  // The grouping place of a dragged column at P, -1 outside the box.
-  int GetZone(TPoint P);
+
+protected:
+  std::unique_ptr<TcxGridColumnHeaderViewInfo> GetItemClass(TcxGridColumn* AColumn) override;
+  // The grouped columns are usually hidden from the header row and may have fonts of their
+  // own, so the box measures its own cells; the header row's fixed height does not apply.
+  int CalculateItemHeight() override;
 
 private:
-  std::vector<std::unique_ptr<TcxGridGroupByBoxColumnHeaderViewInfo>> FItems;
-  int FItemHeight = -1;
+  std::vector<TcxGridColumn*> FColumns;
 };
 
 class TcxGridGroupByBoxHitTest : public TcxCustomGridViewHitTest {
@@ -997,15 +1404,18 @@ private:
 
 // The band at the bottom of the view with the filter as text, shown with
 // Filtering.Visible (fvNonEmpty: while there is a filter).
-class TcxGridFilterViewInfo : public TcxGridTableCellViewInfo {
+class TcxGridFilterViewInfo : public TcxCustomGridPartViewInfo {
 public:
-  bool IsPart() const override { return true; }
   explicit TcxGridFilterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
   ~TcxGridFilterViewInfo() override;
   // Makes the buttons (a second step: their class is virtual).
   void AfterConstruction() override;
   TcxGridFilterButtonsViewInfo* ButtonsViewInfo() const { return FButtonsViewInfo.get(); }
-  bool IsVisible();
+  bool IsVisible() override;
+  // At the bottom of the view, across its whole width, never scrolled.
+  TcxGridPartAnchor GetPartAnchor() override { return partAtBottom; }
+  bool GetSpansViewWidth() override { return true; }
+  bool GetScrollsHorizontally() override { return false; }
   // Where the buttons are placed: the whole box.
   virtual void GetButtonsAreaBounds(TRect& ABounds);
   virtual TClass GetButtonsViewInfoClass();
@@ -1064,9 +1474,9 @@ protected:
 };
 
 // The box's background and text, then its buttons.
-class TcxGridFilterPainter : public TcxCustomGridCellPainter {
+class TcxGridFilterPainter : public TcxCustomGridPartPainter {
 public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  using TcxCustomGridPartPainter::TcxCustomGridPartPainter;
   TcxGridFilterViewInfo* ViewInfo() const {
     return static_cast<TcxGridFilterViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
   }
@@ -1084,9 +1494,9 @@ class TcxGridFooterViewInfo;
 // column without a summary item has an empty cell that is not drawn but answers hit tests.
 class TcxGridFooterCellViewInfo : public TcxGridColumnHeaderViewInfo {
 public:
-  TcxGridFooterCellViewInfo(TcxGridFooterViewInfo* AContainer, TcxGridColumn* AColumn, bool AFirst, bool ALast);
+  TcxGridFooterCellViewInfo(TcxGridFooterViewInfo* AContainer, TcxGridColumn* AColumn);
   // The footer the cell belongs to.
-  TcxGridFooterViewInfo* Container() const { return FContainer; }
+  TcxGridFooterViewInfo* Container() const;
   // The index of the column's item among the footer summary items; -1 without one.
   virtual int GetSummaryItemIndex();
   bool HasSummary() { return GetSummaryItemIndex() >= 0; }
@@ -1095,16 +1505,13 @@ public:
   int GetBestFitWidth() override;
   // Laid out in the rectangle less the look's footer cell offset on every side.
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  // As wide as the footer gives its column (under the header cell).
-  int CalculateWidth() override;
-  bool HasSortingMark() const override { return false; }
-  bool HasFilterButton() const override { return false; }
-  bool HasGlyph() const override { return false; }
+  bool GetHasSortingMark() const override { return false; }
+  bool GetHasFilterButton() const override { return false; }
+  bool GetHasGlyph() const override { return false; }
   bool GetIsPressable() override { return false; }
-  bool IsPressed() override { return false; }
+  bool GetIsPressed() override { return false; }
   // Nothing of a footer cell is drawn hot.
   bool GetHotTrack() override { return false; }
-  TcxGridColumnContainerKind ContainerKind() const override;
   TAlignment GetAlignmentHorz() override { return Column()->FooterAlignmentHorz(); }
   TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
   TcxBorders GetBorders() override { return cxBordersAll; }
@@ -1120,9 +1527,6 @@ public:
   // The column's OnCustomDrawFooterCell, then the view's.
   bool HasCustomDraw() override;
   bool CustomDraw(TcxCanvas* ACanvas) override;
-
-private:
-  TcxGridFooterViewInfo* FContainer;
 };
 
 class TcxGridRowFooterViewInfo;
@@ -1130,7 +1534,7 @@ class TcxGridRowFooterViewInfo;
 // A cell of a group footer: the column's group summary of the group the footer closes.
 class TcxGridRowFooterCellViewInfo : public TcxGridFooterCellViewInfo {
 public:
-  TcxGridRowFooterCellViewInfo(TcxGridRowFooterViewInfo* AFooter, TcxGridColumn* AColumn, bool AFirst, bool ALast);
+  TcxGridRowFooterCellViewInfo(TcxGridRowFooterViewInfo* AFooter, TcxGridColumn* AColumn);
   TcxGridRowFooterViewInfo* Footer() const;
   int GetSummaryItemIndex() override;
   String GetText() override;
@@ -1150,6 +1554,14 @@ public:
     return static_cast<TcxGridFooterCellViewInfo*>(TcxGridHeaderViewInfo::Items(Index));
   }
   bool IsVisible() override;
+  // Below the rows, under the header: it spans and scrolls as the header does, and takes
+  // its left and right from the header's bounds (over the first column's indent). A hidden
+  // footer is not laid out.
+  TcxGridPartAnchor GetPartAnchor() override { return partAtBottom; }
+  bool GetSpansViewWidth() override;
+  bool GetScrollsHorizontally() override;
+  bool GetCalculatesWhenHidden() override { return false; }
+  void GetPartBounds(TRect& ABounds) override;
   TcxGridColumnContainerKind GetKind() const override { return cckFooter; }
   // Footer cells never wrap, never share out the client width, and measure their height.
   bool GetItemsAutoHeight() override { return false; }
@@ -1166,10 +1578,10 @@ public:
   virtual int GetItemLeft(int AIndex);
   virtual int GetItemTop(int AIndex);
   // The body less the footer's borders: where the cells lie.
-  virtual TRect GetItemsAreaBounds();
+  TRect GetItemsAreaBounds() override;
   // The width of the column's header cell, less what of it lies outside the cells' area
   // (the footer's left and right borders at the outer columns).
-  virtual int GetColumnWidth(TcxGridColumn* AColumn);
+  int GetColumnWidth(TcxGridColumn* AColumn) override;
   // The line between the rows and the footer is a grid line: the view's grid line colour.
   virtual TRect GetSeparatorBounds();
   virtual TColor GetSeparatorColor();
@@ -1191,7 +1603,7 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 protected:
-  std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast) override;
+  std::unique_ptr<TcxGridColumnHeaderViewInfo> GetItemClass(TcxGridColumn* AColumn) override;
   int CalculateItemHeight() override;
   void CalculateItems() override;
 
@@ -1202,21 +1614,33 @@ private:
   void ForgetItem(int AIndex);
 };
 
-// The footer's background, separator and border, then its cells.
-class TcxGridFooterPainter : public TcxCustomGridCellPainter {
+// The footer's background, its cells over it, then its separator and border.
+class TcxGridFooterPainter : public TcxGridColumnContainerPainter {
 public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  using TcxGridColumnContainerPainter::TcxGridColumnContainerPainter;
+  TcxGridFooterViewInfo* ViewInfo() const {
+    return static_cast<TcxGridFooterViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
 
 protected:
-  void DoPaint() override;
-  virtual void DrawItems();
+  // A cell without a summary draws nothing: the footer's background shows there.
+  bool DrawItemsFirst() override { return false; }
+  // A handler's background, else the footer's colour (or picture) below the separator.
+  void DrawContainerContent() override;
+  // The separator, then the look's footer border round the body.
+  void DrawBorders() override;
+  // Fills the separator in its colour.
+  virtual void DrawSeparator();
 };
 
 // A group footer inside a row: it closes the group DataGroupLevel and starts Indent
 // pixels right of the row's left edge. No separator; always shown.
+class TcxGridRowFootersViewInfo;
+
 class TcxGridRowFooterViewInfo : public TcxGridFooterViewInfo {
 public:
-  TcxGridRowFooterViewInfo(TcxCustomGridRowViewInfo* ARow, int ALevelIndex);
+  TcxGridRowFooterViewInfo(TcxGridRowFootersViewInfo* AFootersViewInfo, int ALevelIndex);
+  TcxGridRowFootersViewInfo* FootersViewInfo() const { return FFootersViewInfo; }
   TcxCustomGridRowViewInfo* Row() const { return FRow; }
   TcxCustomGridRecord* GridRecord() const;
   int LevelIndex() const { return FLevelIndex; }
@@ -1224,17 +1648,60 @@ public:
   int DataGroupLevel() const;
   int Indent() const;
   bool IsVisible() override { return true; }
+  // Not stacked: the row places it, and its part bounds are its own bounds.
+  bool GetIsStacked() override { return false; }
+  void GetPartBounds(TRect& ABounds) override { ABounds = Bounds; }
   bool GetHasSeparator() override { return false; }
   // The footer look for the row's record.
   void GetViewParams(TcxViewParams& AParams) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 
 protected:
-  std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast) override;
+  std::unique_ptr<TcxGridColumnHeaderViewInfo> GetItemClass(TcxGridColumn* AColumn) override;
 
 private:
+  TcxGridRowFootersViewInfo* FFootersViewInfo;
   TcxCustomGridRowViewInfo* FRow;
   int FLevelIndex;
+};
+
+// The group footers of a row, top to bottom: one for each level index whose group ends
+// with the row and shows a footer (the row's HasFooter), the innermost group first. Made
+// in a second step (their class is virtual) each time the row is measured.
+class TcxGridRowFootersViewInfo : public TObject {
+public:
+  explicit TcxGridRowFootersViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo) : FRowViewInfo(ARowViewInfo) {}
+  ~TcxGridRowFootersViewInfo() override;
+  // Makes the footers.
+  void AfterConstruction() override;
+  TcxCustomGridRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
+  int Count() const { return int(FItems.size()); }
+  TcxGridRowFooterViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  // The footer of that level index; none.
+  TcxGridRowFooterViewInfo* FindByLevel(int ALevelIndex) const;
+  // The footers work out their looks again.
+  virtual void ResetCalculated();
+  // Places the footers top to bottom from ATopBound, each from ALeftBound (the row's own
+  // left) one level indent further right per group level it lies inside, to the row's
+  // right edge.
+  virtual void Calculate(int ALeftBound, int ATopBound);
+  // The footers' heights together, measured once.
+  virtual int CalculateHeight();
+  int Height();
+  // A footer of this row's class for that level index.
+  virtual std::unique_ptr<TcxGridRowFooterViewInfo> GetItemClass(int ALevelIndex);
+  // The first footer with a hit test at P; none.
+  virtual TcxCustomGridHitTest* GetHitTest(TPoint P);
+  virtual void Offset(int DX, int DY);
+  // Every footer paints itself on that canvas.
+  void Paint(TcxCanvas* ACanvas);
+  // The widest text of the column's cells in these footers.
+  int GetBestFitWidth(TcxGridColumn* AColumn);
+
+private:
+  TcxCustomGridRowViewInfo* FRowViewInfo;
+  std::vector<std::unique_ptr<TcxGridRowFooterViewInfo>> FItems;
+  int FHeight = -1;
 };
 
 // The indicator column beside the rows: a header cell, a footer cell and one cell per shown
@@ -1642,10 +2109,12 @@ public:
   // Whether the row carries the footer of that level index (0 .. its level), by the view's
   // GroupFooters mode.
   virtual bool HasFooter(int ALevelIndex);
-  int FooterCount() const { return int(FFooters.size()); }
-  TcxGridRowFooterViewInfo* Footers(int Index) const { return FFooters.at(size_t(Index)).get(); }
+  // The row's group footers; none before the row is measured.
+  TcxGridRowFootersViewInfo* FootersViewInfo() const { return FFooters.get(); }
+  int FooterCount() const { return FFooters ? FFooters->Count() : 0; }
+  TcxGridRowFooterViewInfo* Footers(int Index) const { return FFooters->Items(Index); }
   // The footer of that level index, or none.
-  TcxGridRowFooterViewInfo* FindFooter(int ALevelIndex) const;
+  TcxGridRowFooterViewInfo* FindFooter(int ALevelIndex) const { return FFooters ? FFooters->FindByLevel(ALevelIndex) : nullptr; }
   // Whether the group at depth ALevel (0 the outermost) ends with this row.
   bool ClosesGroup(int ALevel) const;
   // The left edge of the row's level indents (a group row's own bounds start right of them).
@@ -1725,7 +2194,7 @@ protected:
 
 private:
   void CreateFooters();
-  std::vector<std::unique_ptr<TcxGridRowFooterViewInfo>> FFooters;
+  std::unique_ptr<TcxGridRowFootersViewInfo> FFooters;
   int FMainHeight = 0, FDetailsHeight = 0, FBottomPartHeight = 0;
 };
 
@@ -2302,6 +2771,22 @@ public:
   TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
   TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }
   TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo.get(); }
+  // The parts stacked around the rows, in the order they were made (group-by box, header,
+  // filter box, footer): the earlier a part, the farther from the rows.
+  int PartCount() const { return int(FParts.size()); }
+  TcxCustomGridPartViewInfo* Parts(int Index) const { return FParts.at(size_t(Index)); }
+  // The heights of the parts stacked above the rows, and of those below them.
+  int GetPartsTopHeight() const;
+  int GetPartsBottomHeight() const;
+  // Where a stacked part lies: the client area, moved by the scroll position for a part that
+  // scrolls sideways or widened to the view for one that spans it, as wide as the part
+  // otherwise; above the client area for a part at the top (below the parts made after it),
+  // below it for a part at the bottom.
+  virtual void CalculatePartBounds(TcxCustomGridPartViewInfo* APart, TRect& ABounds);
+  // The colour of the groups at that level (the level indents of their rows).
+  TColor GetGroupBackgroundColor(int ALevel);
+  // The header's specific object, of this view's class (a header makes it as it is made).
+  virtual std::unique_ptr<TcxGridHeaderViewInfoSpecific> GetHeaderSpecificClass(TcxGridHeaderViewInfo* AHeader);
   // The expand button sits this far in from the left of its level's indent, with as much
   // room on its right.
   static constexpr int ExpandButtonOffset = 3;
@@ -2379,12 +2864,25 @@ protected:
   // The header and the footer move sideways, then the rows.
   void OffsetByPixels(int DX, int DY) override;
   void Calculate() override;
+  // The parts in list order, the client area following their heights.
+  virtual void CalculateParts();
+  // The view's bounds less the indicator column and the parts stacked above and below.
+  TRect CalculateClientBounds();
   virtual void CreateViewInfos();
-  virtual std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo();
+  // The class functions of the parts, the indicator and the rows: each makes the view info
+  // of its class for this view info.
+  virtual std::unique_ptr<TcxGridGroupByBoxViewInfo> GetGroupByBoxViewInfoClass();
+  virtual std::unique_ptr<TcxGridHeaderViewInfo> GetHeaderViewInfoClass();
+  virtual std::unique_ptr<TcxGridFilterViewInfo> GetFilterViewInfoClass();
+  virtual std::unique_ptr<TcxGridFooterViewInfo> GetFooterViewInfoClass();
+  virtual std::unique_ptr<TcxGridIndicatorViewInfo> GetIndicatorViewInfoClass();
   virtual std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo();
   virtual void DestroyViewInfos();
 
 private:
+  friend class TcxCustomGridPartViewInfo;
+  // Kept before the parts themselves: a part leaves the list as it is freed.
+  std::vector<TcxCustomGridPartViewInfo*> FParts;
   int FSavedDataRowHeight = 0;
   std::unique_ptr<TcxGridHeaderViewInfo> FHeaderViewInfo;
   std::unique_ptr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
@@ -2441,16 +2939,16 @@ public:
   void AfterConstruction() override;
   TcxGridTableView* GridView() const { return FGridView; }
   TcxListBox* ListBox() const { return FListBox; }
-  // The header cell whose filter button dropped the list (in the header row or in the
-  // group-by box); none.
-  TcxGridColumnHeaderViewInfo* OwnerButton() const { return FOwnerButton; }
+  // The filter button of a column's cell (in the header row or in the group-by box) that
+  // dropped the list; none.
+  TcxGridColumnHeaderFilterButtonViewInfo* OwnerButton() const { return FOwnerButton; }
   // Another owner; taking the owner away closes a shown list first.
-  void SetOwnerButton(TcxGridColumnHeaderViewInfo* Value);
+  void SetOwnerButton(TcxGridColumnHeaderFilterButtonViewInfo* Value);
   TcxDataFilterValueList* ValueList() const { return FValueList.get(); }
   // The text shown for each entry of the value list, in its order.
   TStrings* ValueTexts() const { return FValueTexts.get(); }
-  // Drops the list from that header cell's filter button, which then owns it.
-  virtual void PopupFor(TcxGridColumnHeaderViewInfo* AButton);
+  // Drops the list from that filter button, which then owns it.
+  virtual void PopupFor(TcxGridColumnHeaderFilterButtonViewInfo* AButton);
   // Applies the entry at that index of the value list and closes; -1 only closes.
   virtual void ApplyValue(int AIndex);
   // Made ready to show: the look's frame, the grid's font, the owner's place, the values.
@@ -2477,7 +2975,7 @@ private:
   TcxGridTableView* FGridView;
   TcxListBox* FListBox = nullptr;
   std::unique_ptr<TStrings> FValueTexts;
-  TcxGridColumnHeaderViewInfo* FOwnerButton = nullptr;
+  TcxGridColumnHeaderFilterButtonViewInfo* FOwnerButton = nullptr;
   std::unique_ptr<TcxDataFilterValueList> FValueList;
 };
 
@@ -2739,7 +3237,10 @@ public:
   TcxGridColumn* Column() const { return FColumn; }
   TcxGridColumnContainerKind SourceKind() const { return FSourceKind; }
   TcxGridColumnContainerKind DestinationKind() const { return FDestinationKind; }
-  int DestinationZone() const { return FZone; }
+  // The zone the column would be dropped at; none.
+  TcxGridColumnContainerZone* Zone() const { return FZone.get(); }
+  // The item index of the zone; -1 without one.
+  int DestinationZone() const { return FZone ? FZone->ItemIndex : -1; }
   void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
   void BeginDragAndDrop() override;
   void DragAndDrop(TPoint P, bool& Accepted) override;
@@ -2757,8 +3258,8 @@ public:
   bool IsSourceCustomizationForm() override { return FSourceKind == cckCustomizationForm; }
 
 protected:
-  // The zone of the header row under P; false when P names none there.
-  virtual bool FindHeaderZone(TPoint P, int& AZone);
+  // The zone of the header row under P; none when P names none there.
+  virtual std::unique_ptr<TcxGridColumnContainerZone> FindHeaderZone(TPoint P);
   virtual void ChangeColumnPosition();
   void PaintDragImage(TcxCanvas* ACanvas, const TRect& R) override;
 
@@ -2766,7 +3267,7 @@ private:
   TcxGridColumn* FColumn = nullptr;
   TcxGridColumnContainerKind FSourceKind = cckNone;
   TcxGridColumnContainerKind FDestinationKind = cckNone;
-  int FZone = -1;
+  std::unique_ptr<TcxGridColumnContainerZone> FZone;
 };
 
 // Sizing drags an inverted line one pixel wide; the size changes when the button is

@@ -1207,7 +1207,9 @@ TEST_F(BandedColumnDragTest, WhileAColumnIsDraggedTheArrowsShowWhereItWouldGo) {
     auto* Moving = dynamic_cast<TcxGridBandedColumnHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
     ASSERT_NE(Moving, nullptr) << C.What;
     EXPECT_EQ(Moving->DestinationKind(), cckHeader) << C.What;
-    EXPECT_TRUE(Moving->BandedZone() == C.Zone) << C.What;
+    // The zone the moving object keeps is the banded one.
+    EXPECT_TRUE(C.Zone.SameZoneAs(Moving->Zone())) << C.What;
+    EXPECT_TRUE(Moving->BandedZone().SameZoneAs(&C.Zone)) << C.What;
     EXPECT_EQ(Moving->IsValidDestination(), C.Valid) << C.What;
     if (C.Valid) {
       EXPECT_EQ(Moving->GetArrowsKind(), C.ArrowsKind) << C.What;
@@ -1248,7 +1250,7 @@ TEST_F(BandedColumnDragTest, AColumnAloneInItsRowGoesToANewRowOnlyAwayFromItsOwn
   H.RunUntilIdle();
   auto* Moving = dynamic_cast<TcxGridBandedColumnHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
   ASSERT_NE(Moving, nullptr);
-  EXPECT_TRUE(Moving->BandedZone() == (TcxGridBandedColumnContainerZone{-1, TourBand, 0, 1}));
+  EXPECT_TRUE(TcxGridBandedColumnContainerZone(-1, TourBand, 0, 1).SameZoneAs(Moving->Zone()));
   EXPECT_FALSE(Moving->IsValidDestination());  // City stands in row 1 already
   H.Release(Screen(UnderId));
   H.RunUntilIdle();
@@ -1299,7 +1301,7 @@ TEST_F(BandedColumnDragTest, AColumnTakenFromTheCustomizationFormGoesIntoTheBand
   // The picture is the list entry's.
   EXPECT_EQ(Moving->GetDragImageBounds().Width(), Entry.Width());
   EXPECT_EQ(Moving->GetDragImageBounds().Height(), Entry.Height());
-  EXPECT_TRUE(Moving->BandedZone() == (TcxGridBandedColumnContainerZone{-1, TourBand, 0, 1}));
+  EXPECT_TRUE(TcxGridBandedColumnContainerZone(-1, TourBand, 0, 1).SameZoneAs(Moving->Zone()));
   EXPECT_TRUE(Moving->IsValidDestination());
   H.Release(Screen(To));
   H.RunUntilIdle();

@@ -392,7 +392,7 @@ TEST_F(CellDrawingTest, AHeaderGlyphStandsBesideTheCaptionTransparently) {
   H.RunUntilIdle();
   SavePng("cells-header-glyph");
   TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(Column);
-  ASSERT_TRUE(Header && Header->HasGlyph());
+  ASSERT_TRUE(Header && Header->GetHasGlyph());
   struct Case {
     TAlignment Horz;
   } Cases[] = {{taLeftJustify}, {taRightJustify}};
@@ -431,7 +431,7 @@ TEST_F(CellDrawingTest, DrawingIntoAHeaderGlyphShowsAtOnce) {
   Glyph->Canvas()->FillRect(Rect(2, 2, 8, 8));
   H.RunUntilIdle();
   TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(Column);
-  ASSERT_TRUE(Header && Header->HasGlyph());
+  ASSERT_TRUE(Header && Header->GetHasGlyph());
   TRect G = Header->GlyphBounds();
   ASSERT_EQ(CountColour(G, Rgb(clRed)), 36);
   Glyph->Canvas()->Brush()->SetColor(clBlue);

@@ -491,7 +491,7 @@ TEST_F(ColumnsTest, HeaderMarksLineUpAgainstTheTextAreaAndBestFitShowsTheWholeCa
   H.RunUntilIdle();
   TcxCustomLookAndFeelPainterClass P = View->GetPainter();
   auto Check = [&](TcxGridColumnHeaderViewInfo* Header) {
-    ASSERT_TRUE(Header && Header->HasFilterButton() && Header->HasSortingMark() && Header->HasGlyph());
+    ASSERT_TRUE(Header && Header->GetHasFilterButton() && Header->GetHasSortingMark() && Header->GetHasGlyph());
     TRect Base = Header->GetContentBounds();
     InflateRect(Base, -2, -2);
     const TSize Filter = P->FilterButtonSize(), Mark = P->SortArrowSize();

@@ -616,7 +616,7 @@ TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
   SavePng("grid-sorted");
   // The sorted column shows its mark; the text area ends before it.
   TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(2);
-  EXPECT_TRUE(Header->HasSortingMark());
+  EXPECT_TRUE(Header->GetHasSortingMark());
   EXPECT_LE(Header->TextAreaBounds().Right, Header->SortingMarkBounds().Left);
   // Sorting switched off for the view or the column: a click changes nothing.
   View->OptionsCustomize()->ColumnSorting = false;

@@ -448,7 +448,7 @@ protected:
   void OpenDropDown(int AColumn) {
     TcxGridColumnHeaderViewInfo* H0 = Header(AColumn);
     ASSERT_NE(H0, nullptr);
-    ASSERT_TRUE(H0->HasFilterButton());
+    ASSERT_TRUE(H0->GetHasFilterButton());
     H.Advance(1000);
     H.Click(CenterOf(H0->FilterButtonBounds()));
     H.RunUntilIdle();
@@ -502,7 +502,7 @@ TEST_F(FilterDropDownTest, TheHeaderFilterButtonIsLitUnderTheMouse) {
 
 TEST_F(FilterDropDownTest, TheHeaderButtonDropsTheValuesAndAClickFiltersByOne) {
   OpenDropDown(2);
-  EXPECT_EQ(Popup()->OwnerButton(), Header(2));
+  EXPECT_EQ(Popup()->OwnerButton(), Header(2)->FilterButton());
   EXPECT_EQ(Entries(), (std::vector<String>{"(All)", "(Custom...)", "Beijing", "Guilin", "Lhasa", "Xian"}));
   EXPECT_EQ(Popup()->ListBox()->ItemIndex(), -1);  // no condition on the column yet
   // Its right edge at the header cell's right edge, at least as wide as the cell.
@@ -585,7 +585,7 @@ TEST_F(FilterDropDownTest, OnlyAColumnWhoseEditorFiltersHasTheButton) {
     ASSERT_NE(View->Columns(1)->GetProperties(), nullptr);
     View->LayoutChanged();
     H.RunUntilIdle();
-    EXPECT_EQ(Header(1)->HasFilterButton(), C.Button);
+    EXPECT_EQ(Header(1)->GetHasFilterButton(), C.Button);
     EXPECT_EQ(IsRectEmpty(Header(1)->FilterButtonBounds()), !C.Button);
   }
 }
@@ -669,7 +669,7 @@ TEST_F(FilterDropDownTest, KeysChooseOrCloseAndCustomAsksTheFilterDialog) {
   View->Columns(1)->Options().Filtering = false;
   View->LayoutChanged();
   H.RunUntilIdle();
-  EXPECT_FALSE(Header(1)->HasFilterButton());
+  EXPECT_FALSE(Header(1)->GetHasFilterButton());
   EXPECT_TRUE(IsRectEmpty(Header(1)->FilterButtonBounds()));
 }
 
@@ -687,30 +687,34 @@ TEST_F(FilterDropDownTest, TheDropDownClosesWhenItsColumnGoes) {
   EXPECT_TRUE(Filter()->IsEmpty());
   // Another column's list opens as before.
   OpenDropDown(1);
-  EXPECT_EQ(Popup()->OwnerButton(), Header(1));
+  EXPECT_EQ(Popup()->OwnerButton(), Header(1)->FilterButton());
 }
 
-// The list belongs to the header cell whose button dropped it: PopupFor makes that cell its
-// owner and hangs the list under its button, right-aligned with the cell. Taking the owner
+// The list belongs to the filter button that dropped it: PopupFor makes that button its
+// owner and hangs the list under it, right-aligned with the button's cell. Taking the owner
 // away closes a shown list; so does a new layout, whose cells are new, and nothing chosen
 // afterwards reaches the column.
 TEST_F(FilterDropDownTest, TheButtonThatDropsTheListOwnsIt) {
-  TcxGridColumnHeaderViewInfo* Price = Header(3);
+  TcxGridColumnHeaderViewInfo* PriceCell = Header(3);
+  TcxGridColumnHeaderFilterButtonViewInfo* Price = PriceCell->FilterButton();
+  ASSERT_NE(Price, nullptr);
+  EXPECT_EQ(Price->ColumnHeaderViewInfo(), PriceCell);
   bool Shown = false;
   // While the list's own loop runs: shown under its owner; the same owner again or another
   // one keeps it open, none closes it and ends the loop.
   H.Then([&] {
     Shown = Popup()->IsVisible();
     EXPECT_EQ(Popup()->OwnerButton(), Price);
-    const TRect Button = Price->FilterButtonBounds();
-    EXPECT_EQ(Popup()->OwnerRect(), Rect(Price->Bounds.Left, Button.Top, Price->Bounds.Right, Button.Bottom));
-    EXPECT_EQ(Popup()->BoundsRect().Right, ScreenOf({Price->Bounds.Right, 0}).X);
+    const TRect Button = Price->Bounds;
+    EXPECT_EQ(Button, PriceCell->FilterButtonBounds());
+    EXPECT_EQ(Popup()->OwnerRect(), Rect(PriceCell->Bounds.Left, Button.Top, PriceCell->Bounds.Right, Button.Bottom));
+    EXPECT_EQ(Popup()->BoundsRect().Right, ScreenOf({PriceCell->Bounds.Right, 0}).X);
     EXPECT_EQ(Entries().front(), "(All)");
     Popup()->SetOwnerButton(Price);
     EXPECT_TRUE(Popup()->IsVisible());
-    Popup()->SetOwnerButton(Header(1));
+    Popup()->SetOwnerButton(Header(1)->FilterButton());
     EXPECT_TRUE(Popup()->IsVisible());
-    EXPECT_EQ(Popup()->OwnerButton(), Header(1));
+    EXPECT_EQ(Popup()->OwnerButton(), Header(1)->FilterButton());
     Popup()->SetOwnerButton(nullptr);
   });
   Popup()->PopupFor(Price);
@@ -722,7 +726,7 @@ TEST_F(FilterDropDownTest, TheButtonThatDropsTheListOwnsIt) {
   H.Key(VK_ESCAPE);
   H.RunUntilIdle();
   EXPECT_FALSE(Popup()->IsVisible());
-  EXPECT_EQ(Popup()->OwnerButton(), Header(2));
+  EXPECT_EQ(Popup()->OwnerButton(), Header(2)->FilterButton());
   OpenDropDown(2);
   View->Columns(0)->SetWidth(View->Columns(0)->Width() + 10);
   H.RunUntilIdle();

@@ -206,15 +206,15 @@ TEST_F(FooterTest, FooterCellsAreHeaderCellsWithoutTheHeadersMarksAndPress) {
   ASSERT_NE(AsHeader, nullptr);
   EXPECT_EQ(AsHeader->GetKind(), cckFooter);
   TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(3);
-  ASSERT_TRUE(Header->HasSortingMark() && Header->HasFilterButton() && Header->HasSizingEdge());
+  ASSERT_TRUE(Header->GetHasSortingMark() && Header->GetHasFilterButton() && Header->GetHasSizingEdge());
   TcxCustomGridCellViewInfo* Cell = Footer()->Items(3);
   auto* Price = dynamic_cast<TcxGridColumnHeaderViewInfo*>(Cell);
   ASSERT_NE(Price, nullptr);
   EXPECT_EQ(Price->Column(), View->Columns(3));
   EXPECT_EQ(Price->ContainerKind(), cckFooter);
-  EXPECT_FALSE(Price->HasSortingMark());
-  EXPECT_FALSE(Price->HasFilterButton());
-  EXPECT_FALSE(Price->HasSizingEdge());
+  EXPECT_FALSE(Price->GetHasSortingMark());
+  EXPECT_FALSE(Price->GetHasFilterButton());
+  EXPECT_FALSE(Price->GetHasSizingEdge());
   EXPECT_FALSE(Price->GetIsPressable());
   EXPECT_TRUE(IsRectEmpty(Price->SortingMarkBounds()) && IsRectEmpty(Price->FilterButtonBounds()));
   // Its borders are the look's footer cell borders, all four.
@@ -235,7 +235,7 @@ TEST_F(FooterTest, FooterCellsAreHeaderCellsWithoutTheHeadersMarksAndPress) {
   EXPECT_EQ(Clicks, 0);
   EXPECT_EQ(View->Columns(3)->SortOrder(), soAscending);
   EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
-  EXPECT_FALSE(Footer()->Items(3)->IsPressed());
+  EXPECT_FALSE(Footer()->Items(3)->GetIsPressed());
 }
 
 // One handler of the header kind serves the headers and the footer: assigned to both

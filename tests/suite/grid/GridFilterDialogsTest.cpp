@@ -60,7 +60,7 @@ protected:
   void ClickCustomEntry(int AColumn, std::function<void()> AInDialog) {
     TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(View->Columns(AColumn));
     ASSERT_NE(Header, nullptr);
-    ASSERT_TRUE(Header->HasFilterButton());
+    ASSERT_TRUE(Header->GetHasFilterButton());
     H.Advance(1000);
     H.Click(CenterOf(Header->FilterButtonBounds()));
     H.RunUntilIdle();

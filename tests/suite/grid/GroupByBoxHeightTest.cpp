@@ -107,8 +107,8 @@ TEST_F(GroupByBoxHeightTest, AGroupedHeaderIsAsWideAsItsCaptionAndMarks) {
     H.RunUntilIdle();
     ASSERT_EQ(Box()->Count(), 1);
     TcxGridColumnHeaderViewInfo* Cell = Box()->Items(0);
-    ASSERT_TRUE(Cell->HasSortingMark());  // grouping sorts
-    ASSERT_EQ(Cell->HasFilterButton(), C.Filtering);
+    ASSERT_TRUE(Cell->GetHasSortingMark());  // grouping sorts
+    ASSERT_EQ(Cell->GetHasFilterButton(), C.Filtering);
     if (Cell->Params.Font) Info()->Canvas()->SetFont(Cell->Params.Font);
     const int Text = Info()->Canvas()->TextWidth(Grouped->Caption());
     const int Marks = P->SortArrowSize().cx + (C.Filtering ? P->FilterButtonSize().cx : 0);

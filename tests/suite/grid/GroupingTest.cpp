@@ -490,7 +490,7 @@ TEST_F(GroupingTest, TheFilterButtonOfAGroupedHeaderDropsTheColumnsValues) {
   DragHeaderToBox(2);
   ASSERT_EQ(Box()->Count(), 1);
   TcxGridGroupByBoxColumnHeaderViewInfo* Cell = Box()->Items(0);
-  ASSERT_TRUE(Cell->HasFilterButton());
+  ASSERT_TRUE(Cell->GetHasFilterButton());
   TRect Button = Cell->FilterButtonBounds();
   auto* Hit = dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(
       Info()->GetHitTest({(Button.Left + Button.Right) / 2, (Button.Top + Button.Bottom) / 2}));
@@ -504,7 +504,7 @@ TEST_F(GroupingTest, TheFilterButtonOfAGroupedHeaderDropsTheColumnsValues) {
   H.RunUntilIdle();
   TcxGridFilterPopup* Popup = View->Controller()->FilterPopup();
   ASSERT_TRUE(Popup->IsVisible());
-  EXPECT_EQ(Popup->OwnerButton(), Box()->Items(0));
+  EXPECT_EQ(Popup->OwnerButton(), Box()->Items(0)->FilterButton());
   EXPECT_EQ(City->SortOrder(), soAscending);
   EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
   TRect CellBounds = Box()->Items(0)->Bounds;
@@ -545,7 +545,7 @@ TEST_F(GroupingTest, OnlyTheFilterButtonWhoseListIsOpenIsDrawnPressed) {
     ASSERT_TRUE(Popup->IsVisible());
     ASSERT_NE(Popup->OwnerButton(), nullptr);
     EXPECT_EQ(Popup->OwnerButton()->Column(), City);
-    EXPECT_EQ(Popup->OwnerButton()->ContainerKind(), C.FromBox ? cckGroupByBox : cckHeader);
+    EXPECT_EQ(Popup->OwnerButton()->ColumnHeaderViewInfo()->ContainerKind(), C.FromBox ? cckGroupByBox : cckHeader);
     SavePng(C.FromBox ? "filter-button-pressed-in-box" : "filter-button-pressed-in-header");
     // The open button looks pressed, the other as it always does.
     EXPECT_NE(PixelsOf(BoxButton()) == BoxNormal, C.FromBox);

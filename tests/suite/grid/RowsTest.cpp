@@ -1650,6 +1650,28 @@ TEST_F(GroupRowsTest, TwoLevelsEndingTogetherGiveTwoFootersTheInnerOneFurtherRig
   EXPECT_EQ(Last->Footers(1)->Bounds.Top, Last->Footers(0)->Bounds.Bottom);
   EXPECT_EQ(CellOf(Last->Footers(0), View->Columns(3))->GetText(), "800.00");   // that one tour
   EXPECT_EQ(CellOf(Last->Footers(1), View->Columns(3))->GetText(), "1200.00");  // all of Beijing
+  // The row keeps them in one object: found by level index, measured together, asked
+  // together for hit tests and for the widest text of a column.
+  TcxGridRowFootersViewInfo* Footers = Last->FootersViewInfo();
+  ASSERT_NE(Footers, nullptr);
+  ASSERT_EQ(Footers->Count(), 2);
+  for (int I = 0; I < 2; ++I) {
+    EXPECT_EQ(Footers->Items(I)->FootersViewInfo(), Footers);
+    EXPECT_EQ(Footers->FindByLevel(Footers->Items(I)->LevelIndex()), Footers->Items(I));
+  }
+  EXPECT_EQ(Footers->FindByLevel(Last->GridRecord()->Level() + 1), nullptr);
+  EXPECT_EQ(Footers->Height(), Last->Footers(0)->Bounds.Height() + Last->Footers(1)->Bounds.Height());
+  EXPECT_EQ(Footers->GetBestFitWidth(View->Columns(3)),
+            std::max(CellOf(Last->Footers(0), View->Columns(3))->GetBestFitWidth(),
+                     CellOf(Last->Footers(1), View->Columns(3))->GetBestFitWidth()));
+  const TRect Outer = CellOf(Last->Footers(1), View->Columns(3))->Bounds;
+  auto* Hit = dynamic_cast<TcxGridGroupFooterCellHitTest*>(Footers->GetHitTest(Mid(Outer)));
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->ViewInfo, CellOf(Last->Footers(1), View->Columns(3)));
+  EXPECT_EQ(Footers->GetHitTest({Last->Bounds.Left + 1, Last->Bounds.Top + 1}), nullptr);  // the row's cells
+  Footers->Offset(3, 5);
+  EXPECT_EQ(CellOf(Last->Footers(1), View->Columns(3))->Bounds, Rect(Outer.Left + 3, Outer.Top + 5, Outer.Right + 3, Outer.Bottom + 5));
+  Footers->Offset(-3, -5);
   View->OptionsView()->SetGroupFooters(gfInvisible);
   H.RunUntilIdle();
   EXPECT_EQ(LastRowOfGroup("Beijing")->FooterCount(), 0);

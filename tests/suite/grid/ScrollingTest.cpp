@@ -837,7 +837,8 @@ protected:
       Add(Band->RowsViewInfo()->Bounds());
       for (int R = 0; R < Band->RowCount(); ++R) Add(Band->RowsViewInfo()->Items(R)->Bounds());
     }
-    for (int I = 0; I < Header->Count(); ++I) Add(Header->Items(I)->VertSizingEdge()->Bounds);
+    for (int I = 0; I < Header->Count(); ++I)
+      if (auto* Edge = Header->Items(I)->VertSizingEdge()) Add(Edge->Bounds);
     for (int I = 0; I < Rows()->Count(); ++I) {
       TcxCustomGridRowViewInfo* Row = Rows()->Items(I);
       if (Row->PreviewCell()) Add(Row->PreviewCell()->Bounds);

@@ -501,6 +501,54 @@ TEST_F(TableLayoutTest, AHandlerMayDestroyTheViewAndItsGrid) {
   EXPECT_EQ(Query->FieldByName("Name")->AsString(), "Tour 2");  // the first click focused the record
 }
 
+// The parts are stacked from the part list: the earlier a part was made, the farther from
+// the rows; the group-by box and the filter box span the view, the header scrolls sideways.
+TEST_F(TableLayoutTest, ThePartsStackAroundTheRowsInTheOrderTheyWereMade) {
+  View->OptionsView()->SetGroupByBox(true);
+  View->OptionsView()->SetFooter(true);
+  View->Filtering()->SetVisible(fvAlways);
+  View->Columns(0)->SetWidth(200);  // wider than the client area: the header scrolls
+  H.RunUntilIdle();
+  TcxGridTableViewInfo* I = Info();
+  ASSERT_EQ(I->PartCount(), 4);
+  const std::vector<TcxCustomGridPartViewInfo*> Parts{I->GroupByBoxViewInfo(), I->HeaderViewInfo(), I->FilterViewInfo(),
+                                                      I->FooterViewInfo()};
+  for (int N = 0; N < 4; ++N) EXPECT_EQ(I->Parts(N), Parts[size_t(N)]) << N;
+  const TRect View_ = I->Bounds, Client = I->ClientBounds();
+  const TRect Box = I->GroupByBoxViewInfo()->Bounds, Header = I->HeaderViewInfo()->Bounds,
+              Footer = I->FooterViewInfo()->Bounds, Filter = I->FilterViewInfo()->Bounds;
+  for (const TRect& R : {Box, Header, Footer, Filter}) EXPECT_GT(R.Height(), 0);
+  // Top to bottom: box, header, rows, footer, filter box.
+  EXPECT_EQ(Box.Top, View_.Top);
+  EXPECT_EQ(Header.Top, Box.Bottom);
+  EXPECT_EQ(Client.Top, Header.Bottom);
+  EXPECT_EQ(Footer.Top, Client.Bottom);
+  EXPECT_EQ(Filter.Top, Footer.Bottom);
+  EXPECT_EQ(Filter.Bottom, View_.Bottom);
+  EXPECT_EQ(I->GetPartsTopHeight(), Box.Height() + Header.Height());
+  EXPECT_EQ(I->GetPartsBottomHeight(), Footer.Height() + Filter.Height());
+  for (const TRect& R : {Box, Filter}) {
+    EXPECT_EQ(R.Left, View_.Left);
+    EXPECT_EQ(R.Right, View_.Right);
+  }
+  EXPECT_EQ(Header.Left, Client.Left);
+  EXPECT_EQ(Footer.Left, Header.Left);
+  EXPECT_EQ(Footer.Right, Header.Right);
+  // Scrolled sideways the header and the footer move, the boxes stay.
+  View->Controller()->SetLeftPos(20);
+  H.RunUntilIdle();
+  EXPECT_EQ(I->HeaderViewInfo()->Bounds.Left, Client.Left - 20);
+  EXPECT_EQ(I->FooterViewInfo()->Bounds.Left, Client.Left - 20);
+  EXPECT_EQ(I->GroupByBoxViewInfo()->Bounds, Box);
+  EXPECT_EQ(I->FilterViewInfo()->Bounds, Filter);
+  // A hidden part takes no room: the header moves up to the top.
+  View->OptionsView()->SetGroupByBox(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(I->GroupByBoxViewInfo()->GetHeight(), 0);
+  EXPECT_EQ(I->HeaderViewInfo()->Bounds.Top, View_.Top);
+  EXPECT_EQ(I->GetPartsTopHeight(), I->HeaderViewInfo()->Bounds.Height());
+}
+
 TEST_F(TableLayoutTest, HitTestsNameThePartUnderThePoint) {
   struct Case {
     TPoint P;

@@ -125,9 +125,10 @@ void TcxCustomGridCellViewInfo::CalculateContentBounds(TRect& ABounds) {
 }
 
 TRect TcxCustomGridCellViewInfo::GetContentBounds() {
-  if (IsRectEmpty(FContentBounds) || !EqualRect(FContentBoundsOf, Bounds)) {
+  if (IsRectEmpty(FContentBounds) || !EqualRect(FContentBoundsOf, Bounds) || FContentBordersOf != Borders) {
     CalculateContentBounds(FContentBounds);
     FContentBoundsOf = Bounds;
+    FContentBordersOf = Borders;
   }
   return FContentBounds;
 }

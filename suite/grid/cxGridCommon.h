@@ -190,8 +190,8 @@ public:
   virtual int CalculateWidth() { return 0; }
   // The bounds less the border width on each side that is in the borders.
   virtual void CalculateContentBounds(TRect& ABounds);
-  // CalculateContentBounds, worked out once and kept until the bounds move (or the looks,
-  // which choose the borders, are worked out anew).
+  // CalculateContentBounds, worked out once and kept until the bounds move, the borders
+  // change, or the looks (which give the borders' widths) are worked out anew.
   TRect GetContentBounds();
   virtual int GetContentHeight() { return GetContentBounds().Height(); }
   virtual int GetContentWidth() { return GetContentBounds().Width(); }
@@ -315,9 +315,11 @@ private:
   // Set while the looks are being worked out: a getter that leads back to the cell (an
   // invalidation asking for them) does not start over.
   bool FParamsCalculating = false;
-  // The cached content bounds and the bounds they were worked out for; empty: not yet.
+  // The cached content bounds and the bounds and borders they were worked out for; empty:
+  // not yet.
   TRect FContentBounds;
   TRect FContentBoundsOf;
+  TcxBorders FContentBordersOf;
 };
 
 // Draws one cell, made for one painting. MainPaint runs the steps: when the cell shows in

@@ -144,6 +144,13 @@ TEST(CellBaseTest, TheContentBoundsAreKeptUntilTheCellMovesOrItsLooksAreReset) {
   Cell.SetWidth(20);
   EXPECT_EQ(Cell.GetContentWidth(), 18);
   EXPECT_EQ(Cell.ContentCalculations, 3);
+  // Borders given to a laid-out cell (a custom drawing that frames it) count at once.
+  const TcxBorders Framed = Cell.Borders;
+  Cell.Borders = {bLeft};
+  EXPECT_EQ(Cell.GetContentWidth(), 19);
+  Cell.Borders = Framed;
+  EXPECT_EQ(Cell.GetContentWidth(), 18);
+  EXPECT_EQ(Cell.ContentCalculations, 5);
 
   // The borders come with the looks: a cell laid out again in its place, its looks worked
   // out anew, drops the kept bounds.
@@ -151,7 +158,7 @@ TEST(CellBaseTest, TheContentBoundsAreKeptUntilTheCellMovesOrItsLooksAreReset) {
   EXPECT_EQ(Cell.GetContentWidth(), 18);
   Cell.Recalculate();
   EXPECT_EQ(Cell.GetContentWidth(), 20);
-  EXPECT_EQ(Cell.ContentCalculations, 4);
+  EXPECT_EQ(Cell.ContentCalculations, 6);
 }
 
 TEST(CellBaseTest, ADropDownCellTogglesOnPressesAndIgnoresReleases) {

@@ -1020,8 +1020,13 @@ TControl* TWinControl::Controls(int Index) const {
 void TWinControl::RemoveControl(TControl* AControl) {
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
-    if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(w, true);
+    TCustomForm* f = GetParentForm(this);
+    if (f != nullptr) f->DefocusControl(w, true);
     w->DestroyHandle();
+    // Moving the focus off it runs exit handlers, and one may have handed the focus straight
+    // back (a container keeping the operator in an edit). The window and its focus are gone
+    // now, so the form and the screen must not keep pointing into the control that leaves.
+    if (f != nullptr && GetParentForm(this) == f) f->DefocusControl(w, true);
   } else if (FHandle != 0) {
     AControl->InvalidateControl(AControl->Visible(), false);
   }

@@ -480,6 +480,73 @@ TEST_F(FormsTest, FreeingAControlInItsOwnMouseDownIsSafe) {
   EXPECT_EQ(form->ControlCount(), 0);
 }
 
+// A focused control that goes leaves the form and the screen no pointer to it, also when
+// the focus moving off it runs an exit that hands the focus straight back (a container that
+// keeps the operator in an edit it is still validating) and the control is freed after all.
+// The focus goes elsewhere afterwards and the form goes without touching the freed control.
+TEST_F(FormsTest, AFreedFocusedControlLeavesNoActiveControlBehind) {
+  struct Case {
+    const char* What;
+    bool HandBack;       // the outer container's exit focuses the edit again
+    bool FreeInner;      // the panel holding the edit is freed rather than the edit
+    bool UnparentFirst;  // taken off the form first, freed later
+  };
+  const Case Cases[] = {
+      {"the edit", false, false, false},
+      {"the edit, focus handed back", true, false, false},
+      {"the panel holding the edit, focus handed back", true, true, false},
+      {"the edit taken off the form, then freed, focus handed back", true, false, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    auto form = MakeForm(Rect(0, 0, 300, 200));
+    auto* outer = new TPanel(form.get());
+    outer->SetBounds(0, 0, 200, 100);
+    outer->SetParent(form.get());
+    auto* inner = new TPanel(form.get());
+    inner->SetBounds(10, 10, 150, 60);
+    inner->SetParent(outer);
+    auto* edit = new TEdit(form.get());
+    edit->SetBounds(5, 5, 100, 20);
+    edit->SetParent(inner);
+    auto* other = new TEdit(form.get());
+    other->SetBounds(10, 150, 100, 20);
+    other->SetParent(form.get());
+    form->Show();
+    H.RunUntilIdle();
+    edit->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_EQ(Screen->ActiveControl(), edit);
+    TObjectRef editAlive(edit);
+    int handedBack = 0;
+    outer->OnExit = [&](TObject*) {
+      if (C.HandBack && editAlive && edit->Parent() != nullptr) {
+        ++handedBack;
+        edit->SetFocus();
+      }
+    };
+    const void* gone = C.FreeInner ? static_cast<void*>(inner) : static_cast<void*>(edit);
+    if (C.UnparentFirst) edit->SetParent(nullptr);
+    if (C.FreeInner) delete inner;
+    else delete edit;
+    H.RunUntilIdle();
+    EXPECT_FALSE(editAlive);
+    EXPECT_EQ(handedBack, C.HandBack ? 1 : 0);
+    for (const void* Freed : {gone, static_cast<const void*>(edit)}) {
+      EXPECT_NE(form->ActiveControl(), Freed);
+      EXPECT_NE(Screen->ActiveControl(), Freed);
+    }
+    // Moving the focus walks the form's chain of focused controls from where it was.
+    other->SetFocus();
+    H.RunUntilIdle();
+    EXPECT_EQ(form->ActiveControl(), other);
+    EXPECT_EQ(Screen->ActiveControl(), other);
+    EXPECT_TRUE(other->Focused());
+    form.reset();
+    EXPECT_EQ(Screen->ActiveControl(), nullptr);
+  }
+}
+
 TEST_F(FormsTest, ExceptionInAHandlerGoesToTheApplicationHandler) {
   auto form = MakeForm(Rect(0, 0, 200, 200));
   auto* p = new TProbe(form.get(), form.get(), "p", Rect(0, 0, 100, 100), &Log);

@@ -2343,8 +2343,15 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
       SetIncSearchingText(Text);
     }
     Key = 0;
+  }
+  // The focused record's turn: the character of a pad key that opened or closed it stops
+  // here, also when the search took it.
+  if (FIgnoreRecordKeyPress) {
+    FIgnoreRecordKeyPress = false;
+    Key = 0;
     return;
   }
+  if (Key == 0) return;
   TcxCustomGridRecord* Focused = FocusedRecord();
   if ((Key == 8 || Key == 22 || Key == 24 || Key >= 32) && FFocusedItem && Focused && Focused->IsData()) {
     char32_t Typed = Key;
@@ -2357,6 +2364,7 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   // The character to swallow comes right after its key; one that never came (Ctrl+Space
   // gives none) must not swallow the next key's character.
   FEatKeyPress = false;
+  FIgnoreRecordKeyPress = false;
   bool Ctrl = Shift.Contains(ssCtrl);
   if (Key == VK_SPACE && Ctrl) {
     MultiSelectKeyDown(Key, Shift);
@@ -2437,9 +2445,12 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   }
   // A focused group or master row opens with Right (while closed) or the numeric pad's "+",
   // closes with Left (while open) or "-"; "*" opens it with everything below it. The pad's
-  // keys also type their character, which is swallowed rather than starting the editor or
-  // the incremental search.
+  // keys also type their character. A row that outlives its opening (a master row) keeps
+  // that character from its editor. A group row is made anew when it opens or closes: its
+  // character goes the usual way, where the incremental search may take it and no editor
+  // opens for it, a group row having no cells.
   if (TcxCustomGridRecord* Record = FocusedRecordIndex() >= 0 ? FocusedRecord() : nullptr; Record && Record->Expandable()) {
+    const bool Destroying = Record->GetDestroyingOnExpanding();  // read before the record may go
     bool Expanded = Record->Expanded();
     bool Open = (Key == VK_RIGHT && !Expanded) || Key == VK_ADD, Close = (Key == VK_LEFT && Expanded) || Key == VK_SUBTRACT;
     bool PadKey = Key == VK_ADD || Key == VK_SUBTRACT || Key == VK_MULTIPLY;
@@ -2448,7 +2459,7 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
     else if (Open || Close)
       Record->SetExpanded(Open);
     if (Open || Close || PadKey) {
-      FEatKeyPress = PadKey;
+      FIgnoreRecordKeyPress = PadKey && !Destroying;
       Key = 0;
       return;
     }

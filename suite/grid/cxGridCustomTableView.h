@@ -1226,7 +1226,11 @@ private:
   bool FRecheckingTop = false;
   // A detail took the focus: its master row is focused where it stands.
   bool FDetailFocusing = false;
+  // The character after a Ctrl+Space toggle: swallowed before anything sees it.
   bool FEatKeyPress = false;
+  // The character of a numeric-pad key that opened or closed the focused record: the
+  // record does not take it (the incremental search still may).
+  bool FIgnoreRecordKeyPress = false;
   // The selected record a press left alone, and whether Ctrl was held.
   int FPendingSelectRecordIndex = -1;
   bool FPendingSelectToggles = false;

@@ -7,7 +7,6 @@
 #include "platform/gfx/Graphics.h"
 #include "suite/data/cxDataSummary.h"
 #include "platform/rtl/Strings.h"
-#include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxTextEdit.h"
 #include "suite/editors/cxListBox.h"
@@ -2441,13 +2440,17 @@ TColor TcxGridDataCellViewInfo::GetBorderColor(TcxBorder ASide) {
 
 TAlignment TcxGridTableDataCellViewInfo::GetAlignmentHorz() { return FItem->GetCellAlignment(); }
 
+// The text the editor lays out for the cell; a cell whose editor shows no text (a check box,
+// a picture) has none. Whoever needs the value as text asks the record (DisplayTexts).
 String TcxGridTableDataCellViewInfo::GetText() {
-  // An editor that formats the value itself (a currency editor with its display format)
-  // gives the text; otherwise the bound field's own text is shown.
-  TcxCustomEditProperties* P = FItem->GetProperties();
-  if (P != nullptr && P->UsesDisplayFormatting(false) == 0 && dynamic_cast<TcxCustomCheckBoxProperties*>(P) == nullptr)
-    return P->GetDisplayText(GridRecord()->Values(FItem->Index()));
-  return GridRecord()->DisplayTexts(FItem->Index());
+  auto* Info = dynamic_cast<TcxCustomTextEditViewInfo*>(FEditViewInfo.get());
+  return Info ? Info->Text : String();
+}
+
+void TcxGridTableDataCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  CalculateEditViewInfo(EditViewInfo(), GridViewInfo()->MousePos);
+  Text = GetText();
 }
 
 void TcxGridTableDataCellViewInfo::GetViewParams(TcxViewParams& AParams) {

@@ -1853,7 +1853,11 @@ public:
   bool IsEditing() { return Focused() && FItem->Editing(); }
   TAlignment GetAlignmentHorz() override;
   TcxAlignmentVert GetAlignmentVert() override { return vaTop; }
+  // The text of the editor's layout when it is a text editor's, else empty.
   String GetText() override;
+  // Lays the cell out, then its editor's view of the value, whose text becomes the cell's.
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  using TcxGridTableCellViewInfo::Calculate;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   bool GetShowEndEllipsis() override;
@@ -1922,7 +1926,8 @@ public:
 };
 
 // The preview text of a data row: the preview column's value, in several lines, indented
-// from the row's left and right.
+// from the row's left and right. It is aligned as the column's cells are and ends in an
+// ellipsis only under CellEndEllipsis, as they do.
 class TcxGridPreviewCellViewInfo : public TcxGridDataCellViewInfo {
 public:
   using TcxGridDataCellViewInfo::TcxGridDataCellViewInfo;
@@ -1937,9 +1942,7 @@ public:
   TRect GetContentOffsets() override;
   int GetMaxLineCount() override;
   TcxBorders GetBorders() override;
-  TAlignment GetAlignmentHorz() override { return taLeftJustify; }
   bool GetMultiLine() override { return true; }
-  bool GetShowEndEllipsis() override { return true; }
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;

@@ -197,6 +197,35 @@ TEST_F(CellDrawingTest, EveryEditorKindDrawsItsOwnCells) {
 }
 
 
+// A cell's text is what its editor lays out as text: none where the editor draws a box or a
+// picture, or an icon instead of the memo. The value as text stays the record's to give.
+TEST_F(CellDrawingTest, ACellsTextIsTheTextItsEditorShows) {
+  const struct {
+    const char* Name;
+    int Column;
+    const char* Text;
+  } Cases[] = {
+      {"text", cName, "桂林漓江山水三日游"},
+      {"currency", cFee, "¥3750.00"},
+      {"image combo", cKind, "火车"},
+      {"spin", cSeats, "30"},
+      {"blob icon", cNotes, ""},
+      {"check box", cPaid, ""},
+      {"image", cPhoto, ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TcxGridDataCellViewInfo* Shown = Cell(2, C.Column);
+    ASSERT_NE(Shown, nullptr);
+    EXPECT_EQ(Shown->GetText(), C.Text);
+    EXPECT_EQ(Shown->Text, C.Text);
+  }
+  // The check box's and the memo's values are still there as text for whoever asks.
+  TcxCustomGridRecord* Record = Cell(2, cPaid)->GetGridRecord();
+  EXPECT_NE(Record->DisplayTexts(View->Columns(cPaid)->Index()), "");
+  EXPECT_EQ(Record->Values(View->Columns(cNotes)->Index()).AsString(), "行程包括接送机、酒店和门票");
+}
+
 TEST_F(CellDrawingTest, EditButtonsShowInTheRecordsTheOptionsName) {
   struct Case {
     TcxGridShowEditButtons View;

@@ -79,8 +79,9 @@ TEST_F(EditorBindingTest, EachFieldGetsTheEditorRegisteredForItsKind) {
   }
 }
 
-// The memo column shows the schedule's first line in its cell and in the text the view
-// gives for the record, where the field's own text would say "(MEMO)".
+// The memo column's editor lays the whole schedule out in its cell, and that is the cell's
+// text; the text the view gives for the record is its first line. The field's own text
+// would say "(MEMO)".
 TEST_F(EditorBindingTest, AMemoColumnShowsItsText) {
   TcxGridDBColumn* Notes = ColumnOf("Notes");
   ASSERT_NE(Notes, nullptr);
@@ -91,7 +92,8 @@ TEST_F(EditorBindingTest, AMemoColumnShowsItsText) {
   ASSERT_NE(Row, nullptr);
   TcxGridDataCellViewInfo* Cell = Row->FindCell(Notes);
   ASSERT_NE(Cell, nullptr);
-  EXPECT_EQ(Cell->GetText(), "第一天：桂林接团，游象鼻山");
+  EXPECT_EQ(Cell->GetText(), Schedule);
+  EXPECT_EQ(Cell->Text, Cell->GetText());
   SavePng("memo-column");
 }
 

@@ -660,6 +660,50 @@ TEST_F(GroupingTest, NumericPadStarOpensAGroupRowAndTheGroupsInsideIt) {
   EXPECT_EQ(View->ViewData()->RecordCount(), 8);
 }
 
+// A group row is made anew as it opens, so the character of the pad's key is not held back
+// for it: the incremental search takes it when it may search, and without that it opens no
+// editor, a group row having no cells.
+TEST_F(GroupingTest, TheCharacterOfAPadKeyOnAGroupRowGoesTheUsualWay) {
+  Conn->Execute("update tours set Name = '+86 hotline' where Id = 5");  // in Xian
+  Query->Close();
+  Query->Open();
+  View->OptionsData()->Editing = true;
+  View->OptionsBehavior()->IncSearchItem = View->Columns(1);
+  View->Columns(2)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  Site()->SetFocus();
+  const struct {
+    const char* Name;
+    bool IncSearch;
+    const char* Focused;  // the row focused afterwards
+  } Cases[] = {
+      {"searching", true, "+86 hotline"},
+      {"not searching", false, "City : Xian"},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    View->OptionsBehavior()->IncSearch = K.IncSearch;
+    View->ViewData()->CollapseAll(false);
+    H.RunUntilIdle();
+    ASSERT_EQ(RowTexts()[3], "City : Xian");
+    C->SetFocusedRecordIndex(3);
+    H.RunUntilIdle();
+    InputKey(VK_ADD, true);
+    InputText("+");
+    InputKey(VK_ADD, false);
+    H.RunUntilIdle();
+    EXPECT_TRUE(View->ViewData()->Records(3)->Expanded());
+    EXPECT_EQ(C->IsIncSearching(), K.IncSearch);
+    EXPECT_EQ(C->IncSearchingText(), K.IncSearch ? "+" : "");
+    ASSERT_GE(C->FocusedRecordIndex(), 0);
+    EXPECT_EQ(RowTexts()[C->FocusedRecordIndex()], K.Focused);
+    EXPECT_FALSE(C->EditingController()->IsEditing());
+    EXPECT_FALSE(View->DataController()->IsEditing());
+    C->CancelIncSearching();
+  }
+}
+
 // A group row stands in front of its first record but is not that record: while the record
 // is edited only its data row says so, in the indicator as well.
 TEST_F(GroupingTest, OnlyTheDataRowOfTheEditedRecordShowsTheEditingMark) {

@@ -1619,6 +1619,25 @@ TEST_F(MasterDetailTest, NumericPadKeysOpenAndCloseAnEditableMasterRowAndTypeNot
   H.RunUntilIdle();
 }
 
+// The master row holds its pad key's character back from its editor only: the incremental
+// search, which comes first, takes it as any character.
+TEST_F(MasterDetailTest, TheIncrementalSearchTakesThePadKeysCharacterOnAMasterRow) {
+  Conn->Execute("insert into xianlu values (5, '+86 专线', '华东', 2)");
+  MakeGrid(false);
+  RouteView->OptionsData()->Editing = true;
+  RouteView->OptionsBehavior()->IncSearch = true;
+  TcxGridTableController* C = RouteView->Controller();
+  RouteView->GetSite()->SetFocus();
+  C->SetFocusedRecordIndex(0);
+  C->SetFocusedItem(RouteView->Columns(0));  // the route's name is searched
+  H.RunUntilIdle();
+  PadKey(H, VK_ADD, "+");
+  EXPECT_TRUE(RouteView->ViewData()->Records(0)->Expanded());
+  EXPECT_EQ(C->IncSearchingText(), "+");
+  EXPECT_EQ(Routes->FieldByName("MingCheng")->AsString(), "+86 专线");
+  EXPECT_FALSE(C->EditingController()->IsEditing());
+}
+
 TEST_F(MasterDetailTest, NumericPadStarOpensAMasterRowAndEverythingInItsDetail) {
   MakeGrid(false);
   RouteView->GetSite()->SetFocus();

@@ -1091,6 +1091,77 @@ TEST_F(RowsTest, ThePreviewDrawsItsTextBetweenItsIndents) {
   SavePng("preview-indents");
 }
 
+// The preview is aligned as its column's cells are, and it ends in an ellipsis only when the
+// cells do (CellEndEllipsis): the text that does not fit is otherwise cut at a line's end.
+TEST_F(RowsTest, ThePreviewFollowsItsColumnsAlignmentAndTheCellsEndEllipsis) {
+  View->Preview()->SetVisible(true);
+  // The columns' leftmost and rightmost ink in the preview's content.
+  auto Ink = [&](TcxGridPreviewCellViewInfo* APreview, std::vector<std::uint32_t>& APixels) {
+    const TRect Content = APreview->GetContentBounds();
+    APixels = PixelsOf(Content);
+    std::map<std::uint32_t, int> Counts;
+    for (std::uint32_t P : APixels) ++Counts[P];
+    const std::uint32_t Background =
+        std::max_element(Counts.begin(), Counts.end(), [](auto& A, auto& B) { return A.second < B.second; })->first;
+    int Left = Content.Right, Right = Content.Left - 1;
+    for (int Y = 0; Y < Content.Height(); ++Y)
+      for (int X = 0; X < Content.Width(); ++X)
+        if (APixels[Y * Content.Width() + X] != Background) {
+          Left = std::min(Left, Content.Left + X);
+          Right = std::max(Right, Content.Left + X);
+        }
+    return std::make_pair(Left, Right);
+  };
+  View->Preview()->SetColumn(View->Columns(1));
+  H.RunUntilIdle();
+  const int Room = DataRowOf(1)->PreviewCell()->GetContentBounds().Width();
+  const int Tour = Info()->Canvas()->TextWidth("Tour");
+  const struct {
+    const char* Name;
+    int Column;
+    bool EndEllipsis;
+    TAlignment Alignment;  // the column's
+    int RightIndent;
+  } Cases[] = {
+      {"name", 1, false, taLeftJustify, 5},
+      {"price", 3, false, taRightJustify, 5},
+      {"price, ellipsis on", 3, true, taRightJustify, 5},
+      // "Tour" fits, "2" does not: cut off, or ended in an ellipsis.
+      {"narrow", 1, false, taLeftJustify, Room - 20 - Tour - 3},
+      {"narrow, ellipsis on", 1, true, taLeftJustify, Room - 20 - Tour - 3},
+  };
+  std::map<bool, std::vector<std::uint32_t>> Narrow;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->Preview()->SetColumn(View->Columns(C.Column));
+    View->Preview()->SetRightIndent(C.RightIndent);
+    View->Preview()->SetMaxLineCount(1);
+    View->OptionsView()->SetCellEndEllipsis(C.EndEllipsis);
+    H.RunUntilIdle();
+    ASSERT_EQ(View->Columns(C.Column)->GetCellAlignment(), C.Alignment);
+    TcxGridPreviewCellViewInfo* Preview = DataRowOf(1)->PreviewCell();
+    ASSERT_NE(Preview, nullptr);
+    auto* Edit = dynamic_cast<TcxCustomTextEditViewInfo*>(Preview->EditViewInfo());
+    ASSERT_NE(Edit, nullptr);
+    EXPECT_EQ((Edit->TextLayoutFlags & cxtfEndEllipsis) != 0, C.EndEllipsis);
+    std::vector<std::uint32_t> Pixels;
+    const auto [Left, Right] = Ink(Preview, Pixels);
+    ASSERT_LE(Left, Right) << "no text drawn";
+    const TRect Text = Preview->TextAreaBounds();
+    EXPECT_LT(Right, Text.Right);
+    if (C.Alignment == taRightJustify) {
+      EXPECT_GT(Left, Text.Left + 100);
+      EXPECT_GE(Right, Text.Right - 4);
+    } else {
+      EXPECT_LE(Left, Text.Left + 4);
+    }
+    if (C.Column == 1 && C.RightIndent != 5) Narrow[C.EndEllipsis] = Pixels;
+  }
+  ASSERT_EQ(Narrow.size(), 2u);
+  EXPECT_NE(Narrow[false], Narrow[true]) << "the ellipsis changes nothing of the cut text";
+  SavePng("preview-alignment");
+}
+
 // The preview's indents, line count, place and auto height change nothing while the
 // preview is hidden; shown, each makes the rows be measured again.
 // The new-item row's info text and the preview lie on the record's content colour (its

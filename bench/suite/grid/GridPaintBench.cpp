@@ -161,7 +161,7 @@ struct TGridProgram {
       for (int C = 0; C < Rows->Items(R)->CellCount(); ++C) {
         TcxGridDataCellViewInfo* Cell = Rows->Items(R)->Cells(C);
         TScreenCell S;
-        S.Bounds = Cell->ContentBounds();
+        S.Bounds = Cell->GetContentBounds();
         S.Kind = KindOf(Cell->Item()->Index());
         if (auto* Text = dynamic_cast<TcxCustomTextEditViewInfo*>(Cell->EditViewInfo());
             Text && S.Kind != kCheck) {

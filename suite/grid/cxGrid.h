@@ -193,8 +193,8 @@ public:
   void SetDragOpening(bool Value) { FDragOpening = Value; }
   int DragOpeningWaitTime() const { return FDragOpeningWaitTime; }
   void SetDragOpeningWaitTime(int Value) { FDragOpeningWaitTime = Value < 0 ? 0 : Value; }
-  bool GridTabStop() const { return FTabStop; }
-  void SetGridTabStop(bool Value);
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value);
 
   TcxGridController* Controller() const { return FController.get(); }
   TcxGridPainter* Painter() const { return FPainter.get(); }

@@ -141,7 +141,7 @@ int TcxCustomGridCellViewInfo::TextWidthWithOffset() {
 int TcxCustomGridCellViewInfo::TextHeightWithOffset() {
   TcxCanvas* Canvas = GetCanvas();
   if (Params.Font) Canvas->SetFont(Params.Font);
-  TRect R = TextAreaBounds();
+  TRect R = GetTextAreaBounds();
   R.Bottom = R.Top + 1;
   Canvas->CalcTextRect(Text, R, cxtfWordBreak);
   return R.Height() + 4;
@@ -164,7 +164,7 @@ TRect TcxCustomGridCellViewInfo::GetBorderBounds(TcxBorder ASide) {
   return TRect();
 }
 
-TRect TcxCustomGridCellViewInfo::TextAreaBounds() {
+TRect TcxCustomGridCellViewInfo::GetTextAreaBounds() {
   TRect R = GetContentBounds();
   InflateRect(R, -2, -2);
   return R;
@@ -182,7 +182,7 @@ int TcxCustomGridCellViewInfo::CalculateHeightByText() {
   int TextHeight;
   if (GetMultiLine() && Bounds.Width() > 0) {
     if (P.Font) Canvas->SetFont(P.Font);
-    TRect R = TextAreaBounds();
+    TRect R = GetTextAreaBounds();
     R.Bottom = R.Top + 1;
     Canvas->CalcTextRect(GetText(), R, cxtfWordBreak);
     TextHeight = R.Height();
@@ -350,6 +350,6 @@ void TcxCustomGridCellPainter::DrawText() {
   if (P.Font) FCanvas->SetFont(P.Font);
   FCanvas->Font()->SetColor(P.TextColor == clDefault ? clWindowText : P.TextColor);
   FCanvas->Brush()->SetStyle(bsClear);
-  FCanvas->DrawText(FViewInfo->Text, FViewInfo->TextAreaBounds(), FViewInfo->GetTextFlags(true));
+  FCanvas->DrawText(FViewInfo->Text, FViewInfo->GetTextAreaBounds(), FViewInfo->GetTextFlags(true));
   FCanvas->Brush()->SetStyle(bsSolid);
 }

@@ -195,7 +195,7 @@ public:
   TRect GetContentBounds();
   virtual int GetContentHeight() { return GetContentBounds().Height(); }
   virtual int GetContentWidth() { return GetContentBounds().Width(); }
-  virtual TRect TextAreaBounds();
+  virtual TRect GetTextAreaBounds();
   // The strip of one side's border: outside the content bounds, as wide as that border;
   // the left and right strips also run over the top and bottom borders.
   virtual TRect GetBorderBounds(TcxBorder ASide);

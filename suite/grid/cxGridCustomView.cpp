@@ -1242,7 +1242,7 @@ bool TcxCustomGridView::IsReadyForChanges() {
 
 bool TcxCustomGridView::IsControlFocused() { return Grid() && Grid()->IsFocused(); }
 
-bool TcxCustomGridView::GetTabStop() { return Grid() ? Grid()->GridTabStop() : true; }
+bool TcxCustomGridView::GetTabStop() { return Grid() ? Grid()->TabStop() : true; }
 
 void TcxCustomGridView::UpdateSiteTabStop(bool AAllowed) {
   if (TcxGridSite* Site = GetSite()) Site->UpdateTabStop(AAllowed);

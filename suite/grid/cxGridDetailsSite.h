@@ -48,7 +48,7 @@ public:
   TcxControl* GetControl() override;
   void Invalidate() override;
   String GetText() override { return Caption(); }
-  TRect TextAreaBounds() override;
+  TRect GetTextAreaBounds() override;
   void GetViewParams(TcxViewParams& AParams) override;
   void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;

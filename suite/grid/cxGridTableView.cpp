@@ -595,7 +595,7 @@ protected:
     // rest: neither hot nor pressed, its filter button too.
     const bool OnView = IsMainCanvasInUse();
     TcxButtonState State = !OnView ? cxbsNormal : V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
-    P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), V->GetBorders(), State,
+    P->DrawHeader(Canvas(), V->Bounds, V->GetTextAreaBounds(), V->Neighbors(), V->GetBorders(), State,
                   V->AlignmentHorz, V->AlignmentVert, V->MultiLinePainting, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                   V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
     if (V->HasSortingMark())
@@ -656,7 +656,7 @@ bool TcxGridColumnHeaderViewInfo::HasFilterButton() const {
 
 TcxGridColumnHeaderViewInfo::TAreas TcxGridColumnHeaderViewInfo::CalculateAreas() {
   TAreas A;
-  TRect Text = TcxCustomGridCellViewInfo::TextAreaBounds();
+  TRect Text = TcxCustomGridCellViewInfo::GetTextAreaBounds();
   // A mark of that size at the right of what is left of the text area, centred down it (a
   // height of 0 takes the whole height).
   auto PlaceRight = [&Text](TSize ASize) {
@@ -722,7 +722,7 @@ bool TcxGridColumnHeaderViewInfo::HasGlyph() const {
 
 TRect TcxGridColumnHeaderViewInfo::GlyphBounds() { return CalculateAreas().Glyph; }
 
-TRect TcxGridColumnHeaderViewInfo::TextAreaBounds() { return CalculateAreas().Text; }
+TRect TcxGridColumnHeaderViewInfo::GetTextAreaBounds() { return CalculateAreas().Text; }
 
 int TcxGridColumnHeaderViewInfo::GetBestFitWidth() {
   CalculateParams();
@@ -744,7 +744,7 @@ int TcxGridColumnHeaderViewInfo::GetBestFitWidth() {
 int TcxGridColumnHeaderViewInfo::CalculateHeight() {
   int TextHeight;
   if (GetMultiLine() && Bounds.Width() > 0) {
-    TRect R = TextAreaBounds();
+    TRect R = GetTextAreaBounds();
     R.Bottom = R.Top + 1;
     if (Params.Font) GetCanvas()->SetFont(Params.Font);
     GetCanvas()->CalcTextRect(Text, R, cxtfWordBreak);
@@ -1125,7 +1125,7 @@ void TcxGridFilterPainter::DoPaint() {
     Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
     // Placing the text measures the customize button in the box's font on this canvas:
     // that is done before the text's colour is set.
-    const TRect TextArea = V->TextAreaBounds();
+    const TRect TextArea = V->GetTextAreaBounds();
     Canvas()->Brush()->SetStyle(bsClear);
     if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
     Canvas()->Font()->SetColor(V->Params.TextColor);
@@ -1339,7 +1339,7 @@ void TcxGridFilterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth,
   FButtonsViewInfo->Calculate(Area);
 }
 
-TRect TcxGridFilterViewInfo::TextAreaBounds() {
+TRect TcxGridFilterViewInfo::GetTextAreaBounds() {
   TRect R = GetContentBounds();
   R = Rect(R.Left + 2 + FButtonsViewInfo->LeftWidth() + 3, R.Top + 2, R.Right - 2 - FButtonsViewInfo->RightWidth() - 3,
            R.Bottom - 2);
@@ -2236,7 +2236,7 @@ int TcxGridPreviewCellViewInfo::CalculateHeight() {
   // The text wraps to the preview's width, which beside a fixed band follows the scroll
   // position: a height measured at another width does not hold.
   TcxGridTableViewInfoCacheItem* Item = RowViewInfo()->CacheItem();
-  const int Width = TextAreaBounds().Width();
+  const int Width = GetTextAreaBounds().Width();
   if (Item && Item->IsPreviewHeightAssigned(Width)) return Item->PreviewHeight();
   const int H = MeasureHeight();
   if (Item) Item->SetPreviewHeight(H, Width);
@@ -2260,7 +2260,7 @@ int TcxGridPreviewCellViewInfo::MeasureHeight() {
   return Lines == glBoth || Lines == glHorizontal ? H + GridViewInfo()->GetGridLineWidth() : H;
 }
 
-TRect TcxGridPreviewCellViewInfo::TextAreaBounds() {
+TRect TcxGridPreviewCellViewInfo::GetTextAreaBounds() {
   TRect R = GetContentBounds();
   R.Left += GridView()->Preview()->LeftIndent();
   R.Right -= GridView()->Preview()->RightIndent();
@@ -2981,7 +2981,7 @@ int TcxGridGroupCellViewInfo::CalculateWidth() { return RowViewInfo()->Bounds.Wi
 
 String TcxGridGroupCellViewInfo::GetText() { return GridRecord()->GetGroupRowCaption(); }
 
-TRect TcxGridGroupCellViewInfo::TextAreaBounds() {
+TRect TcxGridGroupCellViewInfo::GetTextAreaBounds() {
   // Clear of the expand button's indent.
   TRect R = GetContentBounds();
   InflateRect(R, -2, -2);
@@ -3222,7 +3222,7 @@ void TcxGridGroupCellPainter::DrawContent() {
   Canvas()->Brush()->SetStyle(bsClear);
   if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
   Canvas()->Font()->SetColor(V->Params.TextColor);
-  Canvas()->DrawText(V->Text, V->TextAreaBounds(), cxtfLeft | cxtfVCenter | cxtfSingleLine);
+  Canvas()->DrawText(V->Text, V->GetTextAreaBounds(), cxtfLeft | cxtfVCenter | cxtfSingleLine);
   Canvas()->Brush()->SetStyle(bsSolid);
 }
 

@@ -647,7 +647,7 @@ public:
   // sorting mark and the filter button.
   virtual bool HasGlyph() const;
   TRect GlyphBounds();
-  TRect TextAreaBounds() override;
+  TRect GetTextAreaBounds() override;
   int CalculateHeight() override;
   int CalculateWidth() override;
   TAlignment GetAlignmentHorz() override;
@@ -1011,7 +1011,7 @@ public:
   virtual TClass GetButtonsViewInfoClass();
   int CalculateHeight() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  TRect TextAreaBounds() override;
+  TRect GetTextAreaBounds() override;
   TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
@@ -1465,7 +1465,7 @@ public:
   int CalculateHeight() override;
   int MeasureHeight();
   // The content bounds less the preview's left and right indents.
-  TRect TextAreaBounds() override;
+  TRect GetTextAreaBounds() override;
   // The editor lays the text out between the preview's indents, in at most its line count.
   TRect GetContentOffsets() override;
   int GetMaxLineCount() override;
@@ -1940,7 +1940,7 @@ public:
   // The group row's caption (GroupText of its record).
   String GetText() override;
   // Right of the expand button's indent.
-  TRect TextAreaBounds() override;
+  TRect GetTextAreaBounds() override;
   // The grid lines of a rightmost cell (GridLines decides which).
   TcxBorders GetBorders() override;
   // Under an open group the bottom line starts where its rows' content does, right of the

@@ -75,7 +75,7 @@ TEST(CellBaseTest, BordersTakeTheirWidthOffTheContentOnTheirSidesOnly) {
     // The text keeps 2 pixels off the content on every side; a text needs its height + 4.
     TRect Text = C.Content;
     InflateRect(Text, -2, -2);
-    EXPECT_EQ(Cell.TextAreaBounds(), Text);
+    EXPECT_EQ(Cell.GetTextAreaBounds(), Text);
   }
   TestCell Cell;
   EXPECT_EQ(Cell.GetHeightForTextHeight(13), 17);

@@ -617,7 +617,7 @@ TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
   // The sorted column shows its mark; the text area ends before it.
   TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(2);
   EXPECT_TRUE(Header->HasSortingMark());
-  EXPECT_LE(Header->TextAreaBounds().Right, Header->SortingMarkBounds().Left);
+  EXPECT_LE(Header->GetTextAreaBounds().Right, Header->SortingMarkBounds().Left);
   // Sorting switched off for the view or the column: a click changes nothing.
   View->OptionsCustomize()->ColumnSorting = false;
   ClickHeader(0);
@@ -1026,7 +1026,7 @@ TEST_F(GridFocusTest, TabReachesTheViewSiteAndNotTheGridWindow) {
   // The focused row now shows the selection colours, not the inactive ones.
   EXPECT_EQ(RowOf(0)->Cells(1)->Params.Color, View->GetPainter()->DefaultSelectionColor());
   // The grid's own tab stop setting passes to its sites.
-  Grid->SetGridTabStop(false);
+  Grid->SetTabStop(false);
   EXPECT_FALSE(Site()->TabStop());
   // Focusing the grid window hands the focus on to the focused view's site.
   Edit->SetFocus();

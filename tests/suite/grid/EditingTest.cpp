@@ -983,7 +983,7 @@ TEST_F(EditingTest, ADragOfRecordsPostsOrDropsTheEditInProgress) {
 TEST_F(EditingTest, AClosedEditorGivesTheViewsWindowBackTheGridsTabStop) {
   for (bool GridTabStop : {true, false}) {
     SCOPED_TRACE(GridTabStop ? "grid TabStop on" : "grid TabStop off");
-    Grid->SetGridTabStop(GridTabStop);
+    Grid->SetTabStop(GridTabStop);
     ClickCell(1, 1);
     if (!EC()->IsEditing()) Key(VK_F2);
     ASSERT_TRUE(EC()->IsEditing());

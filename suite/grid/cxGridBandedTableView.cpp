@@ -979,11 +979,11 @@ int TcxGridBandHeaderViewInfo::CalculateHeight() {
   TcxViewParams P;
   GetViewParams(P);
   TcxCanvas* Canvas = GetCanvas();
-  return GetHeightForTextHeight(Canvas->FontHeight(P.Font ? P.Font : Canvas->Font()));
+  return GetHeightForTextHeight(Canvas->FontHeight(P.Font ? P.Font : Canvas->Font()), GridView()->GetPainter());
 }
 
-int TcxGridBandHeaderViewInfo::GetHeightForTextHeight(int ATextHeight) {
-  return ATextHeight + 4 + 2 * GridView()->GetPainter()->HeaderEdgeWidth();
+int TcxGridBandHeaderViewInfo::GetHeightForTextHeight(int ATextHeight, TcxCustomLookAndFeelPainterClass AValue) {
+  return ATextHeight + 4 + 2 * AValue->HeaderEdgeWidth();
 }
 
 TBitmap* TcxGridBandHeaderViewInfo::GetBackgroundBitmap() { return FBandViewInfo->BandsViewInfo()->GetBandHeaderBitmap(); }

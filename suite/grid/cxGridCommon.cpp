@@ -175,7 +175,7 @@ int TcxCustomGridCellViewInfo::GetTextFlags(bool AForPainting) {
                              GetShowEndEllipsis());
 }
 
-int TcxCustomGridCellViewInfo::CalculateHeightByText() {
+int TcxCustomGridCellViewInfo::CalculateHeightByText(TcxCustomLookAndFeelPainterClass AValue) {
   TcxCanvas* Canvas = GetCanvas();
   TcxViewParams P;
   GetViewParams(P);
@@ -189,11 +189,11 @@ int TcxCustomGridCellViewInfo::CalculateHeightByText() {
   } else {
     TextHeight = P.Font ? Canvas->FontHeight(P.Font) : Canvas->TextHeight("Qq");
   }
-  return GetHeightForTextHeight(TextHeight);
+  return GetHeightForTextHeight(TextHeight, AValue);
 }
 
 TcxCustomGridHitTest* TcxCustomGridCellViewInfo::GetHitTest(TPoint P) {
-  if (!Visible || !PtInRect(Bounds, P)) return nullptr;
+  if (!GetVisible() || !PtInRect(Bounds, P)) return nullptr;
   TcxCustomGridHitTest* Result = MakeHitTest(P);
   if (Result) InitHitTest(Result);
   return Result;
@@ -241,7 +241,7 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridCellViewInfo::CreatePaint
 }
 
 void TcxCustomGridCellViewInfo::Paint(TcxCanvas* ACanvas) {
-  if (!Visible) return;
+  if (!GetVisible()) return;
   // Looks reset since the cell was laid out (a new focus or selection) are worked out now.
   EnsureParamsCalculated();
   if (auto Painter = CreatePainter(ACanvas ? ACanvas : GetCanvas())) Painter->MainPaint();

@@ -40,7 +40,7 @@ public:
   virtual TcxGridCellState GetState();
   TcxCustomLookAndFeelPainterClass LookAndFeelPainter() const;
 
-  int CalculateHeight() override { return CalculateHeightByText(); }
+  int CalculateHeight() override { return CalculateHeightByText(LookAndFeelPainter()); }
   int CalculateWidth() override;
   int GetBorderWidth(TcxBorder ASide) override;
   TcxCanvas* GetCanvas() override;

@@ -29,7 +29,7 @@
 #include "suite/grid/cxGridStoredText.h"
 #include "suite/grid/cxGridTableView.h"
 
-TRAVEL_IMPLEMENT_CLASS(TcxGridDataController, TcxCustomDataController)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDataController, TcxDataController)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDefaultValuesProvider, TcxCustomEditDefaultValuesProvider)
 
@@ -946,7 +946,7 @@ TcxCustomGridTableItem* TcxCustomGridTableItem::NextFocusableItem() const {
 
 // ---------------------------------------------------------------- data controller
 
-TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {}
+TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxDataController(AOwner) {}
 
 std::unique_ptr<TcxDataFilterCriteria> TcxGridDataController::CreateFilterCriteria() {
   return std::make_unique<TcxGridFilterCriteriaT<TcxDataFilterCriteria>>(this);

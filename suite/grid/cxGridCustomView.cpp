@@ -1025,6 +1025,8 @@ void TcxCustomGridView::DestroyOptions() {
 
 void TcxCustomGridView::CreateHandlers() {
   FController = CreateController();
+  // A plain data controller activates itself as it is made: before the view hears its notices
+  // and before the view data and view info exist, which start from its state once made.
   FDataController = CreateDataController();
   ConnectDataController();
   FPainter = CreatePainter();

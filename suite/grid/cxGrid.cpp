@@ -39,7 +39,7 @@ TRAVEL_PUBLISHED(TcxGrid) {
   P.Property("RootLevelOptions", &G::RootLevelOptions, &G::SetRootLevelOptions);
   P.Property("RootLevelStyles", &G::RootLevelStyles, &G::SetRootLevelStyles);
   pub::TabOrder(P);
-  P.Property("TabStop", &G::GridTabStop, &G::SetGridTabStop).Default(true);
+  P.Property("TabStop", &G::TabStop, &G::SetTabStop).Default(true);
   pub::Visible(P);
   P.Property("OnActiveTabChanged", &G::OnActiveTabChanged, &G::OnActiveTabChanged);
   pub::ClickAndDragEvents(P);
@@ -422,7 +422,7 @@ void TcxCustomGrid::DestroyHandlers() {
   FController.reset();
 }
 
-void TcxCustomGrid::SetGridTabStop(bool Value) {
+void TcxCustomGrid::SetTabStop(bool Value) {
   if (FTabStop == Value) return;
   FTabStop = Value;
   for (int I = 0; I < FRootLevel->Count(); ++I)

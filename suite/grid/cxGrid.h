@@ -193,8 +193,11 @@ public:
   void SetDragOpening(bool Value) { FDragOpening = Value; }
   int DragOpeningWaitTime() const { return FDragOpeningWaitTime; }
   void SetDragOpeningWaitTime(int Value) { FDragOpeningWaitTime = Value < 0 ? 0 : Value; }
-  bool GridTabStop() const { return FTabStop; }
-  void SetGridTabStop(bool Value);
+  // The grid's own tab stop, on by default, which the windows of its top views follow. It
+  // hides the window's flag, which stays off: Tab stops on the views' windows, never on the
+  // grid window itself (see MayFocus).
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value);
 
   TcxGridController* Controller() const { return FController.get(); }
   TcxGridPainter* Painter() const { return FPainter.get(); }

@@ -961,11 +961,11 @@ int TcxGridBandHeaderViewInfo::CalculateHeight() {
   TcxViewParams P;
   GetViewParams(P);
   TcxCanvas* Canvas = GetCanvas();
-  return GetHeightForTextHeight(Canvas->FontHeight(P.Font ? P.Font : Canvas->Font()));
+  return GetHeightForTextHeight(Canvas->FontHeight(P.Font ? P.Font : Canvas->Font()), GridView()->GetPainter());
 }
 
-int TcxGridBandHeaderViewInfo::GetHeightForTextHeight(int ATextHeight) {
-  return ATextHeight + 4 + 2 * GridView()->GetPainter()->HeaderEdgeWidth();
+int TcxGridBandHeaderViewInfo::GetHeightForTextHeight(int ATextHeight, TcxCustomLookAndFeelPainterClass AValue) {
+  return ATextHeight + 4 + 2 * AValue->HeaderEdgeWidth();
 }
 
 TBitmap* TcxGridBandHeaderViewInfo::GetBackgroundBitmap() { return FBandViewInfo->BandsViewInfo()->GetBandHeaderBitmap(); }
@@ -1008,7 +1008,7 @@ void TcxGridBandHeaderPainter::DrawContent() {
   const TcxButtonState State = !IsMainCanvasInUse() ? cxbsNormal
                                : V->GetIsPressed()  ? cxbsPressed
                                                     : GridCellStateToButtonState(V->State());
-  V->GridView()->GetPainter()->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), TcxHeaderNeighbors(),
+  V->GridView()->GetPainter()->DrawHeader(Canvas(), V->Bounds, V->GetTextAreaBounds(), TcxHeaderNeighbors(),
                                                   cxBordersAll, State, V->AlignmentHorz, V->AlignmentVert,
                                                   V->MultiLinePainting, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                                                   V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
@@ -2791,7 +2791,7 @@ void TcxGridBandHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const TRe
     return;
   }
   TcxGridBandHeaderViewInfo* V = B->Header.get();
-  TRect Text = V->TextAreaBounds();
+  TRect Text = V->GetTextAreaBounds();
   OffsetRect(Text, R.Left - V->Bounds.Left, R.Top - V->Bounds.Top);
   V->GridView()->GetPainter()->DrawHeader(ACanvas, R, Text, TcxHeaderNeighbors(), cxBordersAll, cxbsNormal,
                                                   V->AlignmentHorz, V->AlignmentVert, V->MultiLinePainting,

@@ -600,7 +600,7 @@ public:
   int GetBorderWidth(TcxBorder ASide) override;
   // One line of the band header font: text height + 4 + 2 × the header border width.
   int CalculateHeight() override;
-  int GetHeightForTextHeight(int ATextHeight) override;
+  int GetHeightForTextHeight(int ATextHeight, TcxCustomLookAndFeelPainterClass AValue) override;
   int CalculateWidth() override { return Bounds.Width(); }
   TBitmap* GetBackgroundBitmap() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;

@@ -142,7 +142,7 @@ int TcxCustomGridCellViewInfo::TextWidthWithOffset() {
 int TcxCustomGridCellViewInfo::TextHeightWithOffset() {
   TcxCanvas* Canvas = GetCanvas();
   if (Params.Font) Canvas->SetFont(Params.Font);
-  TRect R = TextAreaBounds();
+  TRect R = GetTextAreaBounds();
   R.Bottom = R.Top + 1;
   Canvas->CalcTextRect(Text, R, cxtfWordBreak);
   return R.Height() + 4;
@@ -165,7 +165,7 @@ TRect TcxCustomGridCellViewInfo::GetBorderBounds(TcxBorder ASide) {
   return TRect();
 }
 
-TRect TcxCustomGridCellViewInfo::TextAreaBounds() {
+TRect TcxCustomGridCellViewInfo::GetTextAreaBounds() {
   TRect R = GetContentBounds();
   InflateRect(R, -2, -2);
   return R;
@@ -176,25 +176,25 @@ int TcxCustomGridCellViewInfo::GetTextFlags(bool AForPainting) {
                              GetShowEndEllipsis());
 }
 
-int TcxCustomGridCellViewInfo::CalculateHeightByText() {
+int TcxCustomGridCellViewInfo::CalculateHeightByText(TcxCustomLookAndFeelPainterClass AValue) {
   TcxCanvas* Canvas = GetCanvas();
   TcxViewParams P;
   GetViewParams(P);
   int TextHeight;
   if (GetMultiLine() && Bounds.Width() > 0) {
     if (P.Font) Canvas->SetFont(P.Font);
-    TRect R = TextAreaBounds();
+    TRect R = GetTextAreaBounds();
     R.Bottom = R.Top + 1;
     Canvas->CalcTextRect(GetText(), R, cxtfWordBreak);
     TextHeight = R.Height();
   } else {
     TextHeight = P.Font ? Canvas->FontHeight(P.Font) : Canvas->TextHeight("Qq");
   }
-  return GetHeightForTextHeight(TextHeight);
+  return GetHeightForTextHeight(TextHeight, AValue);
 }
 
 TcxCustomGridHitTest* TcxCustomGridCellViewInfo::GetHitTest(TPoint P) {
-  if (!Visible || !PtInRect(Bounds, P)) return nullptr;
+  if (!GetVisible() || !PtInRect(Bounds, P)) return nullptr;
   TcxCustomGridHitTest* Result = MakeHitTest(P);
   if (Result) InitHitTest(Result);
   return Result;
@@ -242,7 +242,7 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridCellViewInfo::CreatePaint
 }
 
 void TcxCustomGridCellViewInfo::Paint(TcxCanvas* ACanvas) {
-  if (!Visible) return;
+  if (!GetVisible()) return;
   // Looks reset since the cell was laid out (a new focus or selection) are worked out now.
   EnsureParamsCalculated();
   if (auto Painter = CreatePainter(ACanvas ? ACanvas : GetCanvas())) Painter->MainPaint();
@@ -351,6 +351,6 @@ void TcxCustomGridCellPainter::DrawText() {
   if (P.Font) FCanvas->SetFont(P.Font);
   FCanvas->Font()->SetColor(P.TextColor == clDefault ? clWindowText : P.TextColor);
   FCanvas->Brush()->SetStyle(bsClear);
-  FCanvas->DrawText(FViewInfo->Text, FViewInfo->TextAreaBounds(), FViewInfo->GetTextFlags(true));
+  FCanvas->DrawText(FViewInfo->Text, FViewInfo->GetTextAreaBounds(), FViewInfo->GetTextFlags(true));
   FCanvas->Brush()->SetStyle(bsSolid);
 }

@@ -195,7 +195,7 @@ public:
   TRect GetContentBounds();
   virtual int GetContentHeight() { return GetContentBounds().Height(); }
   virtual int GetContentWidth() { return GetContentBounds().Width(); }
-  virtual TRect TextAreaBounds();
+  virtual TRect GetTextAreaBounds();
   // The strip of one side's border: outside the content bounds, as wide as that border;
   // the left and right strips also run over the top and bottom borders.
   virtual TRect GetBorderBounds(TcxBorder ASide);
@@ -256,9 +256,16 @@ public:
   bool DoCustomDrawBackground(TcxCanvas* ACanvas);
   virtual void ApplyParamsToCanvas(TcxCanvas* ACanvas);
   virtual void ReadParamsFromCanvas(TcxCanvas* ACanvas);
-  // Text height + 4.
-  virtual int GetHeightForTextHeight(int ATextHeight) { return ATextHeight + 4; }
-  int CalculateHeightByText();
+  // The height of a cell whose text is ATextHeight high: text height + 4. AValue is the
+  // look-and-feel painter the cell is measured for; this rule does not need it, a cell kind
+  // whose borders the painter sizes adds them.
+  virtual int GetHeightForTextHeight(int ATextHeight, TcxCustomLookAndFeelPainterClass AValue) {
+    (void)AValue;
+    return ATextHeight + 4;
+  }
+  // GetHeightForTextHeight of the cell's text (AValue passed on): wrapped in the text area
+  // when the cell is multi-line, else the height of a line in the cell's font.
+  int CalculateHeightByText(TcxCustomLookAndFeelPainterClass AValue);
   // What the cell's text needs with the 2 pixels on either side: its width in the cell's
   // font, and its height wrapped in the text area.
   int TextWidthWithOffset();
@@ -302,8 +309,13 @@ public:
   void MarkBeingDestroyed() { FBeingDestroyed = true; }
   bool IsBeingDestroyed() const { return FBeingDestroyed; }
 
-  int Height() const { return Bounds.Height(); }
-  int Width() const { return Bounds.Width(); }
+  // The bounds' height and width, and the visible field, as a cell kind may answer them.
+  virtual int GetHeight() const { return Bounds.Height(); }
+  virtual int GetWidth() const { return Bounds.Width(); }
+  // Whether the cell is painted and hit: the Visible field.
+  virtual bool GetVisible() const { return Visible; }
+  int Height() const { return GetHeight(); }
+  int Width() const { return GetWidth(); }
 
 private:
   // Colours and font onto the canvas, the handler, and back from the canvas unless it drew.

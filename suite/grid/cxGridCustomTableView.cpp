@@ -29,7 +29,7 @@
 #include "suite/grid/cxGridStoredText.h"
 #include "suite/grid/cxGridTableView.h"
 
-TRAVEL_IMPLEMENT_CLASS(TcxGridDataController, TcxCustomDataController)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDataController, TcxDataController)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDefaultValuesProvider, TcxCustomEditDefaultValuesProvider)
 
@@ -946,7 +946,7 @@ TcxCustomGridTableItem* TcxCustomGridTableItem::NextFocusableItem() const {
 
 // ---------------------------------------------------------------- data controller
 
-TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {}
+TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxDataController(AOwner) {}
 
 std::unique_ptr<TcxDataFilterCriteria> TcxGridDataController::CreateFilterCriteria() {
   return std::make_unique<TcxGridFilterCriteriaT<TcxDataFilterCriteria>>(this);
@@ -3210,11 +3210,6 @@ bool TcxCustomGridTableFiltering::RunCustomizeDialog(TcxCustomGridTableItem* AIt
 TcxCustomGridTableView::TcxCustomGridTableView(TComponent* AOwner) : TcxCustomGridView(AOwner) {}
 
 TcxCustomGridTableView::~TcxCustomGridTableView() {
-  // A view freed with a plain delete has not been through BeforeDestruction yet, and the
-  // parts of its own kind are gone already. Taking the editor away moves the focus, whose
-  // exit from the site would post what was typed into this half-freed view: the view says
-  // it is going first, so nothing answers for it.
-  BeforeDestruction();
   // The borrowed editor is unparented before the site goes; its value is dropped.
   if (Controller()) Controller()->EditingController()->ReleaseEdit();
   // The items go with the view's lists: they do not call back into a view being destroyed.

@@ -10,6 +10,7 @@
 
 #include "platform/rtl/Lists.h"
 #include "suite/data/cxCustomData.h"
+#include "suite/data/cxData.h"
 #include "suite/data/cxDataTypeInfo.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/editors-extra/cxNavigator.h"
@@ -594,15 +595,17 @@ TClass cxGridSummaryGroupItemLinkClass(TcxCustomDataController* ADataController)
     return C ? C : Base::GetSummaryGroupItemLinkClass();                                           \
   }
 
-class TcxGridDataController : public TcxCustomDataController, public IcxGridDataController {
-  TRAVEL_CLASS(TcxGridDataController, TcxCustomDataController)
+// The data controller of the views that hold their records themselves: a plain controller,
+// active from its creation on.
+class TcxGridDataController : public TcxDataController, public IcxGridDataController {
+  TRAVEL_CLASS(TcxGridDataController, TcxDataController)
 protected:
   std::unique_ptr<TcxDataFilterCriteria> CreateFilterCriteria() override;
 
 public:
   explicit TcxGridDataController(TComponent* AOwner);
-  CX_GRID_SUMMARY_OVERRIDES(TcxCustomDataController)
-  CX_GRID_VIEW_OVERRIDES(TcxCustomDataController)
+  CX_GRID_SUMMARY_OVERRIDES(TcxDataController)
+  CX_GRID_VIEW_OVERRIDES(TcxDataController)
   TcxCustomGridTableView* GridView() const override;
   String GetItemCaption(TObject* AItem) override;
   int GetItemID(TObject* AItem) override;

@@ -1025,6 +1025,8 @@ void TcxCustomGridView::DestroyOptions() {
 
 void TcxCustomGridView::CreateHandlers() {
   FController = CreateController();
+  // A plain data controller activates itself as it is made: before the view hears its notices
+  // and before the view data and view info exist, which start from its state once made.
   FDataController = CreateDataController();
   ConnectDataController();
   FPainter = CreatePainter();
@@ -1242,7 +1244,7 @@ bool TcxCustomGridView::IsReadyForChanges() {
 
 bool TcxCustomGridView::IsControlFocused() { return Grid() && Grid()->IsFocused(); }
 
-bool TcxCustomGridView::GetTabStop() { return Grid() ? Grid()->GridTabStop() : true; }
+bool TcxCustomGridView::GetTabStop() { return Grid() ? Grid()->TabStop() : true; }
 
 void TcxCustomGridView::UpdateSiteTabStop(bool AAllowed) {
   if (TcxGridSite* Site = GetSite()) Site->UpdateTabStop(AAllowed);
@@ -1307,31 +1309,48 @@ void TcxCustomGridView::BeforeAssign(TcxCustomGridView* ASource) {
 }
 
 void TcxCustomGridView::AssignView(TcxCustomGridView* ASource) {
-  FBackgroundBitmaps->Assign(ASource->BackgroundBitmaps());
-  FOptionsSelection->Assign(ASource->OptionsSelection());
-  FOptionsView->Assign(ASource->OptionsView());
-  FStyles->Assign(ASource->Styles());
-  TcxGridSite* Site = GetSite();
-  TcxGridSite* SourceSite = ASource->GetSite();
-  if (Site && SourceSite) {
-    Site->SetDragMode(SourceSite->DragMode());
-    Site->OnDblClick = SourceSite->OnDblClick;
-    Site->OnDragDrop = SourceSite->OnDragDrop;
-    Site->OnDragOver = SourceSite->OnDragOver;
-    Site->OnEndDrag = SourceSite->OnEndDrag;
-    Site->OnKeyDown = SourceSite->OnKeyDown;
-    Site->OnKeyPress = SourceSite->OnKeyPress;
-    Site->OnKeyUp = SourceSite->OnKeyUp;
-    Site->OnMouseDown = SourceSite->OnMouseDown;
-    Site->OnMouseMove = SourceSite->OnMouseMove;
-    Site->OnMouseUp = SourceSite->OnMouseUp;
-    Site->OnMouseWheel = SourceSite->OnMouseWheel;
-    Site->OnMouseWheelDown = SourceSite->OnMouseWheelDown;
-    Site->OnMouseWheelUp = SourceSite->OnMouseWheelUp;
-    Site->OnStartDrag = SourceSite->OnStartDrag;
+  SetBackgroundBitmaps(ASource->BackgroundBitmaps());
+  SetOptionsSelection(ASource->OptionsSelection());
+  SetOptionsView(ASource->OptionsView());
+  SetStyles(ASource->Styles());
+  // Without a window on either side there is nothing to copy (reading would give defaults).
+  if (GetSite() && ASource->GetSite()) {
+    SetDragMode(ASource->DragMode());
+#define CX_GRID_VIEW_COPY_SITE_EVENT(Name, Type) Set##Name(ASource->Get##Name());
+    CX_GRID_VIEW_SITE_EVENTS(CX_GRID_VIEW_COPY_SITE_EVENT)
+#undef CX_GRID_VIEW_COPY_SITE_EVENT
   }
   AfterSettingsLoaded();
 }
+
+void TcxCustomGridView::SetBackgroundBitmaps(TcxCustomGridBackgroundBitmaps* Value) {
+  FBackgroundBitmaps->Assign(Value);
+}
+void TcxCustomGridView::SetOptionsSelection(TcxCustomGridOptionsSelection* Value) {
+  FOptionsSelection->Assign(Value);
+}
+void TcxCustomGridView::SetOptionsView(TcxCustomGridOptionsView* Value) { FOptionsView->Assign(Value); }
+void TcxCustomGridView::SetStyles(TcxCustomGridViewStyles* Value) { FStyles->Assign(Value); }
+
+TDragMode TcxCustomGridView::DragMode() const {
+  TcxGridSite* Site = GetSite();
+  return Site ? Site->DragMode() : dmManual;
+}
+
+void TcxCustomGridView::SetDragMode(TDragMode Value) {
+  if (TcxGridSite* Site = GetSite()) Site->SetDragMode(Value);
+}
+
+#define CX_GRID_VIEW_DEFINE_SITE_EVENT(Name, Type)                   \
+  Type TcxCustomGridView::Get##Name() const {                         \
+    TcxGridSite* Site = GetSite();                                    \
+    return Site ? Site->Name : Type();                                \
+  }                                                                   \
+  void TcxCustomGridView::Set##Name(Type Value) {                     \
+    if (TcxGridSite* Site = GetSite()) Site->Name = std::move(Value); \
+  }
+CX_GRID_VIEW_SITE_EVENTS(CX_GRID_VIEW_DEFINE_SITE_EVENT)
+#undef CX_GRID_VIEW_DEFINE_SITE_EVENT
 
 void TcxCustomGridView::AfterAssign(TcxCustomGridView* ASource) { BeforeAssign(ASource); }
 
@@ -1407,20 +1426,11 @@ TRAVEL_PUBLISHED(TcxCustomGridViewStyles) {
 TRAVEL_PUBLISHED(TcxCustomGridBackgroundBitmaps) { cxPublishBitmapSlot(P, "Background", 0); }
 
 namespace {
-// The drag mode and the mouse, key and drag events are the site's: the view reads and writes
-// its window's (a view always has one; reading it while there is none gives nothing).
-template <auto Field>
-void cxPublishSiteEvent(TPublisher<TcxCustomGridView>& P, const char* AName, PTypeInfo AType = nullptr) {
-  using E = std::remove_cvref_t<decltype(std::declval<TcxGridSite&>().*Field)>;
-  auto Decl = P.Property(
-      AName,
-      [](TcxCustomGridView& Self) {
-        TcxGridSite* Site = Self.GetSite();
-        return Site ? E(Site->*Field) : E();
-      },
-      [](TcxCustomGridView& Self, E Value) {
-        if (TcxGridSite* Site = Self.GetSite()) Site->*Field = std::move(Value);
-      });
+// Publishes one of the window's events that the view offers as its own.
+template <class E>
+void cxPublishSiteEvent(TPublisher<TcxCustomGridView>& P, const char* AName, E (TcxCustomGridView::*AGet)() const,
+                        void (TcxCustomGridView::*ASet)(E), PTypeInfo AType = nullptr) {
+  auto Decl = P.Property(AName, AGet, ASet);
   if (AType) Decl.Type(AType);
 }
 }  // namespace
@@ -1428,36 +1438,27 @@ void cxPublishSiteEvent(TPublisher<TcxCustomGridView>& P, const char* AName, PTy
 // The options objects are the view's own: they are written and read in place.
 TRAVEL_PUBLISHED(TcxCustomGridView) {
   using V = TcxCustomGridView;
-  P.Property("BackgroundBitmaps", &V::BackgroundBitmaps, [](V& Self, TcxCustomGridBackgroundBitmaps* Value) {
-    Self.BackgroundBitmaps()->Assign(Value);
-  });
-  P.Property("OptionsSelection", &V::OptionsSelection);
-  P.Property("OptionsView", &V::OptionsView);
-  P.Property("Styles", &V::Styles, [](V& Self, TcxCustomGridViewStyles* Value) { Self.Styles()->Assign(Value); });
-  P.Property(
-       "DragMode",
-       [](V& Self) {
-         TcxGridSite* Site = Self.GetSite();
-         return Site ? Site->DragMode() : dmManual;
-       },
-       [](V& Self, TDragMode Value) {
-         if (TcxGridSite* Site = Self.GetSite()) Site->SetDragMode(Value);
-       })
-      .Default(dmManual);
+  P.Property("BackgroundBitmaps", &V::BackgroundBitmaps, &V::SetBackgroundBitmaps);
+  P.Property("OptionsSelection", &V::OptionsSelection, &V::SetOptionsSelection);
+  P.Property("OptionsView", &V::OptionsView, &V::SetOptionsView);
+  P.Property("Styles", &V::Styles, &V::SetStyles);
+  P.Property("DragMode", &V::DragMode, &V::SetDragMode).Default(dmManual);
   P.Property("DataControllerEvents", &V::NestedEvents, &V::NestedEvents);
   P.Property("StylesEvents", &V::NestedEvents, &V::NestedEvents);
-  cxPublishSiteEvent<&TControl::OnDblClick>(P, "OnDblClick");
-  cxPublishSiteEvent<&TControl::OnDragDrop>(P, "OnDragDrop", TypeInfoTDragDropEvent());
-  cxPublishSiteEvent<&TControl::OnDragOver>(P, "OnDragOver", TypeInfoTDragOverEvent());
-  cxPublishSiteEvent<&TControl::OnEndDrag>(P, "OnEndDrag", TypeInfoTEndDragEvent());
-  cxPublishSiteEvent<&TWinControl::OnKeyDown>(P, "OnKeyDown", TypeInfoTKeyEvent());
-  cxPublishSiteEvent<&TWinControl::OnKeyPress>(P, "OnKeyPress", TypeInfoTKeyPressEvent());
-  cxPublishSiteEvent<&TWinControl::OnKeyUp>(P, "OnKeyUp", TypeInfoTKeyEvent());
-  cxPublishSiteEvent<&TControl::OnMouseDown>(P, "OnMouseDown", TypeInfoTMouseEvent());
-  cxPublishSiteEvent<&TControl::OnMouseMove>(P, "OnMouseMove", TypeInfoTMouseMoveEvent());
-  cxPublishSiteEvent<&TControl::OnMouseUp>(P, "OnMouseUp", TypeInfoTMouseEvent());
-  cxPublishSiteEvent<&TControl::OnMouseWheel>(P, "OnMouseWheel");
-  cxPublishSiteEvent<&TControl::OnMouseWheelDown>(P, "OnMouseWheelDown", TypeInfoTMouseWheelUpDownEvent());
-  cxPublishSiteEvent<&TControl::OnMouseWheelUp>(P, "OnMouseWheelUp", TypeInfoTMouseWheelUpDownEvent());
-  cxPublishSiteEvent<&TControl::OnStartDrag>(P, "OnStartDrag", TypeInfoTStartDragEvent());
+  cxPublishSiteEvent(P, "OnDblClick", &V::GetOnDblClick, &V::SetOnDblClick);
+  cxPublishSiteEvent(P, "OnDragDrop", &V::GetOnDragDrop, &V::SetOnDragDrop, TypeInfoTDragDropEvent());
+  cxPublishSiteEvent(P, "OnDragOver", &V::GetOnDragOver, &V::SetOnDragOver, TypeInfoTDragOverEvent());
+  cxPublishSiteEvent(P, "OnEndDrag", &V::GetOnEndDrag, &V::SetOnEndDrag, TypeInfoTEndDragEvent());
+  cxPublishSiteEvent(P, "OnKeyDown", &V::GetOnKeyDown, &V::SetOnKeyDown, TypeInfoTKeyEvent());
+  cxPublishSiteEvent(P, "OnKeyPress", &V::GetOnKeyPress, &V::SetOnKeyPress, TypeInfoTKeyPressEvent());
+  cxPublishSiteEvent(P, "OnKeyUp", &V::GetOnKeyUp, &V::SetOnKeyUp, TypeInfoTKeyEvent());
+  cxPublishSiteEvent(P, "OnMouseDown", &V::GetOnMouseDown, &V::SetOnMouseDown, TypeInfoTMouseEvent());
+  cxPublishSiteEvent(P, "OnMouseMove", &V::GetOnMouseMove, &V::SetOnMouseMove, TypeInfoTMouseMoveEvent());
+  cxPublishSiteEvent(P, "OnMouseUp", &V::GetOnMouseUp, &V::SetOnMouseUp, TypeInfoTMouseEvent());
+  cxPublishSiteEvent(P, "OnMouseWheel", &V::GetOnMouseWheel, &V::SetOnMouseWheel);
+  cxPublishSiteEvent(P, "OnMouseWheelDown", &V::GetOnMouseWheelDown, &V::SetOnMouseWheelDown,
+                     TypeInfoTMouseWheelUpDownEvent());
+  cxPublishSiteEvent(P, "OnMouseWheelUp", &V::GetOnMouseWheelUp, &V::SetOnMouseWheelUp,
+                     TypeInfoTMouseWheelUpDownEvent());
+  cxPublishSiteEvent(P, "OnStartDrag", &V::GetOnStartDrag, &V::SetOnStartDrag, TypeInfoTStartDragEvent());
 }

@@ -634,6 +634,23 @@ public:
 };
 
 
+// The events of a view's window that the view offers as its own: name and type.
+#define CX_GRID_VIEW_SITE_EVENTS(X)            \
+  X(OnDblClick, TNotifyEvent)                  \
+  X(OnDragDrop, TDragDropEvent)                \
+  X(OnDragOver, TDragOverEvent)                \
+  X(OnEndDrag, TEndDragEvent)                  \
+  X(OnKeyDown, TKeyEvent)                      \
+  X(OnKeyPress, TKeyPressEvent)                \
+  X(OnKeyUp, TKeyEvent)                        \
+  X(OnMouseDown, TMouseEvent)                  \
+  X(OnMouseMove, TMouseMoveEvent)              \
+  X(OnMouseUp, TMouseEvent)                    \
+  X(OnMouseWheel, TMouseWheelEvent)            \
+  X(OnMouseWheelDown, TMouseWheelUpDownEvent)  \
+  X(OnMouseWheelUp, TMouseWheelUpDownEvent)    \
+  X(OnStartDrag, TStartDragEvent)
+
 class TcxCustomGridView : public TcxControlChildComponent, public IcxStoredObject, public IcxStoredParent {
   TRAVEL_CLASS(TcxCustomGridView, TcxControlChildComponent)
 public:
@@ -660,6 +677,21 @@ public:
   TcxCustomGridOptionsView* OptionsView() const { return FOptionsView.get(); }
   TcxCustomGridViewStyles* Styles() const { return FStyles.get(); }
   TcxCustomGridBackgroundBitmaps* BackgroundBitmaps() const { return FBackgroundBitmaps.get(); }
+  // The settings objects stay the view's own: setting one copies Value into it.
+  void SetBackgroundBitmaps(TcxCustomGridBackgroundBitmaps* Value);
+  void SetOptionsSelection(TcxCustomGridOptionsSelection* Value);
+  void SetOptionsView(TcxCustomGridOptionsView* Value);
+  void SetStyles(TcxCustomGridViewStyles* Value);
+  // The drag mode and the mouse, key and drag events belong to the view's window: the view
+  // reads and writes the window's (reading without a window gives the default, writing
+  // without one does nothing).
+  TDragMode DragMode() const;
+  void SetDragMode(TDragMode Value);
+#define CX_GRID_VIEW_DECLARE_SITE_EVENT(Name, Type) \
+  Type Get##Name() const;                          \
+  void Set##Name(Type Value);
+  CX_GRID_VIEW_SITE_EVENTS(CX_GRID_VIEW_DECLARE_SITE_EVENT)
+#undef CX_GRID_VIEW_DECLARE_SITE_EVENT
 
   TcxCustomGrid* Grid() const;
   TcxGridLevel* Level() const { return FLevel; }

@@ -58,8 +58,8 @@ void TcxCustomGridDetailsSiteTabViewInfo::Invalidate() {
   if (TcxControl* C = GetControl(); C && C->HandleAllocated()) C->InvalidateRect(Bounds, false);
 }
 
-TRect TcxCustomGridDetailsSiteTabViewInfo::TextAreaBounds() {
-  TRect R = TcxCustomGridCellViewInfo::TextAreaBounds();
+TRect TcxCustomGridDetailsSiteTabViewInfo::GetTextAreaBounds() {
+  TRect R = TcxCustomGridCellViewInfo::GetTextAreaBounds();
   InflateRect(R, -5, 0);
   return R;
 }

@@ -40,7 +40,7 @@ public:
   virtual TcxGridCellState GetState();
   TcxCustomLookAndFeelPainterClass LookAndFeelPainter() const;
 
-  int CalculateHeight() override { return CalculateHeightByText(); }
+  int CalculateHeight() override { return CalculateHeightByText(LookAndFeelPainter()); }
   int CalculateWidth() override;
   int GetBorderWidth(TcxBorder ASide) override;
   TcxCanvas* GetCanvas() override;
@@ -48,7 +48,7 @@ public:
   TcxControl* GetControl() override;
   void Invalidate() override;
   String GetText() override { return Caption(); }
-  TRect TextAreaBounds() override;
+  TRect GetTextAreaBounds() override;
   void GetViewParams(TcxViewParams& AParams) override;
   void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;

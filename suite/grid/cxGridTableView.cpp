@@ -648,7 +648,7 @@ void TcxGridColumnHeaderPainter::DrawContent() {
   // rest: neither hot nor pressed, its filter button too.
   const bool OnView = IsMainCanvasInUse();
   TcxButtonState State = !OnView ? cxbsNormal : V->GetIsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
-  V->GridView()->GetPainter()->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), V->GetBorders(),
+  V->GridView()->GetPainter()->DrawHeader(Canvas(), V->Bounds, V->GetTextAreaBounds(), V->Neighbors(), V->GetBorders(),
                                           State, V->AlignmentHorz, V->AlignmentVert, V->MultiLinePainting,
                                           V->GetShowEndEllipsis(), V->Text, V->Params.Font, V->Params.TextColor,
                                           V->Params.Color, V->BackgroundBitmapDrawer());
@@ -938,7 +938,7 @@ bool TcxGridColumnHeaderViewInfo::HasRightArea() {
 void TcxGridColumnHeaderViewInfo::CalculateTextArea() {
   // The areas are placed in list order against what is left of the text area; the caption
   // then keeps 2 pixels from the areas on either side.
-  FTextAreaBounds = TcxGridTableCellViewInfo::TextAreaBounds();
+  FTextAreaBounds = TcxGridTableCellViewInfo::GetTextAreaBounds();
   for (auto& A : FAreas) A->Calculate(Bounds, FTextAreaBounds);
   if (HasLeftArea()) FTextAreaBounds.Left += 2;
   if (HasRightArea()) FTextAreaBounds.Right -= 2;
@@ -989,7 +989,7 @@ int TcxGridColumnHeaderViewInfo::CalculateHeight() {
   if (GetMultiLine() && Bounds.Width() > 0) {
     // Measured in the text area of the bounds the cell has now.
     CalculateTextArea();
-    TRect R = TextAreaBounds();
+    TRect R = GetTextAreaBounds();
     R.Bottom = R.Top + 1;
     if (Params.Font) GetCanvas()->SetFont(Params.Font);
     GetCanvas()->CalcTextRect(Text, R, cxtfWordBreak);
@@ -1400,7 +1400,7 @@ void TcxGridFilterPainter::DoPaint() {
     Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
     // Placing the text measures the customize button in the box's font on this canvas:
     // that is done before the text's colour is set.
-    const TRect TextArea = V->TextAreaBounds();
+    const TRect TextArea = V->GetTextAreaBounds();
     Canvas()->Brush()->SetStyle(bsClear);
     if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
     Canvas()->Font()->SetColor(V->Params.TextColor);
@@ -1614,7 +1614,7 @@ void TcxGridFilterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth,
   FButtonsViewInfo->Calculate(Area);
 }
 
-TRect TcxGridFilterViewInfo::TextAreaBounds() {
+TRect TcxGridFilterViewInfo::GetTextAreaBounds() {
   TRect R = GetContentBounds();
   R = Rect(R.Left + 2 + FButtonsViewInfo->LeftWidth() + 3, R.Top + 2, R.Right - 2 - FButtonsViewInfo->RightWidth() - 3,
            R.Bottom - 2);
@@ -2593,7 +2593,7 @@ int TcxGridPreviewCellViewInfo::CalculateHeight() {
   // The text wraps to the preview's width, which beside a fixed band follows the scroll
   // position: a height measured at another width does not hold.
   TcxGridTableViewInfoCacheItem* Item = RowViewInfo()->CacheItem();
-  const int Width = TextAreaBounds().Width();
+  const int Width = GetTextAreaBounds().Width();
   if (Item && Item->IsPreviewHeightAssigned(Width)) return Item->PreviewHeight();
   const int H = MeasureHeight();
   if (Item) Item->SetPreviewHeight(H, Width);
@@ -2617,7 +2617,7 @@ int TcxGridPreviewCellViewInfo::MeasureHeight() {
   return Lines == glBoth || Lines == glHorizontal ? H + GridViewInfo()->GetGridLineWidth() : H;
 }
 
-TRect TcxGridPreviewCellViewInfo::TextAreaBounds() {
+TRect TcxGridPreviewCellViewInfo::GetTextAreaBounds() {
   TRect R = GetContentBounds();
   R.Left += GridView()->Preview()->LeftIndent();
   R.Right -= GridView()->Preview()->RightIndent();
@@ -3322,7 +3322,7 @@ int TcxGridGroupCellViewInfo::CalculateWidth() { return RowViewInfo()->Bounds.Wi
 
 String TcxGridGroupCellViewInfo::GetText() { return GridRecord()->GetGroupRowCaption(); }
 
-TRect TcxGridGroupCellViewInfo::TextAreaBounds() {
+TRect TcxGridGroupCellViewInfo::GetTextAreaBounds() {
   // Clear of the expand button's indent.
   TRect R = GetContentBounds();
   InflateRect(R, -2, -2);
@@ -3561,7 +3561,7 @@ void TcxGridGroupCellPainter::DrawContent() {
   Canvas()->Brush()->SetStyle(bsClear);
   if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
   Canvas()->Font()->SetColor(V->Params.TextColor);
-  Canvas()->DrawText(V->Text, V->TextAreaBounds(), cxtfLeft | cxtfVCenter | cxtfSingleLine);
+  Canvas()->DrawText(V->Text, V->GetTextAreaBounds(), cxtfLeft | cxtfVCenter | cxtfSingleLine);
   Canvas()->Brush()->SetStyle(bsSolid);
 }
 

@@ -885,7 +885,7 @@ public:
   // The base text area, narrowed by the areas placed against it and by 2 pixels on each
   // side that holds an area.
   virtual void CalculateTextArea();
-  TRect TextAreaBounds() override { return FTextAreaBounds; }
+  TRect GetTextAreaBounds() override { return FTextAreaBounds; }
   // Visible while the cell lies across the client area horizontally.
   virtual void UpdateVisibility(int ALeft, int AWidth);
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
@@ -1421,7 +1421,7 @@ public:
   virtual TClass GetButtonsViewInfoClass();
   int CalculateHeight() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  TRect TextAreaBounds() override;
+  TRect GetTextAreaBounds() override;
   TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
@@ -1937,7 +1937,7 @@ public:
   int CalculateHeight() override;
   int MeasureHeight();
   // The content bounds less the preview's left and right indents.
-  TRect TextAreaBounds() override;
+  TRect GetTextAreaBounds() override;
   // The editor lays the text out between the preview's indents, in at most its line count.
   TRect GetContentOffsets() override;
   int GetMaxLineCount() override;
@@ -2412,7 +2412,7 @@ public:
   // The group row's caption (GroupText of its record).
   String GetText() override;
   // Right of the expand button's indent.
-  TRect TextAreaBounds() override;
+  TRect GetTextAreaBounds() override;
   // The grid lines of a rightmost cell (GridLines decides which).
   TcxBorders GetBorders() override;
   // Under an open group the bottom line starts where its rows' content does, right of the

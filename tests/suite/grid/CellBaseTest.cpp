@@ -75,10 +75,42 @@ TEST(CellBaseTest, BordersTakeTheirWidthOffTheContentOnTheirSidesOnly) {
     // The text keeps 2 pixels off the content on every side; a text needs its height + 4.
     TRect Text = C.Content;
     InflateRect(Text, -2, -2);
-    EXPECT_EQ(Cell.TextAreaBounds(), Text);
+    EXPECT_EQ(Cell.GetTextAreaBounds(), Text);
   }
   TestCell Cell;
-  EXPECT_EQ(Cell.GetHeightForTextHeight(13), 17);
+  EXPECT_EQ(Cell.GetHeightForTextHeight(13, TcxStandardLookAndFeelPainter::Class()), 17);
+}
+
+// A cell kind whose borders the look-and-feel painter sizes: its height rule adds them.
+class PainterBorderedCell : public TestCell {
+public:
+  int GetHeightForTextHeight(int ATextHeight, TcxCustomLookAndFeelPainterClass AValue) override {
+    return ATextHeight + 4 + 2 * AValue->HeaderEdgeWidth();
+  }
+};
+
+// The height by text is the height rule of the cell's kind applied to one line of the cell's
+// font, with the painter the caller measures for passed on to the rule.
+TEST(CellBaseTest, TheHeightByTextIsTheCellKindsRuleForThePainterItIsGiven) {
+  struct Case {
+    const char* Name;
+    TcxCustomLookAndFeelPainterClass Painter;
+    int Borders;  // what the bordered kind adds
+  } Cases[] = {{"borderless painter", TcxCustomLookAndFeelPainter::Class(), 0},
+               {"standard painter", TcxStandardLookAndFeelPainter::Class(), 2}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TestCell Plain;
+    PainterBorderedCell Bordered;
+    Plain.Calculate(0, 0);
+    Bordered.Calculate(0, 0);
+    const int Line = Plain.GetCanvas()->TextHeight("Qq");
+    ASSERT_GT(Line, 0);
+    // The base rule has no use for the painter.
+    EXPECT_EQ(Plain.GetHeightForTextHeight(Line, C.Painter), Line + 4);
+    EXPECT_EQ(Plain.CalculateHeightByText(C.Painter), Line + 4);
+    EXPECT_EQ(Bordered.CalculateHeightByText(C.Painter), Line + 4 + C.Borders);
+  }
 }
 
 TEST(CellBaseTest, APressCountsAsAClickOnlyWhenReleasedOverTheCell) {
@@ -308,6 +340,46 @@ TEST(CellBaseTest, ACellPaintsOnTheCanvasItIsGivenElseOnItsOwn) {
   Picture.Canvas()->FillRect(Rect(0, 0, 20, 20));
   Hidden.Paint(&Other);
   EXPECT_EQ(Picture.Canvas()->Pixels(5, 5), clLime);
+}
+
+// A cell kind may answer its size and its visibility itself: what the base reads of them
+// (painting, hit tests, Height and Width) goes by its answers.
+class AnsweringCell : public BorderedCell {
+public:
+  bool Shown = true;
+  int Narrower = 0;
+  bool GetVisible() const override { return Shown; }
+  int GetWidth() const override { return BorderedCell::GetWidth() - Narrower; }
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override { return GridHitTests().Instance<TcxGridNoneHitTest>(P); }
+};
+
+TEST(CellBaseTest, ACellsSizeAndVisibilityAreItsKindsAnswers) {
+  AnsweringCell Cell;
+  Cell.Calculate(0, 0, 10, 8);
+  EXPECT_EQ(Cell.GetHeight(), 8);
+  EXPECT_EQ(Cell.GetWidth(), 10);
+  EXPECT_TRUE(Cell.GetVisible());
+  Cell.Narrower = 3;
+  EXPECT_EQ(Cell.GetWidth(), 7);
+  EXPECT_EQ(Cell.Width(), 7);
+  EXPECT_EQ(Cell.Height(), 8);
+  // Hidden by its kind, though its field says visible: not painted, not hit.
+  Cell.Shown = false;
+  ASSERT_TRUE(Cell.Visible);
+  TCanvas* Pixels = Cell.GetCanvas()->Canvas();
+  Pixels->Brush()->SetColor(clLime);
+  Pixels->FillRect(Rect(0, 0, 20, 20));
+  Cell.Paint();
+  EXPECT_EQ(Pixels->Pixels(5, 5), clLime);
+  EXPECT_EQ(Cell.GetHitTest({5, 5}), nullptr);
+  Cell.Shown = true;
+  Cell.Paint();
+  EXPECT_EQ(Pixels->Pixels(5, 5), clWhite);
+  EXPECT_NE(Cell.GetHitTest({5, 5}), nullptr);
+  // The field is what the base cell answers.
+  TestCell Plain;
+  Plain.Visible = false;
+  EXPECT_FALSE(Plain.GetVisible());
 }
 
 TEST(CellBaseTest, SetWidthMovesTheRightEdgeOnly) {

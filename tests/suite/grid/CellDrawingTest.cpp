@@ -429,7 +429,7 @@ TEST_F(CellDrawingTest, AHeaderGlyphStandsBesideTheCaptionTransparently) {
     Column->SetHeaderGlyphAlignmentHorz(C.Horz);
     H.RunUntilIdle();
     Header = Info()->HeaderViewInfo()->FindItem(Column);
-    const TRect G = Header->GlyphBounds(), Text = Header->TextAreaBounds(), Mark = Header->SortingMarkBounds(),
+    const TRect G = Header->GlyphBounds(), Text = Header->GetTextAreaBounds(), Mark = Header->SortingMarkBounds(),
                 Filter = Header->FilterButtonBounds();
     EXPECT_EQ(G.Width(), 10);
     EXPECT_EQ((G.Top + G.Bottom) / 2, (Header->Bounds.Top + Header->Bounds.Bottom) / 2);  // vaCenter

@@ -545,7 +545,7 @@ TEST_F(ColumnCustomizingTest, TheCustomizationListDrawsItsEntriesInButtonColours
   TcxGridTableColumnsListBox* List = OpenCustomizationOnOneHiddenColumn();
   ASSERT_NE(List, nullptr);
   // The header row takes the style; the entry does not.
-  const TRect Header = HeaderOf(0)->TextAreaBounds();
+  const TRect Header = HeaderOf(0)->GetTextAreaBounds();
   EXPECT_EQ(H.Pixel(ScreenOf({Header.Right - 2, Header.Top + 2})) & 0xFFFFFF, ColorToRGB(clRed) & 0xFFFFFF);
   const TRect Entry = List->ItemRect(0);
   const TPoint Inside = List->ClientToScreen(TPoint{Entry.Right - 6, (Entry.Top + Entry.Bottom) / 2});

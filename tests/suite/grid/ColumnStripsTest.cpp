@@ -60,7 +60,7 @@ TEST_F(ColumnStripsTest, ACellHasTheAreasOfItsStripInPlacingOrder) {
   }
   // The areas that take room from the caption narrow the text area from the right, in
   // order; the sizing edge straddles the right border.
-  const TRect Cell = InHeader->Bounds, Text = InHeader->TextAreaBounds();
+  const TRect Cell = InHeader->Bounds, Text = InHeader->GetTextAreaBounds();
   const TRect E = InHeader->Areas(0)->Bounds, F = InHeader->Areas(1)->Bounds, S = InHeader->Areas(2)->Bounds,
               G = InHeader->Areas(3)->Bounds;
   EXPECT_EQ(E, Rect(Cell.Right - 4, Cell.Top, Cell.Right + 4, Cell.Bottom));
@@ -73,7 +73,7 @@ TEST_F(ColumnStripsTest, ACellHasTheAreasOfItsStripInPlacingOrder) {
   // drawn at the origin).
   InHeader->Offset(-Cell.Left, -Cell.Top);
   EXPECT_EQ(InHeader->Areas(3)->Bounds, Rect(G.Left - Cell.Left, G.Top - Cell.Top, G.Right - Cell.Left, G.Bottom - Cell.Top));
-  EXPECT_EQ(InHeader->TextAreaBounds().Right, Text.Right - Cell.Left);
+  EXPECT_EQ(InHeader->GetTextAreaBounds().Right, Text.Right - Cell.Left);
   InHeader->Offset(Cell.Left, Cell.Top);
   // Sizing starts from the left of the column's own part of the cell.
   TcxGridColumnHeaderViewInfo* First = Header()->Items(0);

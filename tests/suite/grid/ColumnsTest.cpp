@@ -501,7 +501,7 @@ TEST_F(ColumnsTest, HeaderMarksLineUpAgainstTheTextAreaAndBestFitShowsTheWholeCa
     EXPECT_EQ(S, Rect(F.Left - Mark.cx, MarkTop, F.Left, MarkTop + Mark.cy));
     const int GlyphTop = Base.Top + (Base.Height() - 10) / 2;
     EXPECT_EQ(G, Rect(S.Left - 10, GlyphTop, S.Left, GlyphTop + 10));
-    EXPECT_EQ(Header->TextAreaBounds(), Rect(Base.Left, Base.Top, G.Left - 2, Base.Bottom));
+    EXPECT_EQ(Header->GetTextAreaBounds(), Rect(Base.Left, Base.Top, G.Left - 2, Base.Bottom));
   };
   Check(Info()->HeaderViewInfo()->FindItem(Column));
   // A glyph on the left takes its room there; the caption starts two pixels after it.
@@ -511,8 +511,8 @@ TEST_F(ColumnsTest, HeaderMarksLineUpAgainstTheTextAreaAndBestFitShowsTheWholeCa
   TRect Base = Header->GetContentBounds();
   InflateRect(Base, -2, -2);
   EXPECT_EQ(Header->GlyphBounds().Left, Base.Left);
-  EXPECT_EQ(Header->TextAreaBounds().Left, Base.Left + 10 + 2);
-  EXPECT_EQ(Header->TextAreaBounds().Right, Header->SortingMarkBounds().Left - 2);
+  EXPECT_EQ(Header->GetTextAreaBounds().Left, Base.Left + 10 + 2);
+  EXPECT_EQ(Header->GetTextAreaBounds().Right, Header->SortingMarkBounds().Left - 2);
   // Fitted to its header, the column leaves the caption exactly its width.
   Column->SetHeaderGlyphAlignmentHorz(taRightJustify);
   Column->ApplyBestFit();
@@ -521,7 +521,7 @@ TEST_F(ColumnsTest, HeaderMarksLineUpAgainstTheTextAreaAndBestFitShowsTheWholeCa
   EXPECT_EQ(Column->Width(), Header->GetBestFitWidth());
   Check(Header);
   if (Header->Params.Font) Info()->Canvas()->SetFont(Header->Params.Font);
-  EXPECT_EQ(Header->TextAreaBounds().Width(), Info()->Canvas()->TextWidth(Column->Caption()));
+  EXPECT_EQ(Header->GetTextAreaBounds().Width(), Info()->Canvas()->TextWidth(Column->Caption()));
 }
 
 TEST_F(ColumnsTest, HomeAndEndMoveAlongTheCellsOnlyUnderCellSelection) {

@@ -617,7 +617,7 @@ TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
   // The sorted column shows its mark; the text area ends before it.
   TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(2);
   EXPECT_TRUE(Header->GetHasSortingMark());
-  EXPECT_LE(Header->TextAreaBounds().Right, Header->SortingMarkBounds().Left);
+  EXPECT_LE(Header->GetTextAreaBounds().Right, Header->SortingMarkBounds().Left);
   // Sorting switched off for the view or the column: a click changes nothing.
   View->OptionsCustomize()->ColumnSorting = false;
   ClickHeader(0);
@@ -1016,7 +1016,11 @@ TEST_F(GridFocusTest, TabReachesTheViewSiteAndNotTheGridWindow) {
   Edit->SetFocus();
   H.RunUntilIdle();
   ASSERT_TRUE(Edit->Focused());
-  EXPECT_FALSE(Grid->TabStop());
+  // The grid's TabStop is a setting of its own, on by default, that its views' windows
+  // follow; the grid window's own flag stays off.
+  EXPECT_TRUE(Grid->TabStop());
+  EXPECT_EQ(GetOrdProp(Grid, "TabStop"), 1);
+  EXPECT_FALSE(static_cast<TWinControl*>(Grid)->TabStop());
   EXPECT_TRUE(Site()->TabStop());
   H.Key(VK_TAB);
   H.RunUntilIdle();
@@ -1025,9 +1029,24 @@ TEST_F(GridFocusTest, TabReachesTheViewSiteAndNotTheGridWindow) {
   EXPECT_TRUE(View->IsControlFocused());
   // The focused row now shows the selection colours, not the inactive ones.
   EXPECT_EQ(RowOf(0)->Cells(1)->Params.Color, View->GetPainter()->DefaultSelectionColor());
-  // The grid's own tab stop setting passes to its sites.
-  Grid->SetGridTabStop(false);
+  // The grid's own tab stop setting passes to its sites, also as a form file sets it; the
+  // grid window stays out of the tab order either way.
+  Grid->SetTabStop(false);
+  EXPECT_FALSE(Grid->TabStop());
   EXPECT_FALSE(Site()->TabStop());
+  EXPECT_FALSE(static_cast<TWinControl*>(Grid)->TabStop());
+  SetOrdProp(Grid, "TabStop", 1);
+  EXPECT_TRUE(Grid->TabStop());
+  EXPECT_TRUE(Site()->TabStop());
+  EXPECT_FALSE(static_cast<TWinControl*>(Grid)->TabStop());
+  // Off, Tab passes the grid by.
+  SetOrdProp(Grid, "TabStop", 0);
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Site()->Focused());
+  EXPECT_FALSE(Grid->Focused());
   // Focusing the grid window hands the focus on to the focused view's site.
   Edit->SetFocus();
   H.RunUntilIdle();

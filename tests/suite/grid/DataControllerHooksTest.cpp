@@ -177,6 +177,94 @@ TEST_F(DataControllerHooksTest, TheBindingReadsAndSetsTheTypeOfItsItemsValues) {
   EXPECT_EQ(Name->DataBinding()->ValueTypeClass(), TcxBooleanValueType);
 }
 
+// A data controller that reloads its records when it is activated, as a kind that brings its
+// own records would; it notes what of its view was there at that moment.
+class TEagerDataController : public TcxGridDataController {
+  TRAVEL_CLASS(TEagerDataController, TcxGridDataController)
+public:
+  using TcxGridDataController::TcxGridDataController;
+  int Activations = 0;
+  int ReloadsOnActivation = 0;
+  bool ViewHadItsViewInfo = true;
+
+protected:
+  void ActiveChanged(bool AActive) override {
+    ++Activations;
+    if (GridView() && !GridView()->ViewInfo()) ViewHadItsViewInfo = false;
+    FActivating = true;
+    try {
+      TcxGridDataController::ActiveChanged(AActive);
+    } catch (...) {
+      FActivating = false;
+      throw;
+    }
+    FActivating = false;
+  }
+  bool CanUpdateData() override { return FActivating || TcxGridDataController::CanUpdateData(); }
+  void LoadStorage() override {
+    if (FActivating) ++ReloadsOnActivation;
+    TcxGridDataController::LoadStorage();
+  }
+
+private:
+  bool FActivating = false;
+};
+TRAVEL_IMPLEMENT_CLASS(TEagerDataController, TcxGridDataController)
+
+class TEagerView : public TcxGridTableView {
+public:
+  using TcxGridTableView::TcxGridTableView;
+
+protected:
+  std::unique_ptr<TcxCustomDataController> CreateDataController() override {
+    return TcxCustomDataController::New<TEagerDataController>(this);
+  }
+};
+
+// The views that hold their records themselves get a plain data controller; the database
+// views keep theirs.
+TEST_F(DataControllerHooksTest, ARecordHoldingViewsDataControllerIsAPlainOne) {
+  struct Case {
+    const char* Kind;
+    TcxCustomGridView* (*Make)();
+    bool Plain;
+  } Cases[] = {
+      {"table", [] -> TcxCustomGridView* { return TcxCustomGridView::Create<TcxGridTableView>(); }, true},
+      {"banded table", [] -> TcxCustomGridView* { return TcxCustomGridView::Create<TcxGridBandedTableView>(); }, true},
+      {"database table", [] -> TcxCustomGridView* { return TcxCustomGridView::Create<TcxGridDBTableView>(); }, false},
+      {"database banded table",
+       [] -> TcxCustomGridView* { return TcxCustomGridView::Create<TcxGridDBBandedTableView>(); }, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Kind);
+    std::unique_ptr<TcxCustomGridView> V{C.Make()};
+    TcxCustomDataController* DC = V->DataController();
+    EXPECT_EQ(dynamic_cast<TcxDataController*>(DC) != nullptr, C.Plain);
+    // Either way the controller answers for the view.
+    EXPECT_NE(dynamic_cast<IcxGridDataController*>(DC), nullptr);
+  }
+}
+
+// A plain data controller is activated once it is made, which happens while the view makes
+// its handlers: before the view has its view info. A controller that reloads its records then
+// leaves a view that works as any other.
+TEST_F(DataControllerHooksTest, AControllerReloadingAtItsActivationLeavesAWorkingView) {
+  TEagerView* Routes = Place<TEagerView>();
+  auto* DC = static_cast<TEagerDataController*>(Routes->DataController());
+  EXPECT_EQ(DC->Activations, 1);
+  EXPECT_EQ(DC->ReloadsOnActivation, 1);
+  EXPECT_FALSE(DC->ViewHadItsViewInfo);
+  Routes->CreateColumn()->SetCaption("Route");
+  DC->ChangeValueTypeClass(0, TcxStringValueType);
+  DC->SetRecordCount(2);
+  DC->SetValue(0, 0, Variant(String("桂林")));
+  DC->SetValue(1, 0, Variant(String("拉萨")));
+  Form->Show();
+  H.RunUntilIdle();
+  ASSERT_EQ(Routes->ViewData()->RecordCount(), 2);
+  EXPECT_EQ(Routes->ViewData()->Records(1)->DisplayTexts(0), "拉萨");
+}
+
 // A view of journeys by transport kind: the kind is a number shown as a picture and a name.
 class KindColumnTest : public DataControllerHooksTest {
 public:

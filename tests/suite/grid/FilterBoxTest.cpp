@@ -69,8 +69,8 @@ TEST_F(FilterBoxTest, TheBoxShowsTheFilterAndItsButtonsActOnIt) {
   EXPECT_EQ(Activate->Bounds.Left, Close->Bounds.Right + 4);
   EXPECT_EQ(Customize->Bounds.Right, Box()->Bounds.Right - 4);
   EXPECT_EQ(Customize->GetText(), "Customize...");
-  EXPECT_GT(Box()->TextAreaBounds().Left, Activate->Bounds.Right);
-  EXPECT_LT(Box()->TextAreaBounds().Right, Customize->Bounds.Left);
+  EXPECT_GT(Box()->GetTextAreaBounds().Left, Activate->Bounds.Right);
+  EXPECT_LT(Box()->GetTextAreaBounds().Right, Customize->Bounds.Left);
   SavePng("filter-box");
   // The check box switches the filter off and on; the rows follow.
   ClickButton<TActivate>();
@@ -82,7 +82,7 @@ TEST_F(FilterBoxTest, TheBoxShowsTheFilterAndItsButtonsActOnIt) {
   // A press released away from the button is no click.
   H.Advance(1000);
   H.Press(CenterOf(Button<TClose>()->Bounds));
-  H.Release(CenterOf(Box()->TextAreaBounds()));
+  H.Release(CenterOf(Box()->GetTextAreaBounds()));
   H.RunUntilIdle();
   EXPECT_FALSE(Filter()->IsEmpty());
   // The close button drops the filter, and the box goes with it.
@@ -119,7 +119,7 @@ TEST_F(FilterBoxTest, EachButtonOfTheBoxIsAHitTestOfItsOwnClass) {
     EXPECT_EQ(Hit->GridView, View);
     for (const Case& Other : Cases) EXPECT_EQ(Other.IsClass(Hit), &Other == &C) << Other.Name;
   }
-  const TRect Text = Box()->TextAreaBounds();
+  const TRect Text = Box()->GetTextAreaBounds();
   TcxCustomGridHitTest* OnText = Info()->GetHitTest(TPoint{(Text.Left + Text.Right) / 2, (Text.Top + Text.Bottom) / 2});
   EXPECT_EQ(OnText->GetHitTestCode(), 209);
   for (const Case& C : Cases) EXPECT_FALSE(C.IsClass(OnText)) << C.Name;
@@ -137,7 +137,7 @@ TEST_F(FilterBoxTest, AButtonFollowsTheMouseFromHotToPressedAndBack) {
     H.MoveTo(P);
     H.RunUntilIdle();
   };
-  const TPoint Away = CenterOf(Box()->TextAreaBounds());
+  const TPoint Away = CenterOf(Box()->GetTextAreaBounds());
   MoveTo(Away);
   const auto Normal = Picture<TCustomize>();
   ASSERT_EQ(Button<TCustomize>()->State(), gcsNone);
@@ -222,8 +222,8 @@ TEST_F(FilterBoxTest, TheFilterTextAndTheCustomizeCaptionTakeTheirOwnTextColours
     H.RunUntilIdle();
     ASSERT_TRUE(Button<TCustomize>()->IsVisible());
     // The glyphs' solid strokes, and nothing in the font's own black.
-    EXPECT_GT(Count(Box()->TextAreaBounds(), ColorToRGB(C.Text) & 0xFFFFFF), 20);
-    EXPECT_EQ(Count(Box()->TextAreaBounds(), 0), 0);
+    EXPECT_GT(Count(Box()->GetTextAreaBounds(), ColorToRGB(C.Text) & 0xFFFFFF), 20);
+    EXPECT_EQ(Count(Box()->GetTextAreaBounds(), 0), 0);
     TRect Caption = Button<TCustomize>()->Bounds;
     InflateRect(Caption, -4, -4);
     const TColor ButtonText = View->GetPainter()->ButtonGlyphColor(cxbsNormal);
@@ -371,15 +371,15 @@ TEST_F(FilterBoxTest, TheButtonsMeasureAndPlaceWhatIsShown) {
   EXPECT_EQ(Buttons->GetHeight(),
             std::max({Close->CalculateHeight(), Activate->CalculateHeight(), Customize->CalculateHeight()}) + 8);
   const TRect Content = Box()->GetContentBounds();
-  EXPECT_EQ(Box()->TextAreaBounds().Left, Content.Left + 2 + Buttons->LeftWidth() + 3);
-  EXPECT_EQ(Box()->TextAreaBounds().Right, Content.Right - 2 - Buttons->RightWidth() - 3);
+  EXPECT_EQ(Box()->GetTextAreaBounds().Left, Content.Left + 2 + Buttons->LeftWidth() + 3);
+  EXPECT_EQ(Box()->GetTextAreaBounds().Right, Content.Right - 2 - Buttons->RightWidth() - 3);
   // Each button centred down the box.
   for (TcxCustomGridFilterButtonViewInfo* B : {static_cast<TcxCustomGridFilterButtonViewInfo*>(Close),
                                                 static_cast<TcxCustomGridFilterButtonViewInfo*>(Activate),
                                                 static_cast<TcxCustomGridFilterButtonViewInfo*>(Customize)})
     EXPECT_EQ(B->Bounds.Top, (Box()->Bounds.Top + Box()->Bounds.Bottom - B->Height() + 1) / 2);
   // The buttons' hit test finds the button under the point and nothing beside them.
-  const TRect Text = Box()->TextAreaBounds();
+  const TRect Text = Box()->GetTextAreaBounds();
   EXPECT_EQ(Buttons->GetHitTest({(Text.Left + Text.Right) / 2, (Text.Top + Text.Bottom) / 2}), nullptr);
   TcxCustomGridHitTest* OnCustomize =
       Buttons->GetHitTest({(Customize->Bounds.Left + Customize->Bounds.Right) / 2, Customize->Bounds.Top + 2});
@@ -482,7 +482,7 @@ TEST_F(FilterDropDownTest, TheHeaderFilterButtonIsLitUnderTheMouse) {
     H.RunUntilIdle();
     return PixelsOf(Header(2)->FilterButtonBounds());
   };
-  const TRect Caption = Header(2)->TextAreaBounds();
+  const TRect Caption = Header(2)->GetTextAreaBounds();
   H.MoveTo(ScreenOf({Caption.Left + 2, (Caption.Top + Caption.Bottom) / 2}));
   const auto Cold = Picture();
   EXPECT_FALSE(View->Controller()->IsFilterButtonHot(View->Columns(2), cckHeader));

@@ -84,7 +84,7 @@ TEST_F(FooterTest, BestFitMakesRoomForTheFooterText) {
     ASSERT_TRUE(Cell->Calculated);
     TcxCanvas* Canvas = Info()->Canvas();
     if (Cell->Params.Font) Canvas->SetFont(Cell->Params.Font);
-    EXPECT_GE(Cell->TextAreaBounds().Width(), Canvas->TextWidth(Text));
+    EXPECT_GE(Cell->GetTextAreaBounds().Width(), Canvas->TextWidth(Text));
     EXPECT_GT(Column->Width(), WithoutFooter);
     View->OptionsView()->SetFooter(false);
     H.RunUntilIdle();

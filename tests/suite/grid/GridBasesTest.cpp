@@ -3,6 +3,7 @@
 // their items hand out.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <functional>
 #include <vector>
 
@@ -429,6 +430,129 @@ TEST_F(GridBasesTest, AViewAssignedFromAnotherTakesItsDragModeAndEveryEventOfIts
       {"OnMouseWheelUp", bool(To->OnMouseWheelUp)}, {"OnStartDrag", bool(To->OnStartDrag)},
   };
   for (const auto& [Name, Set] : Copied) EXPECT_TRUE(Set) << Name;
+}
+
+}  // namespace
+
+namespace {
+
+// A handler told apart from another of the same kind by its tag.
+struct TTaggedHandler {
+  int Tag;
+  void operator()(auto&&...) const {}
+};
+
+// One event of the view's window as the view offers it: a handler given to the view is the
+// window's, one given to the window is what the view reads, and clearing it on the view clears
+// the window's.
+template <class E, class M>
+void ExpectEventIsTheWindows(const char* AName, TcxCustomGridView& AView, E (TcxCustomGridView::*AGet)() const,
+                             void (TcxCustomGridView::*ASet)(E), M AField) {
+  SCOPED_TRACE(AName);
+  TcxGridSite& Site = *AView.GetSite();
+  (AView.*ASet)(TTaggedHandler{1});
+  const TTaggedHandler* OnSite = (Site.*AField).template target<TTaggedHandler>();
+  ASSERT_NE(OnSite, nullptr);
+  EXPECT_EQ(OnSite->Tag, 1);
+  Site.*AField = TTaggedHandler{2};
+  E Read = (AView.*AGet)();
+  ASSERT_NE(Read.template target<TTaggedHandler>(), nullptr);
+  EXPECT_EQ(Read.template target<TTaggedHandler>()->Tag, 2);
+  // A form file reaches the same handler by the event's name.
+  auto Published = std::any_cast<E>(GetMethodProp(&AView, GetPropInfo(&AView, AName)));
+  ASSERT_NE(Published.template target<TTaggedHandler>(), nullptr);
+  EXPECT_EQ(Published.template target<TTaggedHandler>()->Tag, 2);
+  (AView.*ASet)(E());
+  EXPECT_FALSE(Site.*AField);
+}
+
+TEST_F(GridBasesTest, AViewsDragModeAndWindowEventsAreItsWindows) {
+  std::unique_ptr<TcxGridTableView> V{TcxCustomGridView::Create<TcxGridTableView>()};
+  TcxGridSite* Site = V->GetSite();
+  ASSERT_NE(Site, nullptr);
+  using C = TcxCustomGridView;
+  using S = TcxGridSite;
+  ExpectEventIsTheWindows("OnDblClick", *V, &C::GetOnDblClick, &C::SetOnDblClick, &S::OnDblClick);
+  ExpectEventIsTheWindows("OnDragDrop", *V, &C::GetOnDragDrop, &C::SetOnDragDrop, &S::OnDragDrop);
+  ExpectEventIsTheWindows("OnDragOver", *V, &C::GetOnDragOver, &C::SetOnDragOver, &S::OnDragOver);
+  ExpectEventIsTheWindows("OnEndDrag", *V, &C::GetOnEndDrag, &C::SetOnEndDrag, &S::OnEndDrag);
+  ExpectEventIsTheWindows("OnKeyDown", *V, &C::GetOnKeyDown, &C::SetOnKeyDown, &S::OnKeyDown);
+  ExpectEventIsTheWindows("OnKeyPress", *V, &C::GetOnKeyPress, &C::SetOnKeyPress, &S::OnKeyPress);
+  ExpectEventIsTheWindows("OnKeyUp", *V, &C::GetOnKeyUp, &C::SetOnKeyUp, &S::OnKeyUp);
+  ExpectEventIsTheWindows("OnMouseDown", *V, &C::GetOnMouseDown, &C::SetOnMouseDown, &S::OnMouseDown);
+  ExpectEventIsTheWindows("OnMouseMove", *V, &C::GetOnMouseMove, &C::SetOnMouseMove, &S::OnMouseMove);
+  ExpectEventIsTheWindows("OnMouseUp", *V, &C::GetOnMouseUp, &C::SetOnMouseUp, &S::OnMouseUp);
+  ExpectEventIsTheWindows("OnMouseWheel", *V, &C::GetOnMouseWheel, &C::SetOnMouseWheel, &S::OnMouseWheel);
+  ExpectEventIsTheWindows("OnMouseWheelDown", *V, &C::GetOnMouseWheelDown, &C::SetOnMouseWheelDown,
+                          &S::OnMouseWheelDown);
+  ExpectEventIsTheWindows("OnMouseWheelUp", *V, &C::GetOnMouseWheelUp, &C::SetOnMouseWheelUp, &S::OnMouseWheelUp);
+  ExpectEventIsTheWindows("OnStartDrag", *V, &C::GetOnStartDrag, &C::SetOnStartDrag, &S::OnStartDrag);
+
+  EXPECT_EQ(V->DragMode(), dmManual);
+  V->SetDragMode(dmAutomatic);
+  EXPECT_EQ(Site->DragMode(), dmAutomatic);
+  Site->SetDragMode(dmManual);
+  EXPECT_EQ(V->DragMode(), dmManual);
+}
+
+// Setting a settings object of a view copies the given one into the view's own: the view
+// keeps its object, takes the values, and a later change of the given one is not its.
+TEST_F(GridBasesTest, SettingAViewsSettingsObjectCopiesIntoItsOwn) {
+  std::unique_ptr<TcxGridTableView> V{TcxCustomGridView::Create<TcxGridTableView>()};
+  std::unique_ptr<TcxGridTableView> From{TcxCustomGridView::Create<TcxGridTableView>()};
+  TcxStyle Style, OtherStyle;
+  struct TCase {
+    const char* Name;
+    std::function<TObject*(TcxCustomGridView&)> Object;
+    std::function<void(TcxCustomGridView&, bool)> Change;  // true: the first value, false: another
+    std::function<void(TcxCustomGridView&)> Set;           // V's setter with From's object
+    std::function<bool(TcxCustomGridView&)> HasFirst;      // the first value is in place
+  };
+  const TCase Cases[] = {
+      {"BackgroundBitmaps", [](TcxCustomGridView& A) -> TObject* { return A.BackgroundBitmaps(); },
+       [&](TcxCustomGridView& A, bool First) { A.BackgroundBitmaps()->GetValue(0)->SetSize(First ? 4 : 0, First ? 4 : 0); },
+       [&](TcxCustomGridView& A) { A.SetBackgroundBitmaps(From->BackgroundBitmaps()); },
+       [](TcxCustomGridView& A) { return A.BackgroundBitmaps()->IsValueStored(0); }},
+      {"OptionsSelection", [](TcxCustomGridView& A) -> TObject* { return A.OptionsSelection(); },
+       [](TcxCustomGridView& A, bool First) { A.OptionsSelection()->SetMultiSelect(First); },
+       [&](TcxCustomGridView& A) { A.SetOptionsSelection(From->OptionsSelection()); },
+       [](TcxCustomGridView& A) { return A.OptionsSelection()->MultiSelect(); }},
+      {"OptionsView", [](TcxCustomGridView& A) -> TObject* { return A.OptionsView(); },
+       [](TcxCustomGridView& A, bool First) { A.OptionsView()->SetScrollBars(First ? ssNone : ssBoth); },
+       [&](TcxCustomGridView& A) { A.SetOptionsView(From->OptionsView()); },
+       [](TcxCustomGridView& A) { return A.OptionsView()->ScrollBars() == ssNone; }},
+      {"Styles", [](TcxCustomGridView& A) -> TObject* { return A.Styles(); },
+       [&](TcxCustomGridView& A, bool First) { A.Styles()->SetStyle(0, First ? &Style : &OtherStyle); },
+       [&](TcxCustomGridView& A) { A.SetStyles(From->Styles()); },
+       [&](TcxCustomGridView& A) { return A.Styles()->GetStyle(0) == &Style; }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TObject* Own = C.Object(*V);
+    C.Change(*From, true);
+    ASSERT_FALSE(C.HasFirst(*V));
+    C.Set(*V);
+    EXPECT_EQ(C.Object(*V), Own);
+    EXPECT_NE(C.Object(*V), C.Object(*From));
+    EXPECT_TRUE(C.HasFirst(*V));
+    C.Change(*From, false);
+    EXPECT_TRUE(C.HasFirst(*V));
+  }
+  // The same through the base's published properties, as a form file sets them.
+  const std::pair<const char*, TObject*> Published[] = {{"OptionsSelection", From->OptionsSelection()},
+                                                        {"OptionsView", From->OptionsView()}};
+  From->OptionsSelection()->SetMultiSelect(false);
+  From->OptionsView()->SetScrollBars(ssVertical);
+  for (const auto& [Name, Value] : Published) {
+    SCOPED_TRACE(Name);
+    PPropInfo Info = GetPropInfo(TcxCustomGridView::StaticClass(), Name);
+    ASSERT_NE(Info, nullptr);
+    TObject* Own = GetObjectProp(V.get(), Info);
+    SetObjectProp(V.get(), Info, Value);
+    EXPECT_EQ(GetObjectProp(V.get(), Info), Own);
+  }
+  EXPECT_FALSE(V->OptionsSelection()->MultiSelect());
+  EXPECT_EQ(V->OptionsView()->ScrollBars(), ssVertical);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(GridControlTest, ANewGridHasItsDefaults) {
   EXPECT_EQ(Grid->BorderStyle(), cxcbsDefault);
   EXPECT_TRUE(Grid->DragOpening());
   EXPECT_EQ(Grid->DragOpeningWaitTime(), 500);
-  EXPECT_TRUE(Grid->GridTabStop());
+  EXPECT_TRUE(Grid->TabStop());
   EXPECT_FALSE(Grid->MayFocus());
   ASSERT_NE(Grid->RootLevel(), nullptr);
   EXPECT_EQ(Grid->RootLevel()->Options()->DetailFrameWidth(), 0);

@@ -115,7 +115,7 @@ TEST_F(GroupByBoxHeightTest, AGroupedHeaderIsAsWideAsItsCaptionAndMarks) {
     EXPECT_EQ(Cell->Bounds.Width(), 2 * P->HeaderEdgeWidth() + Text + 4 + 2 + Marks);
     EXPECT_EQ(Cell->Bounds.Left, Box()->Bounds.Left + 6);
     // The whole caption fits beside the marks.
-    EXPECT_GE(Cell->TextAreaBounds().Width(), Text);
+    EXPECT_GE(Cell->GetTextAreaBounds().Width(), Text);
     Grouped->SetGroupIndex(-1);
     Grouped->SetVisible(true);
     H.RunUntilIdle();

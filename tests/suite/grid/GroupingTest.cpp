@@ -376,7 +376,7 @@ TEST_F(GroupingTest, TheBoxStepsItsHeadersDownLikeStairs) {
     // Each header is as wide as it needs to show its whole caption.
     TcxGridGroupByBoxColumnHeaderViewInfo* Header = Box()->Items(I);
     if (Header->Params.Font) Info()->Canvas()->SetFont(Header->Params.Font);
-    EXPECT_GE(Header->TextAreaBounds().Width(), Info()->Canvas()->TextWidth(Header->Column()->Caption())) << I;
+    EXPECT_GE(Header->GetTextAreaBounds().Width(), Info()->Canvas()->TextWidth(Header->Column()->Caption())) << I;
     if (I == 0) EXPECT_EQ(Cell.Left, Box()->Bounds.Left + 6);
     else EXPECT_EQ(Cell.Left, Box()->Items(I - 1)->Bounds.Right + 4) << I;
   }

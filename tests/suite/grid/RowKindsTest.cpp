@@ -464,7 +464,7 @@ TEST_F(RowKindsTest, EachRowKindHasItsPainterAndTheGroupCellDrawsTheCaptionInThe
   EXPECT_EQ(Cell->Bounds, Rect(Group->Bounds.Left, Group->Bounds.Top, Group->Bounds.Right,
                                Group->Bounds.Top + Group->MainHeight()));
   EXPECT_EQ(Cell->GetText(), Rec(0)->GetGroupRowCaption());
-  EXPECT_EQ(Cell->TextAreaBounds().Left, Cell->Bounds.Left + Info()->LevelIndent() + 2);
+  EXPECT_EQ(Cell->GetTextAreaBounds().Left, Cell->Bounds.Left + Info()->LevelIndent() + 2);
   EXPECT_EQ(Cell->GetBorderColor(bBottom), Info()->GetGridLineColor());
   EXPECT_EQ(Cell->GetBorderWidth(bBottom), Info()->GetGridLineWidth());
   // Drawn in the group style's colour where no text is; the expand button keeps its face.

@@ -1079,7 +1079,7 @@ TEST_F(RowsTest, ThePreviewDrawsItsTextBetweenItsIndents) {
       InkAbove = Ink;
     }
     ASSERT_LE(Left, Right) << "no text drawn";
-    const TRect Text = Preview->TextAreaBounds();
+    const TRect Text = Preview->GetTextAreaBounds();
     EXPECT_EQ(Text.Left, Content.Left + C.LeftIndent);
     EXPECT_EQ(Text.Right, Content.Right - C.RightIndent);
     // The text starts at the indent, past the editor's one-pixel margin only.
@@ -1147,7 +1147,7 @@ TEST_F(RowsTest, ThePreviewFollowsItsColumnsAlignmentAndTheCellsEndEllipsis) {
     std::vector<std::uint32_t> Pixels;
     const auto [Left, Right] = Ink(Preview, Pixels);
     ASSERT_LE(Left, Right) << "no text drawn";
-    const TRect Text = Preview->TextAreaBounds();
+    const TRect Text = Preview->GetTextAreaBounds();
     EXPECT_LT(Right, Text.Right);
     if (C.Alignment == taRightJustify) {
       EXPECT_GT(Left, Text.Left + 100);
@@ -1423,7 +1423,7 @@ TEST_F(GroupRowsTest, TheGroupCaptionStandsInTheCellsContentRightOfTheExpandButt
     TRect Expected = Cell->GetContentBounds();
     InflateRect(Expected, -2, -2);
     Expected.Left += Info()->LevelIndent();
-    EXPECT_EQ(Cell->TextAreaBounds(), Expected);
+    EXPECT_EQ(Cell->GetTextAreaBounds(), Expected);
   }
 }
 
@@ -2039,7 +2039,7 @@ TEST_F(GroupRowsTest, BestFitMakesRoomForTheGroupFooterText) {
   H.RunUntilIdle();
   TcxCanvas* Canvas = Info()->Canvas();
   if (Cell()->Params.Font) Canvas->SetFont(Cell()->Params.Font);
-  EXPECT_GE(Cell()->TextAreaBounds().Width(), Canvas->TextWidth(Text));
+  EXPECT_GE(Cell()->GetTextAreaBounds().Width(), Canvas->TextWidth(Text));
   EXPECT_GT(Price->Width(), WithoutFooters);
   View->OptionsView()->SetGroupFooters(gfInvisible);
   H.RunUntilIdle();

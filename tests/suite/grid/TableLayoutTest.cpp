@@ -66,12 +66,12 @@ TEST_F(TableLayoutTest, HeaderAutoHeightMeasuresCaptionsAtTheirAutomaticWidths) 
   View->OptionsView()->SetHeaderAutoHeight(true);
   H.RunUntilIdle();
   TcxGridColumnHeaderViewInfo* Wide = Info()->HeaderViewInfo()->Items(1);
-  ASSERT_GT(Wide->TextAreaBounds().Width(), Info()->Canvas()->TextWidth(Caption));
+  ASSERT_GT(Wide->GetTextAreaBounds().Width(), Info()->Canvas()->TextWidth(Caption));
   EXPECT_EQ(Wide->Bounds.Height(), Single);  // one line in its own width
   View->OptionsView()->SetColumnAutoWidth(true);
   H.RunUntilIdle();
   TcxGridColumnHeaderViewInfo* Narrow = Info()->HeaderViewInfo()->Items(1);
-  const TRect Text = Narrow->TextAreaBounds();
+  const TRect Text = Narrow->GetTextAreaBounds();
   ASSERT_LT(Text.Width(), Info()->Canvas()->TextWidth(Caption));
   // The caption's lines at the width it has now, each as high as the line height.
   TRect Wrapped = Rect(0, 0, Text.Width(), 1);
@@ -204,7 +204,7 @@ TEST_F(TableLayoutTest, LongCaptionsWrapUnderAutoHeightOrASetHeaderHeight) {
     EXPECT_EQ(Cell->MultiLinePainting, C.Wrapped);
     EXPECT_EQ((Cell->GetTextFlags(true) & cxtfWordBreak) != 0, C.Wrapped);
     // On screen: the caption's dark ink spans more than one line only when it wraps.
-    const TRect Text = Cell->TextAreaBounds();
+    const TRect Text = Cell->GetTextAreaBounds();
     const std::vector<std::uint32_t> Shown = PixelsOf(Text);
     const int Width = Text.Width();
     int Top = -1, Bottom = -1;
@@ -715,8 +715,8 @@ TEST_F(TableLayoutTest, UltraFlatHeadersShareTheLineBetweenThemAndKeepTheirCapti
     TcxGridHeaderViewInfo* Header = Info()->HeaderViewInfo();
     TcxGridColumnHeaderViewInfo* First = Header->Items(0);
     TcxGridColumnHeaderViewInfo* Next = Header->Items(1);
-    EXPECT_EQ(First->TextAreaBounds().Left - First->Bounds.Left, C.FirstMargin);
-    EXPECT_EQ(Next->TextAreaBounds().Left - Next->Bounds.Left, C.NextMargin);
+    EXPECT_EQ(First->GetTextAreaBounds().Left - First->Bounds.Left, C.FirstMargin);
+    EXPECT_EQ(Next->GetTextAreaBounds().Left - Next->Bounds.Left, C.NextMargin);
     TcxCanvas* Canvas = Info()->Canvas();
     if (Next->Params.Font) Canvas->SetFont(Next->Params.Font);
     EXPECT_EQ(Next->GetBestFitWidth(), Canvas->TextWidth(Next->Column()->Caption()) + 4 + C.NextBorders);

@@ -29,7 +29,7 @@ public:
     (void)P;
     AText = HintText;
     AMultiLine = false;
-    ATextArea = TextAreaBounds();
+    ATextArea = GetTextAreaBounds();
     return !AText.empty();
   }
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override { return GridHitTests().Instance<TcxGridViewNoneHitTest>(P); }

@@ -89,6 +89,8 @@ void TcxCustomGridCellViewInfo::CalculateParams() {
   GetViewParams(Params);
   if (TBitmap* B = GetBackgroundBitmap()) Params.Bitmap = B;
   Borders = GetBorders();
+  // The kept content bounds were worked out for the borders the cell had.
+  FContentBounds = TRect();
   Text = GetText();
   MultiLine = GetMultiLine();
   MultiLinePainting = GetMultiLinePainting();

@@ -715,10 +715,14 @@ TEST_F(GridLookTest, TheRowNumberStaysInsideTheCellsBorders) {
     bitmap->Canvas()->FillRect(Rect(0, 0, Cell->Bounds.Right + 4, Cell->Bounds.Bottom + 4));
     TcxCanvas canvas(bitmap->Canvas());
     TcxBorders saved = Cell->Borders;
+    // The cell keeps its content bounds until its looks are worked out anew: borders set
+    // from outside take effect once it has forgotten them.
     Cell->Borders = {bLeft, bTop, bRight, bBottom};
+    Cell->ResetCalculatedParams();
     bool done = false;
     View->OnCustomDrawIndicatorCell(View, &canvas, Cell, done);
     Cell->Borders = saved;
+    Cell->ResetCalculatedParams();
     EXPECT_TRUE(done);
     return bitmap;
   };

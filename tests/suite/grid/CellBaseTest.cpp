@@ -191,6 +191,10 @@ TEST(CellBaseTest, TheContentBoundsAreKeptUntilTheCellMovesOrItsLooksAreReset) {
   Cell.Recalculate();
   EXPECT_EQ(Cell.GetContentWidth(), 20);
   EXPECT_EQ(Cell.ContentCalculations, 6);
+  // Looks read again without a reset (an owner measuring its cells) bring their borders too.
+  Cell.CellBorders = {bLeft};
+  Cell.CalculateParams();
+  EXPECT_EQ(Cell.GetContentWidth(), 19);
 }
 
 TEST(CellBaseTest, ADropDownCellTogglesOnPressesAndIgnoresReleases) {

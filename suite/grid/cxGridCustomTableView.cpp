@@ -3210,6 +3210,11 @@ bool TcxCustomGridTableFiltering::RunCustomizeDialog(TcxCustomGridTableItem* AIt
 TcxCustomGridTableView::TcxCustomGridTableView(TComponent* AOwner) : TcxCustomGridView(AOwner) {}
 
 TcxCustomGridTableView::~TcxCustomGridTableView() {
+  // A view freed with a plain delete has not been through BeforeDestruction yet, and the
+  // parts of its own kind are gone already. Taking the editor away moves the focus, whose
+  // exit from the site would post what was typed into this half-freed view: the view says
+  // it is going first, so nothing answers for it.
+  BeforeDestruction();
   // The borrowed editor is unparented before the site goes; its value is dropped.
   if (Controller()) Controller()->EditingController()->ReleaseEdit();
   // The items go with the view's lists: they do not call back into a view being destroyed.

@@ -1448,3 +1448,54 @@ TEST_F(EditingTest, ACellWhoseLookSettlesBringsTheOpenEditorInStepWithItsRecord)
 }
 
 }  // namespace
+
+namespace {
+
+// What the editor holds when its view is freed.
+struct TypedCase {
+  const char* Name;
+  const char* Typed;
+};
+inline void PrintTo(const TypedCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class ViewFreedWhileEditingTest : public EditingTest, public ::testing::WithParamInterface<TypedCase> {};
+
+// A view freed while its editor holds typed text drops the text without checking or posting
+// it (nothing is left to answer for it) and leaves the form and the screen no pointer to its
+// editor; the form goes cleanly after it.
+TEST_P(ViewFreedWhileEditingTest, TheTextIsDroppedAndNothingPointsAtTheEditor) {
+  NameRefusingExclamationMarks();
+  ClickCell(1, 1);
+  // Were the refusal shown, the operator would close it and be handed back to the editor.
+  TScriptedDialogService Dialogs;
+  Dialogs.Answer(mrOk);
+  Type(GetParam().Typed);
+  ASSERT_TRUE(EC()->IsEditing());
+  TcxCustomEdit* Editor = EC()->Edit();
+  TWinControl* Inner = Editor->InnerEdit()->InnerWindow();
+  ASSERT_EQ(Screen->ActiveControl(), Inner);
+  delete View;
+  View = nullptr;
+  for (const void* Freed : {static_cast<const void*>(Editor), static_cast<const void*>(Inner)}) {
+    EXPECT_NE(Form->ActiveControl(), Freed);
+    EXPECT_NE(Screen->ActiveControl(), Freed);
+  }
+  EXPECT_TRUE(Dialogs.Calls().empty());
+  EXPECT_EQ(Query->FieldByName("Name")->AsString(), "Tour 2");
+  // Moving the focus walks the form's chain of focused controls from where it was.
+  TEdit* Other = PlaceOtherEdit();
+  Other->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(Screen->ActiveControl(), Other);
+  delete Level;
+  Level = nullptr;
+  Form.reset();
+  H.RunUntilIdle();
+  EXPECT_EQ(Screen->ActiveControl(), nullptr);
+}
+
+const TypedCase TypedCases[] = {{"Acceptable", "L"}, {"FailingValidation", "L!"}};
+INSTANTIATE_TEST_SUITE_P(WhatWasTyped, ViewFreedWhileEditingTest, ::testing::ValuesIn(TypedCases),
+                         [](const ::testing::TestParamInfo<TypedCase>& AInfo) { return String(AInfo.param.Name); });
+
+}  // namespace

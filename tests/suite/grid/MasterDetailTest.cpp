@@ -1063,7 +1063,9 @@ TEST_F(ThreeLevelTest, HidingALevelBelowADetailReachesTheDetailsOpen) {
 
 // The application frees its views before their levels, the deepest first: a view on its way
 // out is no pattern for a detail any more, so the open details of its master do not make a
-// new one of it while it goes.
+// new one of it while it goes. The master row is left as a fresh layout lays it out: its
+// level has no view left to show, so it has no details site, before and after the grid is
+// laid out again.
 TEST_F(ThreeLevelTest, FreeingTheViewsDeepestFirstWithADetailOpen) {
   MakeThreeLevels();
   ClickExpandButton(0);
@@ -1076,14 +1078,16 @@ TEST_F(ThreeLevelTest, FreeingTheViewsDeepestFirstWithADetailOpen) {
     H.RunUntilIdle();
   });
   EXPECT_EQ(DetailOf(0), nullptr);
-  // The open row's tabs, painted since, wear the borders the tabs left give them.
-  auto* Master = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(0));
-  ASSERT_NE(Master, nullptr);
-  ASSERT_NE(Master->DetailsSite(), nullptr);
-  TcxCustomGridDetailsSiteTabsViewInfo* Tabs = Master->DetailsSite()->TabsViewInfo();
-  ASSERT_NE(Tabs, nullptr);
-  ASSERT_GT(Tabs->Count(), 0);
-  for (int I = 0; I < Tabs->Count(); ++I) EXPECT_EQ(Tabs->Items(I)->Borders, Tabs->Items(I)->GetBorders()) << I;
+  for (bool LaidOutAgain : {false, true}) {
+    SCOPED_TRACE(LaidOutAgain ? "laid out again" : "as left");
+    if (LaidOutAgain) {
+      Grid->LayoutChanged();
+      H.RunUntilIdle();
+    }
+    auto* Master = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(0));
+    ASSERT_NE(Master, nullptr);
+    EXPECT_EQ(Master->DetailsSite(), nullptr);
+  }
 }
 
 // A navigator control placed beside the grid drives whichever view has the focus: its

@@ -2451,6 +2451,10 @@ void TcxGridTableDataCellViewInfo::Calculate(int ALeftBound, int ATopBound, int 
   TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   CalculateEditViewInfo(EditViewInfo(), GridViewInfo()->MousePos);
   Text = GetText();
+  // A cell laid out again on its own (not while a layout is measured aside) moves the editor
+  // that covers it; the editor goes to its new place before the next paint.
+  if (!GridViewInfo()->IsInternalUse() && IsEditing())
+    GridView()->Controller()->EditingController()->UpdateEditPosition();
 }
 
 void TcxGridTableDataCellViewInfo::GetViewParams(TcxViewParams& AParams) {

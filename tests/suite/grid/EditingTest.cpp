@@ -57,6 +57,39 @@ protected:
   String EditorText() const { return static_cast<TcxCustomTextEdit*>(EC()->Edit())->Text(); }
 };
 
+// A cell laid out again on its own while it is edited takes its editor with it: the editor is
+// in its new place when the grid is next painted. Another cell of the row moving leaves the
+// editor where it is.
+TEST_F(EditingTest, TheEditorFollowsItsCellWhenTheCellIsLaidOutAgain) {
+  ClickCell(1, 1);
+  Type("Lijiang");
+  ASSERT_TRUE(EC()->IsEditing());
+  TcxCustomEdit* Edit = EC()->Edit();
+  ASSERT_NE(Edit, nullptr);
+  const TRect Before = Edit->BoundsRect();
+  struct Case {
+    const char* What;
+    int Column;
+    int Shift;
+    int EditorMoves;
+  };
+  const Case Cases[] = {{"another cell of the row", 2, 9, 0}, {"the edited cell", 1, 7, 7}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TcxGridTableDataCellViewInfo* Cell = RowOf(1)->Cells(C.Column);
+    ASSERT_NE(Cell, nullptr);
+    const TRect B = Cell->Bounds;
+    Cell->Calculate(B.Left + C.Shift, B.Top, B.Width() - C.Shift, B.Height());
+    Site()->Invalidate();
+    H.RunUntilIdle();
+    ASSERT_EQ(EC()->Edit(), Edit);
+    EXPECT_EQ(Edit->Left(), Before.Left + C.EditorMoves);
+    EXPECT_EQ(Edit->Top(), Before.Top);
+    EXPECT_EQ(Edit->Left() + Edit->Width(), Before.Right);
+  }
+  EXPECT_EQ(EditorText(), "Lijiang");
+}
+
 TEST_F(EditingTest, TypingIntoACellOpensTheEditorOverItAndEnterAndMovingOnPostTheRow) {
   ClickCell(1, 1);
   ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(1));

@@ -623,6 +623,8 @@ public:
   bool IsDesigning = false;
   bool Selected = false;
   int HostInteger = 0;
+  // Set by an in-place host for text kinds: 1 the host measures a height (an empty text
+  // needs none), 2 the text may wrap, 4 an end ellipsis.
   int HostPaintOptions = 0;
   bool Active = false;
   int HighlightedTextStart = 0, HighlightedTextLength = 0;

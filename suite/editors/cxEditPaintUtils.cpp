@@ -788,7 +788,9 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
   } else {
     if (AViewData->IsInplace()) Width -= 2;
     ASize.cx = std::max(0, Width);
-    int Rows = 1, RowHeight = LineHeight;
+    // A host that measures heights (a grid row sizing to its cells) asks for nothing where
+    // there is nothing to show; for anyone else an empty text keeps its one line.
+    int Rows = AText.empty() && (AViewData->HostPaintOptions & 1) ? 0 : 1, RowHeight = LineHeight;
     if (!AText.empty() && !(ATextFlags & cxtfSingleLine) && Width > 0) {
       // The rows of the layout that draws the text, from the top in the width given, so that
       // a long word counts the rows it is broken into.
@@ -815,7 +817,7 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
   if (AAddMargins) {
     const TRect M = GetTextContentMargins(AViewData);
     ASize.cx += M.Left;
-    ASize.cy += M.Top;
+    if (ASize.cy > 0) ASize.cy += M.Top;
   }
 }
 

@@ -2830,9 +2830,12 @@ int TcxCustomGridRowViewInfo::IndentsLeft() const {
   return Bounds.Left - (IsGroup() ? GridRecord()->Level() * GridViewInfo()->LevelIndent() : 0);
 }
 
+int TcxCustomGridRowViewInfo::GetContentLeft() const {
+  return IndentsLeft() + GridRecord()->Level() * GridViewInfo()->LevelIndent();
+}
+
 int TcxCustomGridRowViewInfo::GetFocusRectLeft() const {
-  const int Indent = GridViewInfo()->LevelIndent();
-  return IndentsLeft() + GridRecord()->Level() * Indent + (IsMaster() ? Indent : 0);
+  return GetContentLeft() + (IsMaster() ? GridViewInfo()->LevelIndent() : 0);
 }
 
 TRect TcxCustomGridRowViewInfo::GetFocusRectBounds() {
@@ -3183,11 +3186,17 @@ TcxGridMasterDataRowViewInfo* TcxGridExpandButtonCellViewInfo::RowViewInfo() con
 
 int TcxGridExpandButtonCellViewInfo::GetExpandColumnWidth() { return GridViewInfo()->LevelIndent(); }
 
+int TcxGridExpandButtonCellViewInfo::CalculateWidth() {
+  TcxGridMasterDataRowViewInfo* R = RowViewInfo();
+  const int Indents = R->GridRecord()->Level() * GridViewInfo()->LevelIndent();
+  return GridViewInfo()->ClientBounds().Left + Indents + GetExpandColumnWidth() - R->GetContentLeft();
+}
+
 // The row's own part and its details: the group footers and the separator below are not
 // the expand column's.
 int TcxGridExpandButtonCellViewInfo::CalculateHeight() {
   TcxGridMasterDataRowViewInfo* R = RowViewInfo();
-  return R->MainHeight() + (R->DetailsSite() ? R->DetailsSite()->Bounds.Height() : 0);
+  return R->MainHeight() + (R->DetailsSite() ? R->DetailsSite()->GetHeight() : 0);
 }
 
 TcxBorders TcxGridExpandButtonCellViewInfo::GetBorders() {
@@ -3239,12 +3248,12 @@ TcxGridMasterDataRowViewInfo::TcxGridMasterDataRowViewInfo(TcxGridRowsViewInfo* 
 TcxGridMasterDataRowViewInfo::~TcxGridMasterDataRowViewInfo() = default;
 
 TRect TcxGridMasterDataRowViewInfo::GetExpandButtonAreaBounds() {
-  int Right = Bounds.Left + GridViewInfo()->GroupIndent();
-  return Rect(Right - GridViewInfo()->LevelIndent(), Bounds.Top, Right, Bounds.Top + MainHeight());
+  return Rect(GetContentLeft(), Bounds.Top, GetFocusRectLeft(), Bounds.Top + MainHeight());
 }
 
 int TcxGridMasterDataRowViewInfo::MaxDetailWidth() {
-  return GridViewInfo()->ClientBounds().Right - GetExpandButtonAreaBounds().Right;
+  const int Indents = GridRecord()->Level() * GridViewInfo()->LevelIndent();
+  return GridViewInfo()->ClientBounds().Width() - Indents - FExpandButtonCellViewInfo->GetExpandColumnWidth();
 }
 
 bool TcxGridMasterDataRowViewInfo::IsDetailVisible(TcxCustomGridView* ADetailView) {
@@ -3276,13 +3285,12 @@ int TcxGridMasterDataRowViewInfo::GetLayoutHeight(bool ACalculateDown, bool AFir
 
 void TcxGridMasterDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxGridDataRowViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  // The expand column runs from the row's top down past its details.
-  TRect Area = GetExpandButtonAreaBounds();
+  // The expand column runs from the row's top down past its details, which stand right of it.
+  FExpandButtonCellViewInfo->Calculate(GetContentLeft(), Bounds.Top);
   if (FDetailsSite) {
-    FDetailsSite->Calculate(Area.Right, ATopBound + MainHeight());
+    FDetailsSite->Calculate(FExpandButtonCellViewInfo->Bounds.Right, Bounds.Top + MainHeight());
     FDetailsAreaViewInfo->Calculate(FDetailsSite->Bounds);
   }
-  FExpandButtonCellViewInfo->Calculate(Area.Left, Area.Top, Area.Width());
 }
 
 void TcxGridMasterDataRowViewInfo::ResetCalculatedParams() {
@@ -3293,10 +3301,13 @@ void TcxGridMasterDataRowViewInfo::ResetCalculatedParams() {
 
 void TcxGridMasterDataRowViewInfo::Offset(int DX, int DY) {
   TcxGridDataRowViewInfo::Offset(DX, DY);
+  // Moved sideways the column starts at the row's new content left and still ends where
+  // it did.
   FExpandButtonCellViewInfo->Offset(DX, DY);
+  FExpandButtonCellViewInfo->SetWidth(FExpandButtonCellViewInfo->CalculateWidth());
   // The details site places its detail's window.
   if (FDetailsSite) {
-    FDetailsSite->Calculate(GetExpandButtonAreaBounds().Right, Bounds.Top + MainHeight());
+    FDetailsSite->Calculate(FExpandButtonCellViewInfo->Bounds.Right, Bounds.Top + MainHeight());
     FDetailsAreaViewInfo->Calculate(FDetailsSite->Bounds);
   }
 }
@@ -3375,7 +3386,9 @@ TcxGridGroupRowViewInfo::TcxGridGroupRowViewInfo(TcxGridRowsViewInfo* ARowsViewI
 TcxGridGroupRowViewInfo::~TcxGridGroupRowViewInfo() = default;
 
 TRect TcxGridGroupRowViewInfo::GetExpandButtonAreaBounds() {
-  return Rect(Bounds.Left, Bounds.Top, Bounds.Left + GridViewInfo()->LevelIndent(), Bounds.Top + MainHeight());
+  TRect R = FCellViewInfo->GetContentBounds();
+  R.Right = R.Left + GridViewInfo()->LevelIndent();
+  return R;
 }
 
 bool TcxGridGroupRowViewInfo::CanSize() { return GridView()->OptionsCustomize()->GroupRowSizing; }

@@ -2122,6 +2122,8 @@ public:
   bool ClosesGroup(int ALevel) const;
   // The left edge of the row's level indents (a group row's own bounds start right of them).
   int IndentsLeft() const;
+  // Right of the row's level indents: where its own content starts.
+  int GetContentLeft() const;
   // Where the record's focus rectangle starts: right of the level indents and of a master
   // row's expand column.
   virtual int GetFocusRectLeft() const;
@@ -2336,8 +2338,11 @@ public:
   TcxGridMasterDataRowViewInfo* RowViewInfo() const;
   // The level indent.
   int GetExpandColumnWidth();
-  int CalculateWidth() override { return GetExpandColumnWidth(); }
-  // The row's height: its main part, its details and its bottom part.
+  // From the row's content left to one expand column right of the client area's level
+  // indents: the column's right edge, and the details beside it, stay put while the row
+  // scrolls sideways, and the column reaches under the cells that scroll over it.
+  int CalculateWidth() override;
+  // The row's main part and its details.
   int CalculateHeight() override;
   // The grid lines of a cell that is not the rightmost, the right one only together with the
   // bottom one and only while the row is open: the column's line runs beside the details.
@@ -2369,9 +2374,10 @@ public:
   TcxGridDetailsSiteViewInfo* DetailsSite() const override { return FDetailsSite.get(); }
   TcxGridDetailsAreaViewInfo* DetailsAreaViewInfo() const { return FDetailsAreaViewInfo.get(); }
   TcxGridExpandButtonCellViewInfo* ExpandButtonCellViewInfo() const { return FExpandButtonCellViewInfo.get(); }
-  // The column of the expand button, as high as the main part.
+  // Where the expand button sits: from the content left to the focus rectangle's left, as
+  // high as the main part; it scrolls with the row.
   TRect GetExpandButtonAreaBounds() override;
-  // The room right of the expand column.
+  // The room right of the level indents and the expand column, whatever the scroll position.
   int MaxDetailWidth();
   bool IsDetailVisible(TcxCustomGridView* ADetailView) override;
   void ControlFocusChanged() override;
@@ -2380,7 +2386,8 @@ public:
   // cut off does not fit at all.
   int GetLayoutHeight(bool ACalculateDown, bool AFirst) override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  // The details site places its detail's window again.
+  // The expand column keeps its right edge; the details site places its detail's window
+  // again.
   void Offset(int DX, int DY) override;
   // The expand button cell and the details area work out their looks again with the row.
   void ResetCalculatedParams() override;
@@ -2440,7 +2447,8 @@ public:
   TcxGridGroupRowViewInfo(TcxGridRowsViewInfo* ARowsViewInfo, TcxCustomGridRecord* ARecord);
   ~TcxGridGroupRowViewInfo() override;
   TcxGridGroupCellViewInfo* CellViewInfo() const { return FCellViewInfo.get(); }
-  // The expand button's indent at the row's left, as high as the main part.
+  // The expand button's indent at the left of the group cell's content (inside its grid
+  // lines).
   TRect GetExpandButtonAreaBounds() override;
   bool CanSize() override;
   void SetRowHeight(int AHeight) override;

@@ -141,6 +141,40 @@ TEST(TextContentSize, AGivenWidthCountsTheRowsTheLayoutMakes) {
   }
 }
 
+// A host measuring a height (a grid row sizing to its cells) gets no height for an empty
+// text, not even the text margin; without that request, or for automatic width, an empty
+// text keeps its one line.
+TEST(TextContentSize, AnEmptyTextHasNoHeightOnlyForAHostMeasuringHeights) {
+  TRecordingDC DC{200, 400};
+  DC.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, 16, 13));
+  TCanvas Canvas{&DC};
+  TcxCanvas C{&Canvas};
+  auto Style = TcxContainerStyle::Create(TcxEditStyle::StaticClass(), nullptr, false);
+  auto P = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  auto VD = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
+  const int OneLine = 16 + GetTextContentMargins(VD.get()).Top;
+  struct Case {
+    const char* Name;
+    int Options;
+    int Width;
+    const char* Text;
+    int Height;
+  } Cases[] = {
+      {"measuring, empty", 1 | 2, 122, "", 0},
+      {"measuring, no width left", 1 | 2, 0, "", 0},
+      {"measuring, a word", 1 | 2, 122, "abc", OneLine},
+      {"not measuring, empty", 2, 122, "", OneLine},
+      {"measuring, automatic width", 1 | 2, -1, "", OneLine},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    VD->HostPaintOptions = K.Options;
+    TSize S{0, 0};
+    VD->GetEditContentSize(&C, Variant(K.Text), TcxEditSizeProperties{0, K.Width}, S);
+    EXPECT_EQ(S.cy, K.Height);
+  }
+}
+
 // Measured for automatic width, a text of several lines is as wide as the widest line it
 // shows: with a line limit only the lines within it count.
 TEST(TextContentSize, AutomaticWidthCountsOnlyTheLinesShown) {

@@ -659,4 +659,35 @@ TEST_F(CellDrawingTest, AutomaticRowHeightsAskTheEditorsThatCanSizeThemselves) {
   EXPECT_EQ(Cell(2, cName)->Bounds.Height(), OneLine);
 }
 
+// A cell with nothing to show wants no height at all: the editor measures an empty text as
+// 0 high, and that is not raised by the two pixels a measured text gets. Its row keeps the
+// one-line height all the same.
+TEST_F(CellDrawingTest, AnEmptyCellWantsNoHeightAndItsRowStaysOneLineHigh) {
+  Query->Close();
+  Conn->Execute("update tours set Name = '' where Id = 2");
+  Conn->Execute("update tours set Name = null where Id = 4");
+  Query->Open();
+  View->Columns(cName)->SetWidth(60);
+  View->OptionsView()->SetCellAutoHeight(true);
+  H.RunUntilIdle();
+  const int OneLine = Info()->RecordsViewInfo()->DataRowHeight();
+  struct Case {
+    const char* Name;
+    int Row;
+  };
+  for (const Case& C : {Case{"empty text", 1}, Case{"no value", 3}}) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_EQ(CellText(C.Row, cName), "");
+    TcxGridDataCellViewInfo* Name = Cell(C.Row, cName);
+    ASSERT_NE(Name, nullptr);
+    EXPECT_EQ(Name->CalculateHeight(), 0);
+    EXPECT_EQ(RowOf(C.Row)->Bounds.Height(), OneLine);
+  }
+  // A cell with a name wants at least its one line and the two pixels.
+  TcxGridDataCellViewInfo* Named = Cell(0, cName);
+  TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+  Canvas->SetFont(Grid->Font());
+  EXPECT_GE(Named->CalculateHeight(), Canvas->TextHeight("Zg") + 2);
+}
+
 }  // namespace celldrawing

@@ -294,7 +294,7 @@ TEST_F(GroupingTest, TheLevelIndentsOfRowsShowTheGroupColourAndTheirGridLines) {
 
 // Each look has its own expand button: the level indent is that button with three pixels on
 // either side, and the button stands three pixels in from the indent's left, centred down
-// the row.
+// the group cell inside its grid lines.
 TEST_F(GroupingTest, TheLevelIndentAndTheExpandButtonTakeTheLooksButtonSize) {
   View->Columns(2)->SetGroupIndex(0);
   View->Columns(1)->SetGroupIndex(1);
@@ -322,7 +322,13 @@ TEST_F(GroupingTest, TheLevelIndentAndTheExpandButtonTakeTheLooksButtonSize) {
       EXPECT_EQ(B.Left, Row->Bounds.Left + 3);
       EXPECT_EQ(B.Width(), Size);
       EXPECT_EQ(B.Height(), Size);
-      EXPECT_EQ(B.Top, (2 * Row->Bounds.Top + Row->MainHeight() - Size) / 2);
+      // The cell's bottom grid line is not part of the button's indent.
+      auto* Group = dynamic_cast<TcxGridGroupRowViewInfo*>(Row);
+      ASSERT_NE(Group, nullptr);
+      const TRect Content = Group->CellViewInfo()->GetContentBounds();
+      ASSERT_EQ(Content.Bottom, Row->Bounds.Top + Row->MainHeight() - Info()->GetGridLineWidth());
+      EXPECT_EQ(Row->GetExpandButtonAreaBounds(), Rect(Content.Left, Content.Top, Content.Left + Indent, Content.Bottom));
+      EXPECT_EQ(B.Top, (Content.Top + Content.Bottom - Size) / 2);
       // The group row is high enough for the button with two pixels above and below.
       EXPECT_GE(Row->MainHeight(), Size + 4);
       // The whole indent of the button answers as the button (its far corner, the free pixels

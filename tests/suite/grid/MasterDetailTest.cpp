@@ -1885,29 +1885,85 @@ TEST_F(MasterDetailTest, TheFormGoingFirstTakesTheGridLevelsAndDetailsWithIt) {
   EXPECT_EQ(RouteView->Level(), nullptr);
 }
 
-TEST_F(MasterDetailTest, ScrollingAMasterSidewaysTakesItsOpenDetailAlongAndPaintsItAgain) {
+// The master's columns scroll sideways; its expand column keeps its right edge and the open
+// detail beside it stays where it is, whether the drawn rows are moved (no grouping) or laid
+// out anew (a grouped master). The expand button and the level indents go with the row.
+TEST_F(MasterDetailTest, ScrollingAMasterSidewaysLeavesTheExpandColumnsEdgeAndTheOpenDetailInPlace) {
   MakeGrid();
   RouteView->Columns(0)->SetWidth(700);  // wider than the grid: the columns scroll
   H.RunUntilIdle();
-  ClickExpandButton(0);
-  auto* Clone = RouteView->ViewData()->Records(0)->ActiveDetailGridView();
-  ASSERT_NE(Clone, nullptr);
-  const TRect Before = Clone->GetSite()->BoundsRect();
-  TcxControlScrollBar* Bar = RouteView->GetSite()->HScrollBar();
-  ASSERT_TRUE(Bar->Visible());
-  H.Advance(1000);
-  H.Click(Bar->ClientToScreen({Bar->Width() - 3, Bar->Height() / 2}));
-  H.RunUntilIdle();
-  ASSERT_EQ(RouteView->Controller()->LeftPos(), 10);
-  TRect After = Before;
-  OffsetRect(After, -10, 0);
-  EXPECT_EQ(Clone->GetSite()->BoundsRect(), After);
-  EXPECT_EQ(Row(0)->DetailsSite()->GetClientBounds(), After);
-  EXPECT_EQ(Row(0)->Cells(0)->Bounds.Left, Info()->ClientBounds().Left + Info()->LevelIndent() - 10);
-  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left - 10);
-  // A master view is painted again rather than moved: what it shows is a fresh paint.
-  EXPECT_TRUE(GridShotIsFreshPaint());
-  SavePng("master-detail-scrolled-sideways");
+  struct Case {
+    const char* Name;
+    bool Grouped;
+  };
+  for (const Case& C : {Case{"rows moved", false}, Case{"grouped rows laid out anew", true}}) {
+    SCOPED_TRACE(C.Name);
+    RouteView->Controller()->SetLeftPos(0);
+    RouteView->Columns(1)->SetGroupIndex(C.Grouped ? 0 : -1);  // by region
+    H.RunUntilIdle();
+    if (C.Grouped) RouteView->ViewData()->Records(0)->SetExpanded(true);  // 华南: Guilin, Sanya
+    H.RunUntilIdle();
+    TcxCustomGridRecord* Guilin = RouteView->ViewData()->Records(C.Grouped ? 1 : 0);
+    ASSERT_TRUE(Guilin->IsMaster());
+    Guilin->SetExpanded(true);
+    H.RunUntilIdle();
+    ASSERT_EQ(RouteView->CanScrollContentHorizontally(), !C.Grouped);
+    auto Master = [&] {
+      return dynamic_cast<TcxGridMasterDataRowViewInfo*>(Info()->RecordsViewInfo()->FindRecord(Guilin));
+    };
+    ASSERT_NE(Master(), nullptr);
+    TcxCustomGridView* Clone = Guilin->ActiveDetailGridView();
+    ASSERT_NE(Clone, nullptr);
+    const TRect Client = Info()->ClientBounds();
+    const int Indent = Info()->LevelIndent(), Indents = Guilin->Level() * Indent;
+    ASSERT_EQ(Indents, C.Grouped ? Indent : 0);
+    const TRect Window = Clone->GetSite()->BoundsRect();
+    const TRect Button = Master()->ExpandButtonBounds();
+    const int FirstCell = Master()->Cells(0)->Bounds.Left;
+    ASSERT_EQ(FirstCell, Client.Left + Indents + Indent);
+
+    TcxControlScrollBar* Bar = RouteView->GetSite()->HScrollBar();
+    ASSERT_TRUE(Bar->Visible());
+    H.Advance(1000);
+    H.Click(Bar->ClientToScreen({Bar->Width() - 3, Bar->Height() / 2}));
+    H.RunUntilIdle();
+    ASSERT_EQ(RouteView->Controller()->LeftPos(), 10);
+    TcxGridMasterDataRowViewInfo* Row = Master();
+    ASSERT_NE(Row, nullptr);
+    // The columns, the expand button and the row's content go left by the scroll.
+    EXPECT_EQ(Row->Cells(0)->Bounds.Left, FirstCell - 10);
+    EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Client.Left - 10);
+    EXPECT_EQ(Row->GetContentLeft(), Client.Left + Indents - 10);
+    TRect Moved = Button;
+    OffsetRect(Moved, -10, 0);
+    EXPECT_EQ(Row->ExpandButtonBounds(), Moved);
+    // The expand column reaches from there to where its right edge always is.
+    const TRect Column = Row->ExpandButtonCellViewInfo()->Bounds;
+    EXPECT_EQ(Column.Left, Row->GetContentLeft());
+    EXPECT_EQ(Column.Right, Client.Left + Indents + Indent);
+    // The details site right of it, to the client area's right, as wide as before.
+    TcxGridDetailsSiteViewInfo* Site = Row->DetailsSite();
+    ASSERT_NE(Site, nullptr);
+    EXPECT_EQ(Site->Bounds.Left, Column.Right);
+    EXPECT_EQ(Site->Bounds.Right, Client.Right);
+    EXPECT_EQ(Row->MaxDetailWidth(), Client.Width() - Indents - Indent);
+    EXPECT_EQ(Clone->GetSite()->BoundsRect(), Window);
+    EXPECT_EQ(Site->GetClientBounds(), Window);
+    // Painted: the expand column's colour left of the detail's frame, the frame, and what a
+    // fresh paint shows.
+    const TRect Frame = Site->GetFrameBounds();
+    const int Y = (Frame.Top + Frame.Bottom) / 2;
+    TcxViewParams Content;
+    RouteView->Styles()->GetViewParams(vsContent, Guilin, nullptr, Content);
+    const TColor Expected = Content.Color == clDefault ? clWindow : Content.Color;
+    EXPECT_EQ(H.Pixel(Screen(RouteView, {Column.Right - 3, Y})) & 0xFFFFFF, ColorToRGB(Expected) & 0xFFFFFF);
+    EXPECT_EQ(H.Pixel(Screen(RouteView, {Frame.Left, Y})) & 0xFFFFFF,
+              ColorToRGB(RouteLevel->Options()->GetDetailFrameColor()) & 0xFFFFFF);
+    EXPECT_TRUE(GridShotIsFreshPaint());
+    SavePng(C.Grouped ? "master-detail-grouped-scrolled-sideways" : "master-detail-scrolled-sideways");
+    Guilin->SetExpanded(false);
+    H.RunUntilIdle();
+  }
 }
 
 // Lhasa (the fourth route) with nine tour groups and four routes after it, in a grid with

@@ -921,16 +921,24 @@ void TcxCustomDataController::SendUpdateInfo(TcxUpdateControlInfo* AInfo) {
 void TcxCustomDataController::ReportChanges() {
   Word flags = FChanges;
   FChanges = 0;
+  // The control's handlers may free the control, this controller with it (a window that
+  // closes when the focus moves): the notices stop there.
+  TObjectRef Alive = this;
   if (flags & dccData)
     NotifyDataChanged();
   else if (flags & (dccLayout | dccDetail | dccSummary))
     SendUpdateInfo(new TcxLayoutChangedInfo);
   else if (flags & dccUpdateRecord)
     SendUpdateInfo(new TcxUpdateRecordInfo(GetFocusedRecordIndex()));
+  if (!Alive) return;
   if (flags & dccFocus) NotifyFocusedChanged();
+  if (!Alive) return;
   if (flags & dccSelection) NotifySelectionChanged();
+  if (!Alive) return;
   if (flags & dccSearch) SendUpdateInfo(new TcxSearchChangedInfo);
+  if (!Alive) return;
   if (flags & dccBookmark) SendUpdateInfo(new TcxBookmarkChangedInfo);
+  if (!Alive) return;
   bool reading = FOwner && FOwner->ComponentState().Contains(csReading);
   if ((flags & dccGrouping) && !reading && OnGroupingChanged) OnGroupingChanged(this);
   if ((flags & dccSorting) && !reading && OnSortingChanged && !FInSortingEvent) {
@@ -954,23 +962,27 @@ void TcxCustomDataController::NotifyDataChanged() {
   if (kind == dcField && item == -1) kind = dcRecord;
   if ((kind == dcField || kind == dcRecord) && !IsMergedRecord(record)) kind = dcTotal;
   FDataChangeKind = kind;
+  TObjectRef Alive = this;
   try {
     SendUpdateInfo(new TcxDataChangedInfo(kind, item, record));
-    DoDataChanged();
+    if (Alive) DoDataChanged();
   } catch (...) {
-    ResetDataChangeInfo();
+    if (Alive) ResetDataChangeInfo();
     throw;
   }
-  ResetDataChangeInfo();
+  if (Alive) ResetDataChangeInfo();
 }
 
 void TcxCustomDataController::NotifyFocusedChanged() {
   TcxCustomDataControllerInfo* info = FDataControllerInfo.get();
   int row = info->GetFocusedRowIndex(), prevRow = info->GetPrevFocusedRowIndex();
+  TObjectRef Alive = this;
   if (prevRow != row) SendUpdateInfo(new TcxFocusedRowChangedInfo(row, prevRow));
+  if (!Alive) return;
   int record = GetFocusedRecordIndex(), prevRecord = info->GetPrevRecordIndex();
   if (prevRecord >= 0 || record >= 0 || info->GetNewItemRowFocusChanged()) {
     SendUpdateInfo(new TcxFocusedRecordChangedInfo(prevRecord, record, row, prevRow, info->GetNewItemRowFocusChanged()));
+    if (!Alive) return;
     FSearch->Cancel();
   }
   info->TakeFocusAsReported();

@@ -22,6 +22,9 @@ bool TcxDataControllerSearch::Locate(int AItemIndex, const String& ASubText) {
   TcxCustomDataController* dc = FDataController;
   if (ASubText.empty() || dc->GetFilteredRecordCount() == 0) return false;
   SetItemIndex(AItemIndex);
+  // Focusing the record found runs the control's handlers, which may free the control and
+  // this controller with it: the search ends there.
+  TObjectRef Alive = dc;
   bool found;
   if (dc->IsGridMode()) {
     found = dc->GridModeLocate(ASubText, true, false);
@@ -34,6 +37,7 @@ bool TcxDataControllerSearch::Locate(int AItemIndex, const String& ASubText) {
     found = index != -1;
     if (found) FocusFound(index);
   }
+  if (!Alive) return found;
   if (found) {
     dc->SetSearching(true);
     dc->SetSearchText(ASubText);
@@ -47,6 +51,7 @@ bool TcxDataControllerSearch::LocateNext(bool AForward) {
   TcxCustomDataController* dc = FDataController;
   if (!dc->Searching() || dc->SearchText().empty() || !dc->SearchField() || dc->GetFilteredRecordCount() == 0)
     return false;
+  TObjectRef Alive = dc;
   bool found = false;
   if (dc->IsGridMode()) {
     found = dc->GridModeLocate(dc->SearchText(), AForward, true);
@@ -62,7 +67,7 @@ bool TcxDataControllerSearch::LocateNext(bool AForward) {
       }
     }
   }
-  if (found) dc->SyncSelected();
+  if (found && Alive) dc->SyncSelected();
   return found;
 }
 
@@ -89,14 +94,17 @@ int TcxDataControllerSearch::DoSearch(int AStartIndex, int AEndIndex, bool AForw
 }
 
 void TcxDataControllerSearch::FocusFound(int AIndex) {
+  // This search goes with its controller.
+  TObjectRef Alive = this;
   Lock();
   try {
     FDataController->ChangeFocusedRecordIndex(FDataController->GetFilteredRecordIndex(AIndex));
-    FDataController->SelectFocusedRow();
+    if (Alive) FDataController->SelectFocusedRow();
   } catch (...) {
-    Unlock();
+    if (Alive) Unlock();
     throw;
   }
+  if (!Alive) return;
   Unlock();
 }
 

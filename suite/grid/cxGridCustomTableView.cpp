@@ -1619,6 +1619,9 @@ void LeaveFocusedRecord(TcxGridEditingController* AEditingController, TcxCustomD
 void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
   if (Value < -1 || Value >= ViewData()->RecordCount()) return;
   TcxCustomDataController* DC = DataController();
+  // Posting the record left and the focus's notices run the application's handlers, which
+  // may free the view.
+  TObjectRef Alive = GridView();
   if (IsNewItemRowFocused()) {
     // What was typed into the new-item row is posted; the rows may have moved, so the target
     // is found again by its record.
@@ -1626,6 +1629,7 @@ void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
     int TargetRecordIndex = Target ? Target->RecordIndex() : -1;
     int CountBefore = DC->GetRecordCount();
     LeaveNewItemRow();
+    if (!Alive) return;
     // A data set puts the posted record before its current one and the records are read
     // again in its order, the data controller's focus following its cursor onto the posted
     // record: the records from there on moved one place on.
@@ -1636,13 +1640,14 @@ void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
     if (TargetRecordIndex >= 0) Value = DC->GetRowIndexByRecordIndex(TargetRecordIndex, true);
   } else if (Value != FocusedRecordIndex()) {
     LeaveFocusedRecord(FEditingController.get(), DC);
+    if (!Alive) return;
   }
   const bool Again = Value >= 0 && Value == FocusedRecordIndex();
   DC->ChangeFocusedRowIndex(Value);
   // Unless the focus only follows a detail's (which leaves the rows where they are and the
   // detail focused): the record focused already hears of no change, so it is brought into
   // view here; and the view of a focused record is the one the keys go to.
-  if (FDetailFocusing || FocusedRecordIndex() != Value) return;
+  if (!Alive || FDetailFocusing || FocusedRecordIndex() != Value) return;
   if (Again) MakeFocusedRecordVisible();
   if (FocusedRecord()) GridView()->SetFocused(true);
 }
@@ -1662,8 +1667,9 @@ void TcxCustomGridTableController::CheckGridModeBufferCount() {
 
 void TcxCustomGridTableController::FocusTopRowFromNewItemRow() {
   // The top row as it is once the new record has joined the rows.
+  TObjectRef Alive = GridView();
   LeaveNewItemRow();
-  FocusRecord(ViewData()->Records(TopRecordIndex()));
+  if (Alive) FocusRecord(ViewData()->Records(TopRecordIndex()));
 }
 
 void TcxCustomGridTableController::LeaveNewItemRow() {
@@ -1914,16 +1920,22 @@ bool FocusRecordOfItsView(TcxCustomGridRecord* ARecord) {
     if (!Master) break;
     Hosts.emplace_back(Master, V->GetMasterRowIndex());
   }
-  for (auto It = Hosts.rbegin(); It != Hosts.rend(); ++It)
+  // Each step runs the application's handlers, which may free the views: a view gone ends
+  // the move as made, and nothing of it is touched any more.
+  TObjectRef Alive = View;
+  for (auto It = Hosts.rbegin(); It != Hosts.rend(); ++It) {
     if (It->second >= 0 && It->first->Controller()->FocusedRecordIndex() != It->second)
       It->first->Controller()->SetFocusedRecordIndex(It->second);
+    if (!Alive) return true;
+  }
   TcxCustomGridRecord* Record = NewItem ? View->ViewData()->NewItemRecord() : View->ViewData()->RecordAtRow(Row);
   if (!Record) return false;
   TcxCustomGridTableController* C = View->Controller();
   C->FocusRecord(Record);
+  if (!Alive) return true;
   if (C->FocusedRecord() != Record) return false;
   View->SetFocused(true);
-  C->MakeFocusedRecordVisible();
+  if (Alive) C->MakeFocusedRecordVisible();
   return true;
 }
 }  // namespace
@@ -2050,15 +2062,17 @@ bool TcxCustomGridTableController::FocusNextRecordInGrid(int AFocusedRecordIndex
   // Backward onto an open master row: the last record of its detail, as deep as it goes.
   // The row takes the focus first: a detail sharing its data set with the other masters'
   // details shows its own records only then.
+  TObjectRef Alive = GridView();
   if (AGoIntoDetails && !AGoForward && ViewData()->Records(Next)->GetFirstFocusableChild()) {
     SetFocusedRecordIndex(Next);
+    if (!Alive) return true;
     if (FocusedRecordIndex() != Next) return false;
     if (TcxCustomGridRecord* Last = ViewData()->Records(Next)->GetLastFocusableChild(true))
       return FocusRecordOfItsView(Last);
   }
   if (!GridView()->GetFocused()) return FocusRecordOfItsView(ViewData()->Records(Next));
   SetFocusedRecordIndex(Next);
-  return FocusedRecordIndex() == Next;
+  return !Alive || FocusedRecordIndex() == Next;
 }
 
 bool TcxCustomGridTableController::FocusFirstRecord() {
@@ -2068,8 +2082,9 @@ bool TcxCustomGridTableController::FocusFirstRecord() {
     DataController()->GotoFirst();
     return true;
   }
+  TObjectRef Alive = GridView();
   SetFocusedRecordIndex(0);
-  return FocusedRecordIndex() == 0;
+  return !Alive || FocusedRecordIndex() == 0;
 }
 
 bool TcxCustomGridTableController::FocusLastRecord() {
@@ -2079,8 +2094,9 @@ bool TcxCustomGridTableController::FocusLastRecord() {
     DataController()->GotoLast();
     return true;
   }
+  TObjectRef Alive = GridView();
   SetFocusedRecordIndex(Last);
-  return FocusedRecordIndex() == Last;
+  return !Alive || FocusedRecordIndex() == Last;
 }
 
 namespace {
@@ -2093,28 +2109,33 @@ TcxCustomGridTableController* ControllerOfFocusedView(TcxCustomGridTableControll
 }
 }  // namespace
 
+// A view freed by a handler during the move selects nothing.
 bool TcxCustomGridTableController::GoToFirst() {
+  TObjectRef Alive = GridView();
   const bool Moved = FocusFirstRecord();
-  if (Moved) SelectFocusedAlone(GridView());
+  if (Moved && Alive) SelectFocusedAlone(GridView());
   return Moved;
 }
 
 bool TcxCustomGridTableController::GoToLast(bool AGoIntoDetails) {
+  TObjectRef Alive = GridView();
   const bool Moved = AGoIntoDetails && !DataController()->IsGridMode() ? FocusNextRecord(-1, false, true, true)
                                                                         : FocusLastRecord();
-  if (Moved) SelectFocusedAlone(GridView());
+  if (Moved && Alive) SelectFocusedAlone(GridView());
   return Moved;
 }
 
 bool TcxCustomGridTableController::GoToNext(bool AGoIntoDetails, bool ASelect) {
+  TObjectRef Alive = GridView();
   const bool Moved = FocusNextRecord(FocusedRecordIndex(), true, false, AGoIntoDetails);
-  if (Moved && ASelect) SelectFocusedAlone(GridView());
+  if (Moved && ASelect && Alive) SelectFocusedAlone(GridView());
   return Moved;
 }
 
 bool TcxCustomGridTableController::GoToPrev(bool AGoIntoDetails, bool ASelect) {
+  TObjectRef Alive = GridView();
   const bool Moved = FocusNextRecord(FocusedRecordIndex(), false, false, AGoIntoDetails);
-  if (Moved && ASelect) SelectFocusedAlone(GridView());
+  if (Moved && ASelect && Alive) SelectFocusedAlone(GridView());
   return Moved;
 }
 
@@ -2143,7 +2164,9 @@ bool TcxCustomGridTableController::FocusNextPage(bool ASelect) {
   int LastVisible = std::min(FTopRecordIndex + Visible, ViewData()->RecordCount()) - 1;
   if (FocusedRecordIndex() == LastVisible) ScrollPageOfRows(true);
   LastVisible = std::min(FTopRecordIndex + Visible, ViewData()->RecordCount()) - 1;
+  TObjectRef Alive = GridView();
   SetFocusedRecordIndex(LastVisible);
+  if (!Alive) return true;
   const bool Focused = FocusedRecordIndex() == LastVisible;
   if (Focused && ASelect) SelectFocusedAlone(GridView());
   return Focused;
@@ -2153,7 +2176,9 @@ bool TcxCustomGridTableController::FocusPrevPage(bool ASelect) {
   if (ViewData()->RecordCount() == 0) return false;
   MakeFocusedRecordVisible();
   if (FocusedRecordIndex() == FTopRecordIndex) ScrollPageOfRows(false);
+  TObjectRef Alive = GridView();
   SetFocusedRecordIndex(FTopRecordIndex);
+  if (!Alive) return true;
   const bool Focused = FocusedRecordIndex() == FTopRecordIndex;
   if (Focused && ASelect) SelectFocusedAlone(GridView());
   return Focused;
@@ -2183,10 +2208,13 @@ bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGo
   int I = FindNextItem(AFocusedItemIndex, AGoForward, AGoOnCycle || AGoToNextRecordOnCycle, Cycled);
   if (I < 0) return false;
   if (Cycled && AGoToNextRecordOnCycle) {
+    TObjectRef Alive = GridView();
     if (IsNewItemRowFocused()) {
       LeaveFocusedRecord(FEditingController.get(), DataController());
+      if (!Alive) return true;
     } else {
       if (!FocusNextRecord(FocusedRecordIndex(), AGoForward, false, true)) return false;
+      if (!Alive) return true;
       // The record reached, in whichever view, takes the focus on its first (last) cell when
       // it has cells to focus.
       TcxCustomGridTableController* Reached = ControllerOfFocusedView(this);
@@ -2216,6 +2244,10 @@ void TcxCustomGridTableController::ScrollRecords(bool AForward, int ACount) {
     return;
   SetTopRecordIndex(FTopRecordIndex + (AForward ? ACount : -ACount));
 }
+
+bool TcxCustomGridTableController::MultiSelect() const { return GridView()->OptionsSelection()->MultiSelect(); }
+
+bool TcxCustomGridTableController::IsEditing() const { return FEditingController->IsEditing(); }
 
 bool TcxCustomGridTableController::IsMultiSelect() const {
   return GridView()->OptionsSelection()->MultiSelect() && GridView()->GetFocused();
@@ -2314,11 +2346,12 @@ String TcxCustomGridTableController::IncSearchingText() const { return DataContr
 void TcxCustomGridTableController::SetIncSearchingText(const String& Value) {
   TcxCustomGridTableItem* Item = GetIncSearchItem();
   if (!Item || (IsIncSearching() && Value == IncSearchingText())) return;
+  TObjectRef Alive = GridView();  // focusing the record found may free the view
   if (Value.empty())
     CancelIncSearching();
   else
     DataController()->Search()->Locate(Item->Index(), Value);
-  GridView()->ViewChanged();
+  if (Alive) GridView()->ViewChanged();
 }
 
 void TcxCustomGridTableController::CancelIncSearching() {
@@ -2360,14 +2393,51 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
   }
 }
 
+void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
+  // Moving the focus runs the application's handlers, which may free the view (a window that
+  // closes when the operator moves on): then nothing of it is touched any more, and the key
+  // ends there.
+  TObjectRef Alive = GridView();
+  const Word Pressed = Key;
+  const int PrevFocused = FocusedRecordIndex();
+  const int PrevTop = FTopRecordIndex;
+  DoKeyDown(Key, Shift);
+  if (!Alive) {
+    Key = 0;
+    return;
+  }
+  // The key's selection comes after its move: Tab and Enter that reach another record select
+  // it as the row keys do.
+  if (IsKeyForMultiSelect(Pressed, Shift, FocusedRecordIndex() != PrevFocused)) {
+    MultiSelectKeyDown(Pressed, Shift);
+    if (!Alive) {
+      Key = 0;
+      return;
+    }
+  }
+  // Rows scrolled by a held key are shown as they pass, not only once the keys stop coming.
+  if (FTopRecordIndex != PrevTop)
+    if (TcxGridSite* S = GridView()->GetSite(); S && S->HandleAllocated()) S->Update();
+}
+
+bool TcxCustomGridTableController::IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) {
+  (void)AShift;
+  return AKey == VK_SPACE || AKey == VK_PRIOR || AKey == VK_NEXT || AFocusedRecordChanged;
+}
+
+bool TcxCustomGridTableController::IsKeyForMultiSelect(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) {
+  return IsMultiSelect() && IsMultiSelectKey(AKey, AShift, AFocusedRecordChanged);
+}
+
 void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   // The character to swallow comes right after its key; one that never came (Ctrl+Space
   // gives none) must not swallow the next key's character.
   FEatKeyPress = false;
   FIgnoreRecordKeyPress = false;
   bool Ctrl = Shift.Contains(ssCtrl);
+  // Ctrl+Space only toggles the focused record's selection (after the key, as every key
+  // selects) and types nothing.
   if (Key == VK_SPACE && Ctrl) {
-    MultiSelectKeyDown(Key, Shift);
     Key = 0;
     return;
   }
@@ -2436,11 +2506,13 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_ESCAPE && DataController()->IsEditing()) {
+    TObjectRef Alive = GridView();
     DataController()->Cancel();
+    Key = 0;
+    if (!Alive) return;
     // Under multi-select the record the focus is on (back on, after a dropped insert) is
     // selected again.
     if (IsMultiSelect() && FocusedRecordIndex() >= 0) DataController()->ChangeRowSelection(FocusedRecordIndex(), true);
-    Key = 0;
     return;
   }
   // A focused group or master row opens with Right (while closed) or the numeric pad's "+",
@@ -2454,17 +2526,17 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
     bool Expanded = Record->Expanded();
     bool Open = (Key == VK_RIGHT && !Expanded) || Key == VK_ADD, Close = (Key == VK_LEFT && Expanded) || Key == VK_SUBTRACT;
     bool PadKey = Key == VK_ADD || Key == VK_SUBTRACT || Key == VK_MULTIPLY;
+    TObjectRef Alive = GridView();  // the expanding's handlers may free the view
     if (Key == VK_MULTIPLY)
       Record->ExpandRecord(true);  // the record may be gone after this
     else if (Open || Close)
       Record->SetExpanded(Open);
     if (Open || Close || PadKey) {
-      FIgnoreRecordKeyPress = PadKey && !Destroying;
       Key = 0;
+      if (Alive) FIgnoreRecordKeyPress = PadKey && !Destroying;
       return;
     }
   }
-  int PrevFocused = FocusedRecordIndex();
   TcxCustomGridRecord* NewItemRecord = ViewData()->NewItemRecord();
   switch (Key) {
     case VK_UP:
@@ -2509,18 +2581,9 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_LEFT: FocusNextItem(FocusedItemIndex(), false, false, false); break;
     case VK_RIGHT: FocusNextItem(FocusedItemIndex(), true, false, false); break;
-    case VK_SPACE:
-      // Space selects the focused record alone, Shift+Space from the anchor to it; the key
-      // goes on to type its character.
-      MultiSelectKeyDown(Key, Shift);
-      return;
+    // Space selects (after the key) and goes on to type its character.
     default: return;
   }
-  // The row keys select also where the focus could not move (Up on the first row); Home and
-  // End are row keys unless they move along the cells.
-  const bool RowKey = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT ||
-                      ((Key == VK_HOME || Key == VK_END) && !HomeEndMoveAlongCells());
-  if (RowKey || FocusedRecordIndex() != PrevFocused) MultiSelectKeyDown(Key, Shift);
   Key = 0;
 }
 
@@ -2622,7 +2685,9 @@ bool TcxCustomGridTableController::FocusNextCell(bool AGoForward, bool AOnlyWith
     return FocusNextItem(FocusedItemIndex(), AGoForward, false, OnCycle);
   // A record that shows no cells (a group row), or a view without cell selection, has no
   // cell to move along: the focus goes on to the next record, or stays.
+  TObjectRef Alive = GridView();
   if (AOnlyWithinRecord || !OnCycle || !FocusNextRecord(FocusedRecordIndex(), AGoForward, false, true)) return false;
+  if (!Alive) return true;
   TcxCustomGridTableController* Reached = ControllerOfFocusedView(this);
   if (Reached->FocusedRecord() && Reached->FocusedRecord()->HasCells()) Reached->FocusNextItem(-1, AGoForward, true, false);
   return true;
@@ -3109,12 +3174,17 @@ void TcxGridEditingController::EditKeyDown(Word& Key, TShiftState Shift) {
     if (View->OptionsBehavior()->GoToNextCellOnEnter) {
       Word Enter = VK_RETURN;
       FController->SetEnterPassThrough(true);
+      // The move to the next cell may free the view, this controller with it: the key ends
+      // there.
+      TObjectRef Alive = View;
       try {
         FController->KeyDown(Enter, Shift);
       } catch (...) {
-        FController->SetEnterPassThrough(false);
+        if (Alive) FController->SetEnterPassThrough(false);
         throw;
       }
+      Key = 0;
+      if (!Alive) return;
       FController->SetEnterPassThrough(false);
       ShowEdit();
     } else {
@@ -3127,8 +3197,10 @@ void TcxGridEditingController::EditKeyDown(Word& Key, TShiftState Shift) {
     if (Modified) Key = 0;
     // Unmodified: the key goes on to the controller, which cancels the record edit.
     else {
+      TObjectRef Alive = View;
       FController->KeyDown(Key, Shift);
       Key = 0;
+      if (!Alive) return;
     }
     FController->ShowEditIfAlways();
   } else if (Key == VK_DELETE && Shift == TShiftState{ssCtrl}) {
@@ -3802,6 +3874,8 @@ void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) 
   // A view being read takes its data in once it is read (AfterLoading); one being destroyed
   // shows nothing more.
   if (IsLoading() || IsDestroying()) return;
+  // The handler of the focused record's change may free the view: nothing follows then.
+  TObjectRef Alive = this;
   if (auto* F = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo))
     FocusedRecordChanged(F->PrevFocusedRowIndex, F->FocusedRowIndex, F->NewItemRowFocusingChanged);
   else if (auto* S = dynamic_cast<TcxSelectionChangedInfo*>(AInfo))
@@ -3814,6 +3888,7 @@ void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) 
     LayoutChangedByData();
   else if (dynamic_cast<TcxSearchChangedInfo*>(AInfo))
     ViewChanged();
+  if (!Alive) return;
   // The records read again, or one of them written: an open editor shows what its record
   // holds now, unless the operator has typed into it (that text is not thrown away).
   if (dynamic_cast<TcxUpdateRecordInfo*>(AInfo) || dynamic_cast<TcxDataChangedInfo*>(AInfo) ||

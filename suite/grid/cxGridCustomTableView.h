@@ -1057,6 +1057,8 @@ public:
 
   // In-place editing: lends the focused cell the editor of its item's properties.
   TcxGridEditingController* EditingController() const { return FEditingController.get(); }
+  // An editor is open on a cell of the view.
+  bool IsEditing() const;
   // Keys an in-place editor leaves to the controller: Tab, Esc, Page Up/Down, Up, Down, Insert.
   virtual bool IsKeyForController(Word AKey, TShiftState AShift);
   // With AlwaysShowEditor the focused cell keeps an open editor.
@@ -1119,6 +1121,10 @@ public:
   // With FocusCellOnTab, Tab moves across the cells.
   bool WantsTab() override;
 
+  // A key: the view's handling of it (DoKeyDown), then the selection it makes under
+  // multi-select; rows scrolled by it are painted at once. A view freed by a handler while
+  // the key runs leaves the key consumed.
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void DoKeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   // The view is about to lose the keyboard: the editor closes, its value taken unless the
@@ -1178,7 +1184,14 @@ public:
 
   // Multi-select: a plain press or key makes the focused record the only selected one and
   // the anchor; Shift selects from the anchor; Ctrl with a press (or Ctrl+Space) toggles.
+  // MultiSelect is the view's option; IsMultiSelect holds only while the view is the grid's
+  // focused one, the only view whose selection the keys and the mouse change.
+  bool MultiSelect() const;
   bool IsMultiSelect() const;
+  // Whether a key changes the selection once it has been handled: Space, Page Up and Page
+  // Down always, any other key when it moved the focus to another record of the view.
+  virtual bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged);
+  virtual bool IsKeyForMultiSelect(Word AKey, TShiftState AShift, bool AFocusedRecordChanged);
   // The record at ARowIndex becomes the only selected one (nothing changes when it is already).
   void MakeOnlySelected(int ARowIndex);
   // A press on a row: a selected record keeps the selection until the button comes up

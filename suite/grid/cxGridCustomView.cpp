@@ -439,8 +439,15 @@ void TcxGridSite::WndProc(TMessage& Message) {
 }
 
 void TcxGridSite::KeyDown(Word& Key, TShiftState Shift) {
+  // The window's OnKeyDown, and the view's handling of the key, may free the view and this
+  // window with it: the key ends there.
+  TObjectRef Alive = this;
   TcxControl::KeyDown(Key, Shift);
-  if (Key != 0) GridView()->Controller()->KeyDown(Key, Shift);
+  if (Alive && Key != 0) GridView()->Controller()->KeyDown(Key, Shift);
+  if (!Alive) {
+    Key = 0;
+    return;
+  }
   // The menu key asks for the context menu once the view has seen it.
   if (Key == 93 && Container()) {
     static const int FromKeyboard = 1;

@@ -4730,6 +4730,11 @@ void TcxGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   TcxCustomGridTableController::DoKeyDown(Key, Shift);
 }
 
+bool TcxGridTableController::IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) {
+  return TcxCustomGridTableController::IsMultiSelectKey(AKey, AShift, AFocusedRecordChanged) || AKey == VK_UP ||
+         AKey == VK_DOWN || ((AKey == VK_HOME || AKey == VK_END) && !HomeEndMoveAlongCells());
+}
+
 void TcxGridTableController::MakeItemVisible(TcxCustomGridTableItem* AItem) {
   auto* Column = dynamic_cast<TcxGridColumn*>(AItem);
   auto FindCell = [this, Column]() -> TcxGridColumnHeaderViewInfo* {

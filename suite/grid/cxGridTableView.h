@@ -3075,6 +3075,9 @@ public:
   bool AreAllRecordsShown() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void DoKeyDown(Word& Key, TShiftState Shift) override;
+  // The arrows Up and Down select also where the focus could not move (Up on the first row);
+  // Home and End too, unless they move along the cells of the focused record.
+  bool IsMultiSelectKey(Word AKey, TShiftState AShift, bool AFocusedRecordChanged) override;
   // Brings the focused record and the column's header into sight within the scrolling room
   // (GetScrollableAreaBoundsHorz): a header narrower than the room and cut off at its right
   // end has its right edge brought to that end; one still cut off at the left, or wider than

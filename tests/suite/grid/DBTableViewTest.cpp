@@ -869,6 +869,49 @@ TEST_F(MultiSelectTest, SpaceSelectsTheFocusedRecordAloneOrFromTheAnchorAndRowKe
   }
 }
 
+// Tab and Enter moving across the cells select as the row keys do once they reach another
+// record: that record alone, anchoring the next range; with Shift the rows from the anchor.
+// Along the cells of one record they leave the selection alone.
+TEST_F(MultiSelectTest, TabAndEnterOntoAnotherRecordSelectAsTheRowKeysDo) {
+  View->OptionsBehavior()->FocusCellOnTab = true;
+  View->OptionsBehavior()->GoToNextCellOnEnter = true;
+  View->OptionsBehavior()->FocusCellOnCycle = true;
+  struct Case {
+    const char* Name;
+    Word Key;
+    bool Shift;
+    int Column;  // the cell of row 4 clicked first
+    int Focused;
+    std::vector<int> Selection;
+    std::vector<int> ThenShiftDown;  // the range Shift+Down takes next: from the anchor
+  } Cases[] = {
+      {"Tab past the last cell", VK_TAB, false, 3, 5, {5}, {5, 6}},
+      {"Enter past the last cell", VK_RETURN, false, 3, 5, {5}, {5, 6}},
+      {"Shift+Tab before the first cell", VK_TAB, true, 0, 3, {2, 3}, {2, 3, 4}},
+      {"Shift+Enter before the first cell", VK_RETURN, true, 0, 3, {2, 3}, {2, 3, 4}},
+      {"Tab to the next cell of the record", VK_TAB, false, 1, 4, {2, 3, 4}, {2, 3, 4, 5}},
+      {"Enter to the next cell of the record", VK_RETURN, false, 1, 4, {2, 3, 4}, {2, 3, 4, 5}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClickRow(2);
+    H.Advance(1000);
+    H.KeyDown(VK_SHIFT);
+    H.Click(CenterOf(RowOf(4)->Cells(C.Column)->Bounds));
+    H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+    ASSERT_EQ(Selected(), (std::vector<int>{2, 3, 4}));
+    ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(C.Column));
+    H.Key(C.Key, C.Shift);
+    H.RunUntilIdle();
+    EXPECT_EQ(View->Controller()->FocusedRecordIndex(), C.Focused);
+    EXPECT_EQ(Selected(), C.Selection);
+    H.Key(VK_DOWN, true);
+    H.RunUntilIdle();
+    EXPECT_EQ(Selected(), C.ThenShiftDown);
+  }
+}
+
 TEST_F(MultiSelectTest, TheSecondPressOfACtrlDoubleClickTogglesAtOnce) {
   ClickRow(1);
   ClickRow(3, true);

@@ -374,13 +374,16 @@ void ShutdownWindowSystem() {
     s.Windows.clear();
   }
   std::unique_ptr<TBackend> keep = std::move(s.Backend);
-  // Handles and timer numbers are never reused, not even by the next window system.
+  // Handles, timer numbers and overlay tokens are never reused, not even by the next window
+  // system.
   HWND nextHandle = s.NextHandle;
   std::uintptr_t nextTimer = s.NextTimerId;
+  int nextOverlay = s.NextOverlayToken;
   s = TState{};
   s.Backend = std::move(keep);
   s.NextHandle = nextHandle;
   s.NextTimerId = nextTimer;
+  s.NextOverlayToken = nextOverlay;
 }
 
 void InstallBackend(std::unique_ptr<TBackend> NewBackend) {

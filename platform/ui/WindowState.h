@@ -4,6 +4,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -100,6 +101,17 @@ struct TCaret {
 void SuspendCaret();
 void ResumeCaret();
 
+// A mark drawn over every window (AddScreenOverlay).
+struct TScreenOverlay {
+  int Token = 0;
+  std::function<void()> Hide;
+  std::function<void()> Show;
+};
+// Around painting, pixel moves and caret blinks: the overlays come off (newest first) when
+// the first suspension begins and go back (oldest first) when the last one ends.
+void SuspendScreenOverlays();
+void ResumeScreenOverlays();
+
 // A device context handed out by GetDC, GetWindowDC or BeginPaint: the screen surface with
 // a saved state to go back to.
 struct TDCRecord {
@@ -152,6 +164,9 @@ struct TState {
 
   HWND TrackLeave = 0;
   TCaret Caret;
+  std::vector<TScreenOverlay> Overlays;
+  int NextOverlayToken = 1;
+  int OverlaysSuspended = 0;
 
   UINT DoubleClickTime = 500;
   UINT WheelLines = 3;

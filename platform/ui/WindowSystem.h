@@ -51,6 +51,17 @@ TPixelDC* ScreenSurface();
 // Paints every window that waits for paint and shows the screen at once: for the moments
 // the program works without its message loop (the splash while it connects).
 void PresentScreen();
+// Marks drawn straight on the screen over every window, which saved the pixels they cover
+// to give them back when they go (a dragged picture): the window system takes them off
+// (Hide) before a window paints, before the pixels of a window move and before the caret
+// blinks, and puts them back (Show) after, so that what they saved stays what the windows
+// show. The newest goes first and comes back last; a paint inside a paint takes them off
+// once. Either call may come when the mark is already so (a mark that put itself back in
+// the middle of a paint), and must then do nothing. Returns the token that removes it; a
+// removed mark is no longer called, and a token of a window system since replaced removes
+// nothing.
+int AddScreenOverlay(std::function<void()> Hide, std::function<void()> Show);
+void RemoveScreenOverlay(int Token);
 // Destroys every window and empties the queues (the program's end, and between tests).
 void ShutdownWindowSystem();
 // The screen changed size (the program's window was resized): the desktop follows and

@@ -957,6 +957,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS) {
   PS = PAINTSTRUCT{};
   TWnd* w = Find(Wnd);
   if (w == nullptr) return nullptr;
+  SuspendScreenOverlays();
   SuspendCaret();
   if (w->NcPaint) {
     w->NcPaint = false;
@@ -964,6 +965,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS) {
     w = Find(Wnd);
     if (w == nullptr) {
       ResumeCaret();
+      ResumeScreenOverlays();
       return nullptr;
     }
   }
@@ -983,6 +985,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS) {
 bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS) {
   if (PS.hdc != nullptr) ReleaseDC(Wnd, PS.hdc);
   ResumeCaret();
+  ResumeScreenOverlays();
   return Find(Wnd) != nullptr;
 }
 
@@ -1062,9 +1065,11 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
     moved.Combine(vis, TRegion(areaScreen), RGN_AND);
     moved.Offset(DX, DY);
     moved.Combine(moved, vis, RGN_AND);
+    SuspendScreenOverlays();
     SuspendCaret();
     MovePixels(moved, DX, DY);
     ResumeCaret();
+    ResumeScreenOverlays();
     moved.Offset(-o.X, -o.Y);
     invalid.Combine(affected, moved, RGN_DIFF);
     // What was waiting for paint where the bits came from moves with them.
@@ -1395,11 +1400,14 @@ namespace {
 // Inverts the caret's pixels (drawing it and taking it off again are the same).
 void InvertCaret() {
   auto& c = State().Caret;
-  HDC dc = GetDC(c.Wnd);
-  if (dc == nullptr) return;
-  dc->InvertRect(Bounds(c.Pos.X, c.Pos.Y, std::max(c.Width, 1), c.Height));
-  ReleaseDC(c.Wnd, dc);
-  c.Drawn = !c.Drawn;
+  // Marks over every window may cover the caret: they come off while it changes.
+  SuspendScreenOverlays();
+  if (HDC dc = GetDC(c.Wnd); dc != nullptr) {
+    dc->InvertRect(Bounds(c.Pos.X, c.Pos.Y, std::max(c.Width, 1), c.Height));
+    ReleaseDC(c.Wnd, dc);
+    c.Drawn = !c.Drawn;
+  }
+  ResumeScreenOverlays();
 }
 
 // Brings the screen in line with what the caret should look like.
@@ -1424,7 +1432,44 @@ void ResumeCaret() {
   if (c.Suspended > 0 && --c.Suspended == 0) SyncCaret();
 }
 
+namespace {
+bool HasOverlay(int Token) {
+  const auto& all = State().Overlays;
+  return std::any_of(all.begin(), all.end(), [&](const TScreenOverlay& o) { return o.Token == Token; });
+}
+}  // namespace
+
+void SuspendScreenOverlays() {
+  auto& s = State();
+  if (s.OverlaysSuspended++ != 0) return;
+  // A mark may remove itself or another while it is called: the list is taken as it was.
+  const std::vector<TScreenOverlay> overlays = s.Overlays;
+  for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+    if (it->Hide && HasOverlay(it->Token)) it->Hide();
+}
+
+void ResumeScreenOverlays() {
+  auto& s = State();
+  if (s.OverlaysSuspended == 0 || --s.OverlaysSuspended != 0) return;
+  const std::vector<TScreenOverlay> overlays = s.Overlays;
+  for (const TScreenOverlay& o : overlays)
+    if (o.Show && HasOverlay(o.Token)) o.Show();
+}
+
 }  // namespace travel::ui
+
+int AddScreenOverlay(std::function<void()> Hide, std::function<void()> Show) {
+  auto& s = State();
+  const int token = s.NextOverlayToken++;
+  s.Overlays.push_back({token, std::move(Hide), std::move(Show)});
+  return token;
+}
+
+void RemoveScreenOverlay(int Token) {
+  auto& s = State();
+  auto& all = State().Overlays;
+  all.erase(std::remove_if(all.begin(), all.end(), [&](const TScreenOverlay& o) { return o.Token == Token; }), all.end());
+}
 
 bool CreateCaret(HWND Wnd, int Width, int Height) {
   if (Find(Wnd) == nullptr) return false;

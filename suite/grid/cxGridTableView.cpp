@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/PixelDC.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WindowSystem.h"
 #include "suite/data/cxDataSummary.h"
 #include "platform/rtl/Strings.h"
 #include "suite/editors/cxEditPaintUtils.h"
@@ -5803,16 +5806,88 @@ void PaintColumnHeaderImage(TcxCanvas* ACanvas, TcxGridColumn* AColumn, const TR
 
 // ---- moving a header
 
+namespace {
+// The screen's context that draws over every window, held for one drawing of the marks.
+class TScreenOverWindows {
+public:
+  TScreenOverWindows() : FDC(GetDCEx(0, DCX_WINDOW | DCX_LOCKWINDOWUPDATE)) {}
+  ~TScreenOverWindows() {
+    if (FDC) ReleaseDC(0, FDC);
+  }
+  TScreenOverWindows(const TScreenOverWindows&) = delete;
+  TScreenOverWindows& operator=(const TScreenOverWindows&) = delete;
+  HDC DC() const { return FDC; }
+
+private:
+  HDC FDC;
+};
+
+void CopyPixels(HDC ADest, const TRect& ADestRect, HDC ASource, TPoint ASourceTopLeft) {
+  ADest->BitBlt(ADestRect.Left, ADestRect.Top, ADestRect.Width(), ADestRect.Height(), ASource, ASourceTopLeft.X,
+                ASourceTopLeft.Y, SRCCOPY);
+}
+
+// The parts of A that B, which overlaps it, leaves uncovered: the strips left and right of
+// B over A's full height, then those above and below B between them.
+std::vector<TRect> StripsOutside(const TRect& A, const TRect& B) {
+  std::vector<TRect> Strips;
+  if (A.Left < B.Left) Strips.push_back(Rect(A.Left, A.Top, B.Left, A.Bottom));
+  if (B.Right < A.Right) Strips.push_back(Rect(B.Right, A.Top, A.Right, A.Bottom));
+  const int Left = std::max(int(A.Left), int(B.Left)), Right = std::min(int(A.Right), int(B.Right));
+  if (A.Top < B.Top) Strips.push_back(Rect(Left, A.Top, Right, B.Top));
+  if (B.Bottom < A.Bottom) Strips.push_back(Rect(Left, B.Bottom, Right, A.Bottom));
+  return Strips;
+}
+
+constexpr int ArrowTileSize = 11;
+}  // namespace
+
+TcxCustomGridMovingObject::~TcxCustomGridMovingObject() {
+  if (FScreenOverlay) RemoveScreenOverlay(FScreenOverlay);
+  SetDragImageShown(false);
+  SetArrowsShown(false);
+}
+
 TCursor TcxCustomGridMovingObject::GetDragAndDropCursor(bool Accepted) {
   if (Accepted) return crArrow;
   return CanRemove() ? TCursor(crcxGridRemove) : TCursor(crcxGridNoDrop);
 }
 
+void TcxCustomGridMovingObject::DirtyChanged() {
+  if (Dirty())
+    HideMarks();
+  else
+    ShowMarks();
+}
+
+void TcxCustomGridMovingObject::ShowMarks() {
+  // The arrows lie under the picture: they change only with the picture off.
+  const bool Arrows = IsValidDestination();
+  if (Arrows != FArrowsShown) SetDragImageShown(false);
+  SetArrowsShown(Arrows);
+  SetDragImageShown(true);
+}
+
+void TcxCustomGridMovingObject::HideMarks() {
+  SetDragImageShown(false);
+  SetArrowsShown(false);
+}
+
+void TcxCustomGridMovingObject::BeforeScrolling() {
+  FScrolling = true;
+  HideMarks();
+}
+
+void TcxCustomGridMovingObject::AfterScrolling() {
+  FScrolling = false;
+  if (!Dirty()) ShowMarks();
+}
+
 TPoint TcxCustomGridMovingObject::GetDragImageHotSpot() {
   TRect Source = GetSourceItemBounds();
-  if (Source.Width() <= 0 || Source.Height() <= 0) return {0, 0};
-  return {MulDiv(MouseDownPos().X - Source.Left, FImageSize.cx, Source.Width()),
-          MulDiv(MouseDownPos().Y - Source.Top, FImageSize.cy, Source.Height())};
+  if (!FDragImage || Source.Width() <= 0 || Source.Height() <= 0) return {0, 0};
+  return {MulDiv(MouseDownPos().X - Source.Left, FDragImage->Width(), Source.Width()),
+          MulDiv(MouseDownPos().Y - Source.Top, FDragImage->Height(), Source.Height())};
 }
 
 TRect TcxCustomGridMovingObject::GetSourceItemBounds() {
@@ -5829,22 +5904,50 @@ TRect TcxCustomGridMovingObject::GetSourceItemBounds() {
   return TRect();
 }
 
+void TcxCustomGridMovingObject::InitDragImage() {
+  const TRect Source = GetSourceItemBounds();
+  const int Width = std::max(int(Source.Width()), 0), Height = std::max(int(Source.Height()), 0);
+  FDragImage = std::make_unique<TBitmap>(Width, Height);
+  FDragImageCanvas = std::make_unique<TcxCanvas>(FDragImage->Canvas());
+  FScreenSave = std::make_unique<TBitmap>(Width, Height);
+  if (Width > 0 && Height > 0) PaintDragImage(FDragImageCanvas.get(), Rect(0, 0, Width, Height));
+}
+
 void TcxCustomGridMovingObject::BeginDragAndDrop() {
-  TRect Source = GetSourceItemBounds();
-  FImageSize = {Source.Width(), Source.Height()};
+  InitDragImage();
   FHotSpot = GetDragImageHotSpot();
-  FImagePlace = MouseDownPos();
+  FImagePlace = GetDragImageBounds(MousePoint()).TopLeft();
+  // What the start of the drag changed in the view (the header no longer pressed) is on the
+  // screen before the marks save it.
+  Site()->Update();
+  if (!FScreenOverlay)
+    FScreenOverlay = AddScreenOverlay([this] { HideMarks(); },
+                                      [this] {
+                                        if (!Dirty() && !FScrolling) ShowMarks();
+                                      });
   TcxGridDragAndDropObject::BeginDragAndDrop();
 }
 
 void TcxCustomGridMovingObject::DragAndDrop(TPoint P, bool& Accepted) {
-  // The picture follows the mouse.
-  if (P != FImagePlace) {
-    FImagePlace = P;
-    SetDirty(true);
-  }
   TcxGridDragAndDropObject::DragAndDrop(P, Accepted);
+  // The picture follows the mouse.
+  const TPoint Place = GetDragImageBounds(P).TopLeft();
+  if (Place != FImagePlace) {
+    FImagePlace = Place;
+    if (FImageShown) MoveDragImage();
+  }
   Controller()->CheckHorzDragScroll(P);
+}
+
+void TcxCustomGridMovingObject::EndDragAndDrop(bool Accepted) {
+  TcxGridDragAndDropObject::EndDragAndDrop(Accepted);
+  HideMarks();
+  if (FScreenOverlay) RemoveScreenOverlay(FScreenOverlay);
+  FScreenOverlay = 0;
+  FDragImageCanvas.reset();
+  FDragImage.reset();
+  FScreenSave.reset();
+  FArrowsSave.reset();
 }
 
 TRect TcxCustomGridMovingObject::GetArrowsClientBounds() { return ViewInfo()->Bounds; }
@@ -5854,10 +5957,18 @@ TRect TcxCustomGridMovingObject::GetArrowBounds(int AKind) {
   TRect Client = GetArrowsClientBounds();
   Area.Left = std::clamp(int(Area.Left), int(Client.Left), int(Client.Right) - 1);
   Area.Right = std::clamp(int(Area.Right), int(Client.Left), int(Client.Right) - 1);
-  if (AKind == 1) return Rect(Area.Left - 5, Area.Top - 9, Area.Left + 6, Area.Top);
-  if (AKind == 3) return Rect(Area.Left - 5, Area.Bottom, Area.Left + 6, Area.Bottom + 9);
-  if (AKind == 0) return Rect(Area.Left - 9, Area.Top - 5, Area.Left, Area.Top + 6);
-  return Rect(Area.Right, Area.Top - 5, Area.Right + 9, Area.Top + 6);
+  TRect R;
+  if (AKind == 1)
+    R = Rect(Area.Left - 5, Area.Top - 9, Area.Left + 6, Area.Top);
+  else if (AKind == 3)
+    R = Rect(Area.Left - 5, Area.Bottom, Area.Left + 6, Area.Bottom + 9);
+  else if (AKind == 0)
+    R = Rect(Area.Left - 9, Area.Top - 5, Area.Left, Area.Top + 6);
+  else
+    R = Rect(Area.Right, Area.Top - 5, Area.Right + 9, Area.Top + 6);
+  const TPoint Origin = Site()->ClientToScreen(TPoint{0, 0});
+  OffsetRect(R, Origin.X, Origin.Y);
+  return R;
 }
 
 std::vector<TPoint> TcxCustomGridMovingObject::ArrowPolygon(int AKind, const TRect& R) {
@@ -5870,23 +5981,88 @@ std::vector<TPoint> TcxCustomGridMovingObject::ArrowPolygon(int AKind, const TRe
   }
 }
 
-TRect TcxCustomGridMovingObject::GetDragImageBounds() {
-  TPoint TopLeft{FImagePlace.X - FHotSpot.X, FImagePlace.Y - FHotSpot.Y};
-  return Rect(TopLeft.X, TopLeft.Y, TopLeft.X + FImageSize.cx, TopLeft.Y + FImageSize.cy);
+TRect TcxCustomGridMovingObject::GetDragImageBounds(TPoint P) {
+  const TPoint Mouse = Site()->ClientToScreen(P);
+  const TPoint TopLeft{Mouse.X - FHotSpot.X, Mouse.Y - FHotSpot.Y};
+  const int Width = FDragImage ? FDragImage->Width() : 0, Height = FDragImage ? FDragImage->Height() : 0;
+  return Rect(TopLeft.X, TopLeft.Y, TopLeft.X + Width, TopLeft.Y + Height);
 }
 
-void TcxCustomGridMovingObject::PaintMarks(TcxCanvas* ACanvas) {
-  if (FImageSize.cx > 0 && FImageSize.cy > 0) PaintDragImage(ACanvas, GetDragImageBounds());
-  if (!IsValidDestination()) return;
-  for (int Kind : {GetArrowsKind(), GetArrowsKind() + 2}) {
-    // The marks are drawn in the site: an arrow that would stand above its top edge (over
-    // a header at the top of the view) is drawn just inside it.
-    TRect R = GetArrowBounds(Kind);
-    if (R.Top < ViewInfo()->Bounds.Top) OffsetRect(R, 0, ViewInfo()->Bounds.Top - R.Top);
-    ACanvas->SetBrushColor(clLime);
-    ACanvas->Pen()->SetColor(clBlack);
-    ACanvas->Polygon(ArrowPolygon(Kind, R));
+TRect TcxCustomGridMovingObject::ImageBounds() const {
+  const int Width = FDragImage ? FDragImage->Width() : 0, Height = FDragImage ? FDragImage->Height() : 0;
+  return Rect(FImagePlace.X, FImagePlace.Y, FImagePlace.X + Width, FImagePlace.Y + Height);
+}
+
+void TcxCustomGridMovingObject::SetDragImageShown(bool Value) {
+  if (FImageShown == Value) return;
+  if (Value && (!FDragImage || FDragImage->Width() <= 0 || FDragImage->Height() <= 0)) return;
+  TScreenOverWindows Screen;
+  if (!Screen.DC()) return;
+  const int Width = FDragImage->Width(), Height = FDragImage->Height();
+  if (Value) {
+    const TRect R = ImageBounds();
+    CopyPixels(FScreenSave->Handle(), Rect(0, 0, Width, Height), Screen.DC(), R.TopLeft());
+    CopyPixels(Screen.DC(), R, FDragImage->Handle(), {0, 0});
+    FLastImagePlace = FImagePlace;
+  } else {
+    const TRect Last = Bounds(FLastImagePlace.X, FLastImagePlace.Y, Width, Height);
+    CopyPixels(Screen.DC(), Last, FScreenSave->Handle(), {0, 0});
   }
+  FImageShown = Value;
+}
+
+void TcxCustomGridMovingObject::MoveDragImage() {
+  TScreenOverWindows Screen;
+  if (!Screen.DC() || FImagePlace == FLastImagePlace) return;
+  HDC DC = Screen.DC();
+  TPixelDC* Save = FScreenSave->Handle();
+  const int Width = FDragImage->Width(), Height = FDragImage->Height();
+  const TRect Old = Bounds(FLastImagePlace.X, FLastImagePlace.Y, Width, Height);
+  const TRect New = ImageBounds();
+  TRect Common;
+  if (IntersectRect(Common, Old, New)) {
+    // The strips the picture leaves get their pixels back; the pixels saved under the part
+    // it still covers move with it in the saved picture; the strips it comes onto are saved
+    // from the screen, which shows them as they are.
+    for (const TRect& Strip : StripsOutside(Old, New))
+      CopyPixels(DC, Strip, Save, {Strip.Left - Old.Left, Strip.Top - Old.Top});
+    TRect Kept = Common;
+    OffsetRect(Kept, -New.Left, -New.Top);
+    CopyPixels(Save, Kept, Save, {Common.Left - Old.Left, Common.Top - Old.Top});
+    for (const TRect& Strip : StripsOutside(New, Old)) {
+      TRect InSave = Strip;
+      OffsetRect(InSave, -New.Left, -New.Top);
+      CopyPixels(Save, InSave, DC, Strip.TopLeft());
+    }
+  } else {
+    CopyPixels(DC, Old, Save, {0, 0});
+    CopyPixels(Save, Rect(0, 0, Width, Height), DC, New.TopLeft());
+  }
+  CopyPixels(DC, New, FDragImage->Handle(), {0, 0});
+  FLastImagePlace = FImagePlace;
+}
+
+void TcxCustomGridMovingObject::SetArrowsShown(bool Value) {
+  if (FArrowsShown == Value) return;
+  TScreenOverWindows Screen;
+  if (!Screen.DC()) return;
+  if (Value) {
+    if (!FArrowsSave) FArrowsSave = std::make_unique<TBitmap>(2 * ArrowTileSize, ArrowTileSize);
+    const int Kinds[2] = {GetArrowsKind(), GetArrowsKind() + 2};
+    for (int I = 0; I < 2; ++I) {
+      FArrowPlaces[I] = GetArrowBounds(Kinds[I]);
+      const TRect Tile = Bounds(I * ArrowTileSize, 0, FArrowPlaces[I].Width(), FArrowPlaces[I].Height());
+      CopyPixels(FArrowsSave->Handle(), Tile, Screen.DC(), FArrowPlaces[I].TopLeft());
+    }
+    TCanvas Canvas(Screen.DC());
+    Canvas.Brush()->SetColor(clLime);
+    Canvas.Pen()->SetColor(clBlack);
+    for (int I = 0; I < 2; ++I) Canvas.Polygon(ArrowPolygon(Kinds[I], FArrowPlaces[I]));
+  } else if (FArrowsSave) {
+    for (int I = 1; I >= 0; --I)
+      CopyPixels(Screen.DC(), FArrowPlaces[I], FArrowsSave->Handle(), {I * ArrowTileSize, 0});
+  }
+  FArrowsShown = Value;
 }
 
 void TcxGridColumnHeaderMovingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
@@ -6446,6 +6622,9 @@ bool TcxGridTableView::IsEqualHeightRecords() {
 }
 
 TcxGridTableView::~TcxGridTableView() {
+  // A drag of a header or an edge that still runs ends as not dropped while the columns are
+  // all there: a drop would change a view being freed.
+  if (TcxGridSite* S = GetSite()) S->FinishDragAndDrop(false);
   if (auto* C = dynamic_cast<TcxGridTableController*>(TcxCustomGridView::Controller())) C->SetCustomization(false);
 }
 

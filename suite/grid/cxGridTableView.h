@@ -3192,54 +3192,104 @@ class TcxCustomGridTableItemsListBox;
 // Drags a picture of a header (a column's or a band's) that keeps the point pressed under
 // the mouse; two green arrows point at the place it would be dropped while that place is
 // valid. Near the left or right edge of the view the columns scroll beneath it.
+//
+// Both are drawn straight on the screen, over every window: the picture follows the mouse
+// out of the view (over the customization form, say), and an arrow above a header row at
+// the top of the view stands above the view. What they cover is saved first and put back
+// when they go. The picture moves without flicker: only the strips it uncovers are put
+// back and only the strips it newly covers are saved, the rest of the saved pixels moving
+// with it. Every paint of the view and every step of drag scrolling takes both off first
+// and puts them back after, so that what they saved stays what the screen shows.
 class TcxCustomGridMovingObject : public TcxGridDragAndDropObject {
   TRAVEL_CLASS(TcxCustomGridMovingObject, TcxGridDragAndDropObject)
 public:
   using TcxGridDragAndDropObject::TcxGridDragAndDropObject;
+  // A drag object freed while its marks are on the screen gives the screen back first.
+  ~TcxCustomGridMovingObject() override;
+  // Dirty: the picture goes, then the arrows; clean: the arrows come (where the drop place
+  // is valid), then the picture.
+  void DirtyChanged() override;
   // Accepted: the arrow; else the remove cursor where a drop removes the item, no-drop
   // elsewhere.
   TCursor GetDragAndDropCursor(bool Accepted) override;
+  // The picture is painted and the view painted at once before the marks first show.
   void BeginDragAndDrop() override;
   void DragAndDrop(TPoint P, bool& Accepted) override;
-  void PaintMarks(TcxCanvas* ACanvas) override;
+  // The marks go and the pictures are freed.
+  void EndDragAndDrop(bool Accepted) override;
   // A scroll step moves what lies under the marks: they are taken off and put back.
-  void BeforeScrolling() override { SetDirty(true); }
-  void AfterScrolling() override { SetDirty(false); }
+  void BeforeScrolling() override;
+  void AfterScrolling() override;
 
   // The first arrow's kind (0 right, 1 down, 2 left, 3 up); the second is two more.
   virtual int GetArrowsKind() { return 1; }
-  // The point of the picture that stays under the mouse.
+  // The point of the picture that stays under the mouse: the mouse-down point within the
+  // source item, scaled to the picture's size.
   virtual TPoint GetDragImageHotSpot();
   // Dropped at no valid place, the item is removed (hidden, ungrouped).
   virtual bool CanRemove() = 0;
   // The rectangle at whose edge the arrows point (site coordinates).
   virtual TRect GetArrowAreaBounds(int AArrowKind) = 0;
-  // Arrow AArrowKind beside the arrow area, the area first kept within GetArrowsClientBounds:
-  // kinds 1 and 3 are 11 × 9 above and below its left edge, kinds 0 and 2 9 × 11 left of its
-  // left edge and right of its right edge, centred on its top.
+  // Arrow AArrowKind beside the arrow area, in screen coordinates. The area's left and right
+  // edges are first kept within GetArrowsClientBounds; kinds 1 and 3 are 11 × 9 above the
+  // area's top and below its bottom, centred on its left edge, kinds 0 and 2 9 × 11 left of
+  // its left edge and right of its right edge, centred on its top.
   virtual TRect GetArrowBounds(int AArrowKind);
+  // The view's bounds (site coordinates).
   virtual TRect GetArrowsClientBounds();
   virtual TcxCustomGridTableItemsListBox* GetCustomizationFormListBox() = 0;
-  // The picture's place: at the mouse less the hot spot.
-  virtual TRect GetDragImageBounds();
+  // The picture's place on the screen for the mouse at P (site coordinates): at the mouse
+  // less the hot spot.
+  virtual TRect GetDragImageBounds(TPoint P);
   virtual TObject* GetDragItem() = 0;
   // The item's cell, or its entry in the customization form's list, in site coordinates.
   virtual TRect GetSourceItemBounds();
   virtual TcxCustomGridCellViewInfo* GetSourceItemViewInfo() { return nullptr; }
+  // Sizes the picture to the source item and paints the item on it.
+  virtual void InitDragImage();
   virtual bool IsSourceCustomizationForm() = 0;
   virtual bool IsValidDestination() = 0;
   // The polygon of an arrow of kind AKind in its rectangle.
   static std::vector<TPoint> ArrowPolygon(int AKind, const TRect& R);
+
+  // Where the picture is to be on the screen (its top left); (-1, -1) before the drag began.
   TPoint ImagePlace() const { return FImagePlace; }
+  // The picture's rectangle on the screen at ImagePlace.
+  TRect ImageBounds() const;
+  // Whether the picture and the arrows are on the screen.
+  bool ImageShown() const { return FImageShown; }
+  bool ArrowsShown() const { return FArrowsShown; }
 
 protected:
   // Draws the dragged item's picture in R.
   virtual void PaintDragImage(TcxCanvas* ACanvas, const TRect& R) = 0;
 
 private:
-  TPoint FHotSpot;
+  void ShowMarks();
+  void HideMarks();
+  void SetDragImageShown(bool Value);
+  void SetArrowsShown(bool Value);
+  // The picture to ImagePlace, with only the strips that change saved and put back.
+  void MoveDragImage();
+
+  std::unique_ptr<TBitmap> FDragImage;
+  std::unique_ptr<TcxCanvas> FDragImageCanvas;
+  // The screen under the picture where it was drawn last.
+  std::unique_ptr<TBitmap> FScreenSave;
   TPoint FImagePlace{-1, -1};
-  TSize FImageSize{0, 0};
+  TPoint FLastImagePlace{-1, -1};
+  TPoint FHotSpot;
+  bool FImageShown = false;
+  bool FArrowsShown = false;
+  // The screen under the two arrows, the first in the left 11 × 11 tile, the second in the
+  // right one, and where they were drawn.
+  std::unique_ptr<TBitmap> FArrowsSave;
+  TRect FArrowPlaces[2];
+  // While the drag runs the window system takes the marks off around the painting of
+  // every window, the view's included, and puts them back after; not between the halves
+  // of a scroll step.
+  int FScreenOverlay = 0;
+  bool FScrolling = false;
 };
 
 // A column's header dragged along the header row, into or out of the group-by box, to or

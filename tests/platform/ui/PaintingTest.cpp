@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Region.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/WindowSystem.h"
 #include "tests/platform/ui/TestForms.h"
 
 namespace {
@@ -490,6 +492,95 @@ TEST_F(PaintingTest, TheScreensOutlineContextDrawsOverEveryWindow) {
   over->DrawFocusRect(Rect(120, 140, 181, 161));
   ReleaseDC(0, over);
   EXPECT_EQ(edge(), (std::vector<std::uint32_t>{before, before}));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr COLORREF kGreen = 0x00FF00;
+
+// A mark drawn over every window that keeps the pixels it covers to give them back, as a
+// dragged picture does; it counts how often the window system took it off and put it back.
+class TScreenMark {
+public:
+  explicit TScreenMark(TRect R) : FRect(R), FSaved(R.Width(), R.Height()) {
+    FToken = AddScreenOverlay([this] { Off(); }, [this] { On(); });
+  }
+  ~TScreenMark() {
+    Remove();
+    Hide();
+  }
+  void Show() { Draw(true); }
+  void Hide() { Draw(false); }
+  void Remove() { RemoveScreenOverlay(FToken); }
+  int TakenOff = 0, PutBack = 0;
+
+private:
+  void Off() {
+    ++TakenOff;
+    Hide();
+  }
+  void On() {
+    ++PutBack;
+    Show();
+  }
+  void Draw(bool Shown) {
+    if (Shown == FShown) return;
+    HDC screen = GetDCEx(0, DCX_WINDOW | DCX_LOCKWINDOWUPDATE);
+    ASSERT_NE(screen, nullptr);
+    if (Shown) {
+      FSaved.Handle()->BitBlt(0, 0, FRect.Width(), FRect.Height(), screen, FRect.Left, FRect.Top, SRCCOPY);
+      screen->FillRect(FRect, SolidBrush(kGreen));
+    } else {
+      screen->BitBlt(FRect.Left, FRect.Top, FRect.Width(), FRect.Height(), FSaved.Handle(), 0, 0, SRCCOPY);
+    }
+    ReleaseDC(0, screen);
+    FShown = Shown;
+  }
+  TRect FRect;
+  TBitmap FSaved;
+  int FToken = 0;
+  bool FShown = false;
+};
+
+// A window painting under a mark drawn over every window would paint over it and leave it
+// holding pixels the window no longer shows; pixels scrolled under it would carry it along.
+// The window system takes the mark off around both, so that it stays on top and gives back
+// what the window shows now.
+TEST_F(PaintingTest, MarksOverEveryWindowComeOffWhileAWindowBelowPaintsOrScrolls) {
+  auto form = MakeForm(Rect(100, 100, 300, 250), bsSingle);
+  auto* swatch = new TSwatch(form.get(), Rect(10, 10, 150, 100), static_cast<TColor>(kRed));
+  form->Show();
+  H.RunUntilIdle();
+  const TPoint o = swatch->ClientToScreen({0, 0});
+  const TRect area = Bounds(o.X + 20, o.Y + 20, 10, 10);
+  const TPoint inside{area.Left + 5, area.Top + 5}, beside{area.Right + 3, area.Top + 5};
+  TScreenMark mark(area);
+  mark.Show();
+  EXPECT_EQ(H.Pixel(inside), kGreen);
+  // The window below paints in another colour.
+  swatch->SetColor(static_cast<TColor>(kBlue));
+  H.RunUntilIdle();
+  EXPECT_GE(mark.TakenOff, 1);
+  EXPECT_EQ(mark.PutBack, mark.TakenOff);
+  EXPECT_EQ(H.Pixel(inside), kGreen);
+  EXPECT_EQ(H.Pixel(beside), kBlue);
+  mark.Hide();
+  EXPECT_EQ(H.Pixel(inside), kBlue);  // not the red it first covered
+  // The window's pixels scrolled down under the mark: the mark stays where it is.
+  mark.Show();
+  const int paints = mark.TakenOff;
+  ScrollWindowEx(swatch->Handle(), 0, 30, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(mark.TakenOff, paints + 1);
+  EXPECT_EQ(H.Pixel({inside.X, inside.Y + 30}), kBlue);
+  EXPECT_EQ(H.Pixel(inside), kGreen);
+  // Removed, it is called no more.
+  mark.Remove();
+  swatch->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(mark.TakenOff, paints + 1);
+  EXPECT_EQ(mark.PutBack, paints + 1);
 }
 
 }  // namespace

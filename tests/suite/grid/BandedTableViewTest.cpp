@@ -408,6 +408,11 @@ protected:
   TcxGridBandedTableViewInfo* BInfo() const { return Banded->ViewInfo(); }
   TcxGridSite* BSite() const { return Banded->GetSite(); }
   TPoint Screen(TPoint P) const { return BSite()->ClientToScreen(P); }
+  TRect ScreenRect(TRect R) const {
+    const TPoint Origin = Screen(TPoint{0, 0});
+    OffsetRect(R, Origin.X, Origin.Y);
+    return R;
+  }
   TPoint Center(const TRect& R) const { return Screen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}); }
   TRect HeaderOf(int AColumn) const {
     return BInfo()->HeaderViewInfo()->FindItem(Banded->Columns(AColumn))->Bounds;
@@ -654,7 +659,7 @@ TEST_F(BandedGridTest, ADraggedBandLooksAsItsHeaderOrAsItsListEntry) {
     H.RunUntilIdle();
     auto* Moving = dynamic_cast<TcxGridBandHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
     EXPECT_NE(Moving, nullptr);
-    return Moving ? Moving->GetDragImageBounds() : TRect();
+    return Moving ? Moving->ImageBounds() : TRect();  // on the screen
   };
   auto Drop = [&] {
     H.Key(VK_ESCAPE);
@@ -664,7 +669,7 @@ TEST_F(BandedGridTest, ADraggedBandLooksAsItsHeaderOrAsItsListEntry) {
   TRect Image = DragTo(Center(Tour));
   Save("banded-band-drag-image");
   EXPECT_EQ(Image.Width(), Tour.Width());
-  EXPECT_EQ(H.Pixel(Screen({Image.Left + 4, Image.Top + 4})) & 0xFFFFFF, Rgb(clLime));
+  EXPECT_EQ(H.Pixel({Image.Left + 4, Image.Top + 4}) & 0xFFFFFF, Rgb(clLime));
   Drop();
   EXPECT_TRUE(TourBand->Visible());
   // From the Bands list: the entry's button colours, not a header style.
@@ -681,10 +686,35 @@ TEST_F(BandedGridTest, ADraggedBandLooksAsItsHeaderOrAsItsListEntry) {
   Image = DragTo(List->ClientToScreen(TPoint{Entry.Right - 6, (Entry.Top + Entry.Bottom) / 2}));
   Save("banded-band-list-drag-image");
   EXPECT_EQ(Image.Width(), Entry.Width());
-  EXPECT_EQ(H.Pixel(Screen({Image.Left + 4, Image.Top + 4})) & 0xFFFFFF, Rgb(clBtnFace));
+  EXPECT_EQ(H.Pixel({Image.Left + 4, Image.Top + 4}) & 0xFFFFFF, Rgb(clBtnFace));
   Drop();
   EXPECT_FALSE(TourBand->Visible());
   Banded->Controller()->SetCustomization(false);
+  H.RunUntilIdle();
+}
+
+// A banded view freed while a band header is dragged ends the drag as not dropped, and the
+// arrow drawn above the view leaves the screen as it was.
+TEST_F(BandedGridTest, AViewFreedWhileABandIsDraggedEndsTheDragAndGivesTheScreenBack) {
+  const TRect Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  const TRect Where = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  const TPoint To = Screen({Where.Right - 10, (Where.Top + Where.Bottom) / 2});
+  H.Advance(1000);
+  H.Press(Center(Tour));
+  H.MoveTo(Center(Where));
+  H.MoveTo(To);
+  H.RunUntilIdle();
+  auto* Moving = dynamic_cast<TcxGridBandHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
+  ASSERT_NE(Moving, nullptr);
+  ASSERT_TRUE(Moving->IsValidDestination());
+  const TRect Above = Moving->GetArrowBounds(Moving->GetArrowsKind());
+  ASSERT_LE(Above.Bottom, Screen(TPoint{0, 0}).Y);  // above the view: the band headers come first
+  ASSERT_TRUE(ArrowShows(Above, Moving->ImageBounds()));
+  delete Banded;
+  Banded = nullptr;
+  H.RunUntilIdle();
+  EXPECT_FALSE(ArrowShows(Above, TRect()));
+  H.Release(To);
   H.RunUntilIdle();
 }
 
@@ -762,8 +792,8 @@ TEST_F(BandedGridTest, ADraggedBandHeaderGoesBetweenTheBandsOfItsOwnKind) {
   // unfixed bands scroll in.
   TRect BHeader = BInfo()->FindBand(B)->Header->Bounds;
   int X = std::min(int(BHeader.Right), int(BInfo()->GetScrollableAreaBoundsHorz().Right) - 1);
-  EXPECT_EQ(Moving->GetArrowBounds(3), Rect(X - 5, BHeader.Bottom, X + 6, BHeader.Bottom + 9));
-  EXPECT_TRUE(gridtest::IsArrowGreen(H.Pixel(Screen(gridtest::ArrowInside(Moving->GetArrowBounds(3))))));
+  EXPECT_EQ(Moving->GetArrowBounds(3), ScreenRect(Rect(X - 5, BHeader.Bottom, X + 6, BHeader.Bottom + 9)));
+  EXPECT_TRUE(ArrowShows(Moving->GetArrowBounds(3), Moving->ImageBounds()));
   Save("banded-band-moving-arrows");
   H.Key(VK_ESCAPE);
   H.RunUntilIdle();
@@ -1172,8 +1202,6 @@ TEST_F(BandedColumnDragTest, TheEmptyPartOfABandAsksForANewRow) {
 }
 
 TEST_F(BandedColumnDragTest, WhileAColumnIsDraggedTheArrowsShowWhereItWouldGo) {
-  using gridtest::ArrowInside;
-  using gridtest::IsArrowGreen;
   const TRect Tour = BInfo()->FindBand(TourBand)->Bounds;
   const TRect Id = HeaderOf(0), Name = HeaderOf(1), City = HeaderOf(2), Price = HeaderOf(3);
   auto Mid = [](const TRect& R) { return (R.Top + R.Bottom) / 2; };
@@ -1213,9 +1241,14 @@ TEST_F(BandedColumnDragTest, WhileAColumnIsDraggedTheArrowsShowWhereItWouldGo) {
     EXPECT_EQ(Moving->IsValidDestination(), C.Valid) << C.What;
     if (C.Valid) {
       EXPECT_EQ(Moving->GetArrowsKind(), C.ArrowsKind) << C.What;
-      EXPECT_EQ(Moving->GetArrowBounds(C.ArrowsKind + 2), C.Arrow) << C.What;
-      EXPECT_TRUE(IsArrowGreen(H.Pixel(Screen(ArrowInside(C.Arrow))))) << C.What;
-      EXPECT_TRUE(IsArrowGreen(H.Pixel(Screen(ArrowInside(Moving->GetArrowBounds(C.ArrowsKind)))))) << C.What;
+      EXPECT_EQ(Moving->GetArrowBounds(C.ArrowsKind + 2), ScreenRect(C.Arrow)) << C.What;
+      EXPECT_TRUE(Moving->ArrowsShown()) << C.What;
+      EXPECT_TRUE(ArrowShows(ScreenRect(C.Arrow), Moving->ImageBounds())) << C.What;
+      // The picture is drawn over the arrows: the first shows where the picture leaves it.
+      const TRect First = Moving->GetArrowBounds(C.ArrowsKind);
+      TRect Covered;
+      if (!IntersectRect(Covered, First, Moving->ImageBounds()) || Covered != First)
+        EXPECT_TRUE(ArrowShows(First, Moving->ImageBounds())) << C.What;
       Save(C.ArrowsKind == 0 ? "banded-column-new-row-arrows" : "banded-column-moving-arrows");
     }
     // Esc: the column stays where it was.
@@ -1299,8 +1332,8 @@ TEST_F(BandedColumnDragTest, AColumnTakenFromTheCustomizationFormGoesIntoTheBand
   EXPECT_EQ(Moving->SourceKind(), cckCustomizationForm);
   Save("banded-column-from-customization-form");
   // The picture is the list entry's.
-  EXPECT_EQ(Moving->GetDragImageBounds().Width(), Entry.Width());
-  EXPECT_EQ(Moving->GetDragImageBounds().Height(), Entry.Height());
+  EXPECT_EQ(Moving->ImageBounds().Width(), Entry.Width());
+  EXPECT_EQ(Moving->ImageBounds().Height(), Entry.Height());
   EXPECT_TRUE(TcxGridBandedColumnContainerZone(-1, TourBand, 0, 1).SameZoneAs(Moving->Zone()));
   EXPECT_TRUE(Moving->IsValidDestination());
   H.Release(Screen(To));

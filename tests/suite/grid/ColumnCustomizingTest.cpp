@@ -245,9 +245,9 @@ TEST_F(ColumnCustomizingTest, DraggingAHeaderMovesTheColumnAndItsValues) {
   EXPECT_TRUE(Moving->IsValidDestination());
   // The arrows stand on the left border of "Price": one above the header, one below.
   TRect Down = Moving->GetArrowBounds(1), Up = Moving->GetArrowBounds(3);
-  EXPECT_EQ(Down, Rect(HeaderOf(3)->Bounds.Left - 5, HeaderOf(3)->Bounds.Top - 9, HeaderOf(3)->Bounds.Left + 6,
-                       HeaderOf(3)->Bounds.Top));
-  EXPECT_EQ(Up.Top, HeaderOf(3)->Bounds.Bottom);
+  const TRect Price = HeaderOf(3)->Bounds;
+  EXPECT_EQ(Down, ScreenRectOf(Rect(Price.Left - 5, Price.Top - 9, Price.Left + 6, Price.Top)));
+  EXPECT_EQ(Up.Top, ScreenRectOf(Price).Bottom);
   SavePng("column-moving-arrows");
   H.Release(ScreenOf(To));
   H.RunUntilIdle();
@@ -560,9 +560,9 @@ TEST_F(ColumnCustomizingTest, TheCustomizationListDrawsItsEntriesInButtonColours
   H.RunUntilIdle();
   auto* Moving = dynamic_cast<TcxGridColumnHeaderMovingObject*>(Site()->DragAndDropObject());
   ASSERT_NE(Moving, nullptr);
-  const TRect Image = Moving->GetDragImageBounds();
+  const TRect Image = Moving->ImageBounds();  // on the screen
   SavePng("customization-entry-dragged");
-  EXPECT_EQ(H.Pixel(ScreenOf({Image.Left + 2, Image.Top + 3})) & 0xFFFFFF, ColorToRGB(clBtnFace) & 0xFFFFFF);
+  EXPECT_EQ(H.Pixel({Image.Left + 2, Image.Top + 3}) & 0xFFFFFF, ColorToRGB(clBtnFace) & 0xFFFFFF);
   H.Key(VK_ESCAPE);
   H.Release(OverRows);
   H.RunUntilIdle();

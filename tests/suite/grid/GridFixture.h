@@ -13,6 +13,8 @@
 
 #include "platform/db/ADODB.h"
 #include "platform/db/DataSet.h"
+#include "platform/gfx/PixelDC.h"
+#include "platform/ui/WindowSystem.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
 #include "suite/grid/cxGrid.h"
@@ -29,9 +31,7 @@ inline std::filesystem::path TempDatabase() {
   return Dir / ("tours" + std::to_string(++Counter) + ".mdb");
 }
 
-// A point inside the green arrow a moving drag draws in R (11 × 9 when it points up or
-// down, 9 × 11 when it points sideways), and whether a screen pixel is that green.
-inline TPoint ArrowInside(const TRect& R) { return {R.Left + (R.Width() - 1) / 2, R.Top + (R.Height() - 1) / 2}; }
+// Whether a screen pixel is the green of the arrows a moving drag draws.
 inline bool IsArrowGreen(std::uint32_t APixel) { return (APixel & 0xFFFFFF) == (ColorToRGB(clLime) & 0xFFFFFF); }
 
 // A painter of that class for a cell, on a canvas of the test's.
@@ -116,6 +116,31 @@ protected:
   TcxGridSite* Site() const { return View->GetSite(); }
   TcxGridTableViewInfo* Info() const { return View->ViewInfo(); }
   TPoint ScreenOf(TPoint SitePoint) const { return Site()->ClientToScreen(SitePoint); }
+  TRect ScreenRectOf(TRect SiteRect) const {
+    const TPoint Origin = ScreenOf(TPoint{0, 0});
+    OffsetRect(SiteRect, Origin.X, Origin.Y);
+    return SiteRect;
+  }
+  // Whether a green arrow shows in AArrow (on the screen) where the picture of the dragged
+  // item, APicture (on the screen, drawn over the arrows), leaves it uncovered.
+  bool ArrowShows(const TRect& AArrow, const TRect& APicture) {
+    H.RunUntilIdle();
+    TPixelDC* Screen = ScreenSurface();
+    for (int Y = AArrow.Top; Y < AArrow.Bottom; ++Y)
+      for (int X = AArrow.Left; X < AArrow.Right; ++X)
+        if (!PtInRect(APicture, {X, Y}) && IsArrowGreen(PixelToRGB(Screen->ScanLine(Y)[X]))) return true;
+    return false;
+  }
+  // The colours shown in a rectangle of the screen, row by row, as PixelsOf gives them.
+  std::vector<std::uint32_t> ScreenPixelsOf(const TRect& AScreenRect) {
+    H.RunUntilIdle();
+    TPixelDC* Screen = ScreenSurface();
+    std::vector<std::uint32_t> Out;
+    for (int Y = AScreenRect.Top; Y < AScreenRect.Bottom; ++Y)
+      for (int X = AScreenRect.Left; X < AScreenRect.Right; ++X)
+        Out.push_back(PixelToRGB(Screen->ScanLine(Y)[X]) & 0xFFFFFF);
+    return Out;
+  }
   TPoint CenterOf(const TRect& R) const { return ScreenOf({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}); }
   // The colours shown in a rectangle of the site, row by row.
   std::vector<std::uint32_t> PixelsOf(const TRect& ASiteRect) {

@@ -459,3 +459,67 @@ TEST(GridOptionsPublished, AssigningADataControllersFilterOrSummaryCopiesIt) {
 }
 
 }  // namespace grid_options_published
+
+namespace grid_options_published {
+
+// A size setting given a value out of its range takes the nearest one allowed instead of
+// failing: a stored layout or a script may carry any number. Widths and heights go no
+// lower than 0; the line under the new-item row stays at least 2 wide so that it can be
+// seen. Values inside the range are kept as given. A banded view's settings clamp alike.
+TEST(GridOptionsPublished, SizeSettingsOutOfRangeTakeTheNearestAllowedValue) {
+  THarness H;
+  struct Case {
+    const char* Setting;
+    void (*Set)(TcxGridTableView*, int);
+    int (*Get)(TcxGridTableView*);
+    int Given, Expected;
+  };
+  const Case Cases[] = {
+      {"IndicatorWidth", [](TcxGridTableView* V, int X) { V->OptionsView()->SetIndicatorWidth(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->IndicatorWidth(); }, -5, 0},
+      {"IndicatorWidth", [](TcxGridTableView* V, int X) { V->OptionsView()->SetIndicatorWidth(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->IndicatorWidth(); }, 0, 0},
+      {"HeaderHeight", [](TcxGridTableView* V, int X) { V->OptionsView()->SetHeaderHeight(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->HeaderHeight(); }, -1, 0},
+      {"HeaderHeight", [](TcxGridTableView* V, int X) { V->OptionsView()->SetHeaderHeight(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->HeaderHeight(); }, 25, 25},
+      {"NewItemRowSeparatorWidth", [](TcxGridTableView* V, int X) { V->OptionsView()->SetNewItemRowSeparatorWidth(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->NewItemRowSeparatorWidth(); }, 0, 2},
+      {"NewItemRowSeparatorWidth", [](TcxGridTableView* V, int X) { V->OptionsView()->SetNewItemRowSeparatorWidth(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->NewItemRowSeparatorWidth(); }, 1, 2},
+      {"NewItemRowSeparatorWidth", [](TcxGridTableView* V, int X) { V->OptionsView()->SetNewItemRowSeparatorWidth(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->NewItemRowSeparatorWidth(); }, -7, 2},
+      {"NewItemRowSeparatorWidth", [](TcxGridTableView* V, int X) { V->OptionsView()->SetNewItemRowSeparatorWidth(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->NewItemRowSeparatorWidth(); }, 3, 3},
+      {"DataRowHeight", [](TcxGridTableView* V, int X) { V->OptionsView()->SetDataRowHeight(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->DataRowHeight(); }, -4, 0},
+      {"GroupRowHeight", [](TcxGridTableView* V, int X) { V->OptionsView()->SetGroupRowHeight(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->GroupRowHeight(); }, -4, 0},
+      {"RowSeparatorWidth", [](TcxGridTableView* V, int X) { V->OptionsView()->SetRowSeparatorWidth(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->RowSeparatorWidth(); }, -3, 0},
+      {"CellTextMaxLineCount", [](TcxGridTableView* V, int X) { V->OptionsView()->SetCellTextMaxLineCount(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->CellTextMaxLineCount(); }, -2, 0},
+      {"NavigatorOffset", [](TcxGridTableView* V, int X) { V->OptionsView()->SetNavigatorOffset(X); },
+       [](TcxGridTableView* V) { return V->OptionsView()->NavigatorOffset(); }, -5, 0},
+      {"Preview.LeftIndent", [](TcxGridTableView* V, int X) { V->Preview()->SetLeftIndent(X); },
+       [](TcxGridTableView* V) { return V->Preview()->LeftIndent(); }, -1, 0},
+      {"Preview.MaxLineCount", [](TcxGridTableView* V, int X) { V->Preview()->SetMaxLineCount(X); },
+       [](TcxGridTableView* V) { return V->Preview()->MaxLineCount(); }, -1, 0},
+      {"Preview.RightIndent", [](TcxGridTableView* V, int X) { V->Preview()->SetRightIndent(X); },
+       [](TcxGridTableView* V) { return V->Preview()->RightIndent(); }, -1, 0},
+  };
+  std::unique_ptr<TcxGridTableView> Views[] = {
+      std::unique_ptr<TcxGridTableView>(TcxCustomGridView::Create<TcxGridTableView>()),
+      std::unique_ptr<TcxGridTableView>(TcxCustomGridView::Create<TcxGridBandedTableView>()),
+  };
+  for (const auto& View : Views)
+    for (const Case& C : Cases) {
+      // Away from the value expected first, so that a setter that ignores the value fails.
+      C.Set(View.get(), C.Expected + 10);
+      ASSERT_EQ(C.Get(View.get()), C.Expected + 10) << C.Setting;
+      C.Set(View.get(), C.Given);
+      EXPECT_EQ(C.Get(View.get()), C.Expected) << View->ClassName() << " " << C.Setting << " := " << C.Given;
+    }
+}
+
+}  // namespace grid_options_published

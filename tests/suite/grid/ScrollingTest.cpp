@@ -97,7 +97,8 @@ protected:
         if ((H.Pixel(Screen({ASitePoint.X + X, ASitePoint.Y + Y})) & 0xFFFFFF) != kMark) return false;
     return true;
   }
-  // The site as drawn on the screen.
+  // The site as drawn on the screen: the colour of each pixel (the pixel's top byte is no
+  // part of it, and copies of the screen's pixels need not keep it).
   std::vector<std::uint32_t> Shot() {
     H.RunUntilIdle();
     TRect R = Site()->ClientRect();
@@ -105,7 +106,7 @@ protected:
     std::vector<std::uint32_t> Out;
     for (int Y = 0; Y < R.Height(); ++Y) {
       const std::uint32_t* Line = ScreenSurface()->ScanLine(O.Y + Y) + O.X;
-      Out.insert(Out.end(), Line, Line + R.Width());
+      for (int X = 0; X < R.Width(); ++X) Out.push_back(Line[X] & 0xFFFFFF);
     }
     return Out;
   }

@@ -2514,6 +2514,13 @@ void TcxGridBandedTableView::GetStoredChildren(std::vector<TcxStoredChild>& AChi
   TcxGridTableView::GetStoredChildren(AChildren);
 }
 
+void TcxGridBandedTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
+  auto* Column = dynamic_cast<TcxGridBandedColumn*>(AItem);
+  if (Column && IndexOfItem(Column) >= 0)
+    if (TcxGridBand* Band = Column->Position()->Band()) Band->RemoveColumn(Column);
+  TcxGridTableView::RemoveItem(AItem);
+}
+
 void TcxGridBandedTableView::DeleteStoredChild(const String& AObjectName, TObject* AObject) {
   if (AObject != FBands.get()) TcxGridTableView::DeleteStoredChild(AObjectName, AObject);
 }

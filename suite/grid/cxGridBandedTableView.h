@@ -1327,6 +1327,8 @@ public:
   virtual void DoCustomDrawBandHeader(TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* AViewInfo, bool& ADone);
   bool HasCustomDrawBandHeader() const { return bool(OnCustomDrawBandHeader); }
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
+  // A column taken out of the view leaves its band too: the bands are the view's.
+  void RemoveItem(TcxCustomGridTableItem* AItem) override;
   // A column came into sight or went out of it with its band (shown, hidden, joined, left):
   // going, it ends the incremental search in it and passes the focus on; coming, it takes
   // the focus of a view that has no focused column.

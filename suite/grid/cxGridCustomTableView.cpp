@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
@@ -195,17 +196,17 @@ bool TcxCustomGridTableItem::IsLoading() const {
 }
 
 void TcxCustomGridTableItem::LeaveView() noexcept {
-  // Freed by the view's RemoveItem the item has left already; the view stays known to it
-  // while the rest of it goes (a banded column leaves its band through the view).
+  // An item taken out of its view (or never put into one) has nothing to leave.
   if (!FGridView || FLeavingView || FGridView->IndexOfItem(this) < 0) return;
   FLeavingView = true;
+  TcxCustomGridTableView* View = FGridView;
   // A destructor cannot pass a failure on: the item leaves the lists whatever the view's
   // relayout does.
   try {
-    FGridView->RemoveItem(this);
+    View->RemoveItem(this);
   } catch (...) {
   }
-  FGridView->ForgetItem(this);
+  View->ForgetItem(this);
 }
 
 void TcxCustomGridTableItem::ReplaceOptions(std::unique_ptr<TcxCustomGridTableItemOptions> AOptions) {
@@ -605,7 +606,7 @@ void TcxCustomGridTableItem::SetStoredPropertyValue(const String& AName, const V
 }
 
 bool TcxCustomGridTableItem::Editing() const {
-  return FGridView->Controller() && FGridView->Controller()->EditingController()->EditingItem() == this;
+  return FGridView && FGridView->Controller() && FGridView->Controller()->EditingController()->EditingItem() == this;
 }
 
 void TcxCustomGridTableItem::SetEditing(bool Value) {
@@ -728,8 +729,9 @@ std::unique_ptr<TcxGridItemDataBinding> TcxCustomGridTableItem::CreateDataBindin
   return std::unique_ptr<TcxGridItemDataBinding>(C ? CreateAs<TcxGridItemDataBinding>(C, this) : nullptr);
 }
 
-int TcxCustomGridTableItem::Index() const { return FGridView->IndexOfItem(this); }
-int TcxCustomGridTableItem::VisibleIndex() const { return FGridView->IndexOfVisibleItem(this); }
+// Outside a view an item has no place: -1.
+int TcxCustomGridTableItem::Index() const { return FGridView ? FGridView->IndexOfItem(this) : -1; }
+int TcxCustomGridTableItem::VisibleIndex() const { return FGridView ? FGridView->IndexOfVisibleItem(this) : -1; }
 
 void TcxCustomGridTableItem::Changed(bool ASizeChange) {
   // An item outside a view keeps its settings; the view lays them out when it takes the item.
@@ -898,10 +900,12 @@ int TcxCustomGridTableItem::SortIndex() const {
   return FGridView ? FGridView->DataController()->GetItemSortingIndex(Index()) : -1;
 }
 
-bool TcxCustomGridTableItem::Focused() const { return FGridView->Controller()->FocusedItem() == this; }
+bool TcxCustomGridTableItem::Focused() const {
+  return FGridView && FGridView->Controller() && FGridView->Controller()->FocusedItem() == this;
+}
 
 bool TcxCustomGridTableItem::IsIncSearching() const {
-  return FGridView->Controller() && FGridView->Controller()->IncSearchingItem() == this;
+  return FGridView && FGridView->Controller() && FGridView->Controller()->IncSearchingItem() == this;
 }
 
 bool TcxCustomGridTableItem::Filtered() const { return FDataBinding && FDataBinding->Filtered(); }
@@ -2611,11 +2615,21 @@ bool TcxCustomGridTableController::CanInsert(bool AOption) {
 void TcxCustomGridTableController::CreateNewRecord(bool AAppend) {
   TcxCustomDataController* DC = DataController();
   bool WasEditing = FEditingController->IsEditing();
+  if (AAppend ? !CanAppend(false) : !CanInsert(false)) return;
+  // What the editor holds was typed for the record it stands on, and goes there before the
+  // new record takes the focus: a data set told to insert while it edits drops an edit its
+  // controls have not written, and the editor would then carry the text into the new record.
+  // An editor made for one record closes as the focus leaves it (one whose value fails its
+  // check stays, and nothing is made).
+  if (WasEditing) {
+    if (FEditingController->MustRebuildEditOnRecordChange())
+      FEditingController->HideEdit(true);
+    else
+      FEditingController->UpdateValue();
+  }
   if (AAppend) {
-    if (!CanAppend(false)) return;
     DC->Append();
   } else {
-    if (!CanInsert(false)) return;
     DC->Insert();
     if (IsMultiSelect() && DC->GetFocusedRowIndex() >= 0) {
       DC->ClearSelection();
@@ -3771,10 +3785,12 @@ void TcxCustomGridTableView::GetChildren(const TGetChildProc& Proc, TComponent* 
 
 void TcxCustomGridTableView::ForgetItem(TcxCustomGridTableItem* AItem) {
   int Index = IndexOfItem(AItem);
-  if (Index < 0) return;
-  (void)FItems[size_t(Index)].release();
-  FItems.erase(FItems.begin() + Index);
+  if (Index >= 0) {
+    (void)FItems[size_t(Index)].release();
+    FItems.erase(FItems.begin() + Index);
+  }
   std::erase(FVisibleItems, AItem);
+  if (AItem->FGridView == this) AItem->FGridView = nullptr;
 }
 
 void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
@@ -3783,16 +3799,21 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
   // The data controller reports its change at once: the view lays itself out only when the
   // item has left its lists too.
   BeginUpdate();
-  std::unique_ptr<TcxCustomGridTableItem> Holder;
   try {
     // A removed item leaves as a hidden one does: the focus goes on to the next item.
     if (Controller()->FocusedItem() == AItem && !IsDestroying()) AItem->SetFocused(false);
     Controller()->ItemRemoved(AItem);
     DataController()->RemoveItem(AItem);
-    Holder = std::move(FItems[size_t(Index)]);
+    // Taken out, not freed: the item is its owner's (the form's) as any component, or, with
+    // no owner, the caller's. Outside the view it is hidden and has no place, and, as an
+    // item never added, no binding (the view's data is where it was bound) and nothing kept
+    // from the view's editors.
+    (void)FItems[size_t(Index)].release();
     FItems.erase(FItems.begin() + Index);
-    // An item being freed from elsewhere only leaves: its destructor is already running.
-    if (AItem->FLeavingView) (void)Holder.release();
+    AItem->FVisible = false;
+    AItem->FGridView = nullptr;
+    AItem->FDataBinding.reset();
+    AItem->EditPropertiesChanged();
     // The last ID handed out is handed out again.
     if (AItem->ID() + 1 == FNextID) --FNextID;
     RefreshVisibleItemsList();
@@ -3827,7 +3848,8 @@ void TcxCustomGridTableView::ChangeItemIndex(TcxCustomGridTableItem* AItem, int 
 void TcxCustomGridTableView::ClearItems() {
   BeginUpdate();
   try {
-    while (!FItems.empty()) RemoveItem(FItems.back().get());
+    // Each item is freed, last first; it leaves the view as it goes.
+    while (!FItems.empty()) delete FItems.back().get();
   } catch (...) {
     EndUpdate();
     throw;
@@ -3876,9 +3898,11 @@ void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) 
   if (IsLoading() || IsDestroying()) return;
   // The handler of the focused record's change may free the view: nothing follows then.
   TObjectRef Alive = this;
-  if (auto* F = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo))
+  if (auto* F = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo)) {
+    FFocusReportedAgain = F->PrevFocusedRowIndex == F->FocusedRowIndex &&
+                          F->PrevFocusedRecordIndex == F->FocusedRecordIndex && !F->NewItemRowFocusingChanged;
     FocusedRecordChanged(F->PrevFocusedRowIndex, F->FocusedRowIndex, F->NewItemRowFocusingChanged);
-  else if (auto* S = dynamic_cast<TcxSelectionChangedInfo*>(AInfo))
+  } else if (auto* S = dynamic_cast<TcxSelectionChangedInfo*>(AInfo))
     SelectionChanged(S);
   else if (auto* R = dynamic_cast<TcxUpdateRecordInfo*>(AInfo))
     RecordChanged(R->RecordIndex);
@@ -3926,14 +3950,16 @@ void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {
 
 void TcxCustomGridTableView::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
                                                   bool ANewItemRecordFocusingChanged) {
-  // An editor made for the record left (the focus moved from outside the grid, a data set's
-  // cursor moved by code) closes with what was typed rather than going on over another
-  // record. Not while a record is being edited (a record inserted or appended takes the
-  // focus so): what the editor holds would go into that record. One whose value fails its
-  // check stays open: the move itself is not undone.
+  // An editor made for the record left closes with what was typed rather than going on over
+  // another record, whoever moved the focus: the data set's cursor moved by code, or a new
+  // record, which takes the focus with the data controller editing it (the view's own new
+  // records and a data set's write what was typed to the record left before they are made,
+  // so nothing of it goes into the new one). A notice that names the same record again
+  // moves nothing and keeps the editor. One whose value fails its check stays open: the
+  // move itself is not undone.
+  const bool ReportedAgain = std::exchange(FFocusReportedAgain, false);
   if (TcxGridEditingController* EC = Controller()->EditingController();
-      APrevFocusedRecordIndex != AFocusedRecordIndex && !DataController()->IsEditing() && EC->IsEditing() &&
-      EC->MustRebuildEditOnRecordChange()) {
+      !ReportedAgain && EC->IsEditing() && EC->MustRebuildEditOnRecordChange()) {
     try {
       EC->HideEdit(true);
     } catch (const EAbort&) {
@@ -4083,9 +4109,9 @@ TObject* TcxCustomGridTableView::CreateStoredChild(const String& AObjectName, co
 }
 
 void TcxCustomGridTableView::DeleteStoredChild(const String& AObjectName, TObject* AObject) {
-  // The view owns its items: freed only after they have left it.
+  // An item of the view leaves it as it is freed.
   if (auto* Item = dynamic_cast<TcxCustomGridTableItem*>(AObject); Item && IndexOfItem(Item) >= 0) {
-    RemoveItem(Item);
+    delete Item;
     return;
   }
   TcxCustomGridView::DeleteStoredChild(AObjectName, AObject);

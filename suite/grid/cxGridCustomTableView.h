@@ -1662,12 +1662,15 @@ public:
   // Appends an item made outside the view (a reader makes it, then sets its parent); an item
   // of another view or of a class the view does not take is left alone.
   void AddItem(TcxCustomGridTableItem* AItem);
-  // Takes the item out of the view and frees it.
+  // Takes the item out of the view without freeing it: it is then hidden, has no place and
+  // no binding, and belongs to its owner (the form), or, with no owner, to the caller. It
+  // may be added to a view again.
   virtual void RemoveItem(TcxCustomGridTableItem* AItem);
   // The items of the root go into a component stream as the view's children.
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   // Moves an item in the list; the data controller renumbers its fields to follow.
   virtual void ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
+  // Frees every item, last first, and hands out IDs from 0 again.
   void ClearItems();
   // Every item's RestoreDefaults, laid out once.
   void ResetItemDefaults() override;
@@ -1844,6 +1847,10 @@ private:
   };
   std::vector<TItemReference> FItemReferences;
   bool FItemsRead = false;
+  // The focus notice being handled names the same record at the same row as before: the
+  // data controller reports its focus again (a record edited and posted in place), the
+  // focus has not moved. Read and cleared first thing by FocusedRecordChanged.
+  bool FFocusReportedAgain = false;
   // Drops an item from the lists without freeing it (an item whose leaving failed midway).
   void ForgetItem(TcxCustomGridTableItem* AItem);
   friend class TcxCustomGridTableItem;

@@ -815,14 +815,15 @@ void TcxCustomGridOptions::Changed(bool ASizeChange) {
 }
 
 void TcxCustomGridOptionsSelection::Assign(TPersistent* Source) {
+  // Through the setters: each value has the effect setting it has (CellSelect moves the
+  // focused item, MultiSelect switches the data controller).
   if (auto* S = dynamic_cast<TcxCustomGridOptionsSelection*>(Source)) {
-    FCellSelect = S->FCellSelect;
-    FHideFocusRect = S->FHideFocusRect;
-    FHideSelection = S->FHideSelection;
-    FInvertSelect = S->FInvertSelect;
-    FUnselectFocusedRecordOnExit = S->FUnselectFocusedRecordOnExit;
-    SetMultiSelect(S->FMultiSelect);
-    Changed(false);
+    SetCellSelect(S->CellSelect());
+    SetHideFocusRect(S->HideFocusRect());
+    SetHideSelection(S->HideSelection());
+    SetInvertSelect(S->InvertSelect());
+    SetMultiSelect(S->MultiSelect());
+    SetUnselectFocusedRecordOnExit(S->UnselectFocusedRecordOnExit());
   } else
     TcxCustomGridOptions::Assign(Source);
 }
@@ -847,10 +848,15 @@ void TcxCustomGridOptionsSelection::SetInvertSelect(bool Value) {
   FInvertSelect = Value;
   GridView()->ViewChanged();
 }
+bool TcxCustomGridOptionsSelection::MultiSelect() const {
+  TcxCustomDataController* DC = GridView()->DataController();
+  return DC && DC->MultiSelect();
+}
+
 void TcxCustomGridOptionsSelection::SetMultiSelect(bool Value) {
-  if (FMultiSelect == Value) return;
-  FMultiSelect = Value;
-  if (GridView()->DataController()) GridView()->DataController()->SetMultiSelect(Value);
+  TcxCustomDataController* DC = GridView()->DataController();
+  if (!DC || DC->MultiSelect() == Value) return;
+  DC->SetMultiSelect(Value);
   GridView()->ViewChanged();
 }
 

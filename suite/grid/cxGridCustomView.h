@@ -515,14 +515,16 @@ public:
   void SetHideSelection(bool Value);
   bool InvertSelect() const { return FInvertSelect; }
   void SetInvertSelect(bool Value);
-  bool MultiSelect() const { return FMultiSelect; }
+  // Several records selected at once: the data controller's own mode, which this option
+  // reads and sets (whoever switches the controller switches the option).
+  bool MultiSelect() const;
   virtual void SetMultiSelect(bool Value);
   // A view that loses the focus with only its focused record selected unselects it.
   bool UnselectFocusedRecordOnExit() const { return FUnselectFocusedRecordOnExit; }
   void SetUnselectFocusedRecordOnExit(bool Value) { FUnselectFocusedRecordOnExit = Value; }
 
 private:
-  bool FCellSelect = true, FHideFocusRect = true, FHideSelection = false, FInvertSelect = true, FMultiSelect = false;
+  bool FCellSelect = true, FHideFocusRect = true, FHideSelection = false, FInvertSelect = true;
   bool FUnselectFocusedRecordOnExit = true;
 };
 

@@ -326,7 +326,7 @@ bool TcxGridLevel::IsVisibleChain() const {
 
 bool TcxGridLevel::IsRoot() const { return FControl && FControl->RootLevel() == this; }
 
-bool TcxGridLevel::Active() const { return FControl && (IsRoot() || FControl->ActiveTabLevel() == this); }
+bool TcxGridLevel::Active() const { return FControl && FControl->ActiveTabLevel() == this; }
 
 void TcxGridLevel::SetActive(bool Value) {
   if (!FControl || !IsTop() || Active() == Value) return;

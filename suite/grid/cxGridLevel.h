@@ -120,6 +120,7 @@ public:
   bool IsShown() const;
   // This level and all its ancestors are visible.
   bool IsVisibleChain() const;
+  // The grid's active tab: only a top level can be one (never the root, nor a detail).
   bool Active() const;
   bool IsActive() const { return Active(); }
   void SetActive(bool Value);

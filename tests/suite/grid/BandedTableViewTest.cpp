@@ -1,6 +1,8 @@
 // The banded table view: bands over their columns, columns in rows and lines inside a band,
 // the order of the visible columns, and what a user does with the mouse on a real data set:
 // moving a band by its header and sizing a column by its header's edge.
+#include <functional>
+
 #include "GridFixture.h"
 #include "platform/gfx/Themes.h"
 #include "platform/rtl/Filer.h"
@@ -345,11 +347,29 @@ TEST_F(BandedModelTest, NewColumnsJoinTheFirstVisibleBandAndDeletedBandsReleaseT
   View->Bands()->Delete(1);
   EXPECT_EQ(First->Position()->Band(), nullptr);
   EXPECT_EQ(Second->Position()->Band(), nullptr);
-  // A column freed while in a band leaves the band's lists.
-  TcxGridBandedColumn* Gone = AddColumn(0, 0);
-  View->RemoveItem(Gone);
-  EXPECT_EQ(View->Bands()->Items(0)->ColumnCount(), 0);
-  EXPECT_EQ(View->Bands()->Items(0)->Rows()->Count(), 0);
+  // A column taken out of the view, or freed, while in a band leaves the band's lists; one
+  // taken out is the caller's and is freed afterwards without a band to leave.
+  struct Case {
+    const char* Name;
+    std::function<void(TcxGridBandedColumn*)> Leave;
+  } Cases[] = {{"taken out",
+                [&](TcxGridBandedColumn* C) {
+                  View->RemoveItem(C);
+                  EXPECT_EQ(C->GridView(), nullptr);
+                  EXPECT_EQ(C->Position()->Band(), nullptr);
+                  EXPECT_EQ(View->Bands()->Items(0)->ColumnCount(), 0);
+                  delete C;
+                }},
+               {"freed", [](TcxGridBandedColumn* C) { delete C; }}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TcxGridBandedColumn* Gone = AddColumn(0, 0);
+    ASSERT_EQ(View->Bands()->Items(0)->ColumnCount(), 1);
+    C.Leave(Gone);
+    EXPECT_EQ(View->Bands()->Items(0)->ColumnCount(), 0);
+    EXPECT_EQ(View->Bands()->Items(0)->Rows()->Count(), 0);
+    EXPECT_EQ(View->IndexOfItem(Gone), -1);
+  }
 }
 
 // A view placed by a designer starts with one band to put its columns in; a view made at

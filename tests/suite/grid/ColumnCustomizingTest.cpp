@@ -414,6 +414,7 @@ TEST_F(ColumnCustomizingTest, TheCustomizationFormTakesAndGivesBackColumns) {
   H.RunUntilIdle();
   ASSERT_EQ(List->Items()->Count(), 1);
   View->RemoveItem(Name);
+  std::unique_ptr<TcxGridColumn> TakenOut(Name);  // a column of no form: the caller's now
   H.RunUntilIdle();
   EXPECT_EQ(List->Items()->Count(), 0);
   View->Controller()->SetCustomization(false);

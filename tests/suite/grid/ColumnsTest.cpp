@@ -13,6 +13,12 @@ using gridtest::GridFixture;
 class ColumnsTest : public GridFixture {
 protected:
   void SetUp() override { MakeGrid(10); }
+  // The view's RemoveItem only takes a column out: a column of no form is then the test's.
+  std::vector<std::unique_ptr<TcxCustomGridTableItem>> TakenOut;
+  void TakeOut(TcxCustomGridTableItem* AItem) {
+    View->RemoveItem(AItem);
+    TakenOut.emplace_back(AItem);
+  }
   int HeaderWidthSum() {
     int W = 0;
     for (int I = 0; I < Info()->HeaderViewInfo()->Count(); ++I) W += Info()->HeaderViewInfo()->Items(I)->Bounds.Width();
@@ -365,14 +371,46 @@ TEST_F(ColumnsTest, ARemovedColumnGivesItsIdBackOnlyWhenItWasTheLastOneMade) {
   EXPECT_EQ(View->Columns(3)->ID(), 3);
   TcxGridDBColumn* Extra = View->CreateColumn();
   EXPECT_EQ(Extra->ID(), 4);
-  View->RemoveItem(Extra);
+  TakeOut(Extra);
   TcxGridDBColumn* Again = View->CreateColumn();
   EXPECT_EQ(Again->ID(), 4);
   EXPECT_EQ(View->FindItemByID(4), Again);
   // An earlier column keeps its id to itself: ids stay unique.
-  View->RemoveItem(View->Columns(1));
+  TakeOut(View->Columns(1));
   EXPECT_EQ(View->CreateColumn()->ID(), 5);
   EXPECT_EQ(View->FindItemByID(1), nullptr);
+}
+
+// A column taken out of the view is a column of no view: no place, hidden, not bound to
+// the view's data any more, its own settings kept; the view goes on showing the rest from
+// their fields. Added again, it is bound and shown again, at the end.
+TEST_F(ColumnsTest, AColumnTakenOutBelongsToNoViewUntilItIsAddedAgain) {
+  TcxGridDBColumn* Name = View->Columns(1);
+  Name->SetWidth(90);
+  View->Controller()->SetFocusedItem(Name);
+  View->RemoveItem(Name);
+  H.RunUntilIdle();
+  EXPECT_EQ(Name->GridView(), nullptr);
+  EXPECT_EQ(Name->Index(), -1);
+  EXPECT_EQ(Name->VisibleIndex(), -1);
+  EXPECT_FALSE(Name->Visible());
+  EXPECT_FALSE(Name->Focused());
+  EXPECT_FALSE(Name->Editing());
+  EXPECT_EQ(Name->DataBinding(), nullptr);
+  EXPECT_EQ(Name->Caption(), "");
+  EXPECT_EQ(Name->Width(), 90);
+  ASSERT_EQ(View->ColumnCount(), 3);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Count(), 3);
+  EXPECT_EQ(CellText(0, 1), "Xian");
+  View->AddItem(Name);
+  Name->DataBinding()->SetFieldName("Name");
+  H.RunUntilIdle();
+  EXPECT_EQ(Name->GridView(), View);
+  EXPECT_EQ(Name->Index(), 3);
+  EXPECT_TRUE(Name->Visible());
+  EXPECT_EQ(Name->Caption(), "Name");
+  EXPECT_EQ(Info()->HeaderViewInfo()->Count(), 4);
+  EXPECT_EQ(CellText(0, 3), "Tour 1");
 }
 
 // An item is found by the name the form knows it by, without regard to case as component
@@ -401,17 +439,17 @@ TEST_F(ColumnsTest, RemovingTheFocusedColumnFocusesTheNextOne) {
   C->SetFocusedItem(View->Columns(1));
   Changes.clear();
   TcxGridDBColumn* After = View->Columns(2);
-  View->RemoveItem(View->Columns(1));
+  TakeOut(View->Columns(1));
   EXPECT_EQ(C->FocusedItem(), After);
   EXPECT_EQ(Changes, (std::vector<TcxCustomGridTableItem*>{After}));
   // The last column wraps round to the first.
   TcxGridDBColumn* First = View->Columns(0);
   C->SetFocusedItem(View->Columns(View->ColumnCount() - 1));
-  View->RemoveItem(View->Columns(View->ColumnCount() - 1));
+  TakeOut(View->Columns(View->ColumnCount() - 1));
   EXPECT_EQ(C->FocusedItem(), First);
-  while (View->ColumnCount() > 1) View->RemoveItem(View->Columns(1));
+  while (View->ColumnCount() > 1) TakeOut(View->Columns(1));
   ASSERT_EQ(C->FocusedItem(), View->Columns(0));
-  View->RemoveItem(View->Columns(0));
+  TakeOut(View->Columns(0));
   EXPECT_EQ(C->FocusedItem(), nullptr);
   View->OnFocusedItemChanged = nullptr;
 }
@@ -423,7 +461,7 @@ TEST_F(ColumnsTest, AHeaderRemovedWhilePressedIsForgottenByTheRelease) {
   TcxGridTableController* C = View->Controller();
   TcxGridDBColumn* Name = View->Columns(1);
   const TRect Header = Info()->HeaderViewInfo()->FindItem(Name)->Bounds;
-  View->OnColumnHeaderClick = [&](TcxGridTableView*, TcxGridColumn* AColumn) { View->RemoveItem(AColumn); };
+  View->OnColumnHeaderClick = [&](TcxGridTableView*, TcxGridColumn* AColumn) { TakeOut(AColumn); };
   H.Advance(1000);
   H.Press(CenterOf(Header));
   H.RunUntilIdle();
@@ -439,7 +477,7 @@ TEST_F(ColumnsTest, AHeaderRemovedWhilePressedIsForgottenByTheRelease) {
 // Clearing the columns starts the ids again from 0, whichever columns went before: a
 // filter names its columns by id, and a list built again must name them as before.
 TEST_F(ColumnsTest, ClearingTheColumnsStartsTheirIdsAgainFromZero) {
-  View->RemoveItem(View->Columns(1));
+  TakeOut(View->Columns(1));
   View->ClearItems();
   ASSERT_EQ(View->ColumnCount(), 0);
   TcxGridDBColumn* First = View->CreateColumn();

@@ -2,6 +2,7 @@
 // headers and indicator, scrolling, focusing by click and keys, sorting by header clicks.
 #include "GridFixture.h"
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -772,6 +773,41 @@ TEST_F(MultiSelectTest, ClicksSelectTogglesAndRanges) {
   ClickRow(6);
   EXPECT_EQ(Selected(), std::vector<int>{6});
   EXPECT_EQ(RowOf(6)->IndicatorItem->GetIndicatorKind(), rikFocusedSelected);
+}
+
+// The option is the data controller's multi-select mode: switched on either of them, the
+// other reads on, Shift+click takes a range and the rows in it are drawn selected; switched
+// off either way, a click selects the focused record alone.
+TEST_F(MultiSelectTest, TheOptionAndTheDataControllerAreOneSwitch) {
+  struct Way {
+    const char* Name;
+    std::function<void(bool)> Switch;
+  };
+  const Way Ways[] = {{"the option", [&](bool On) { View->OptionsSelection()->SetMultiSelect(On); }},
+                      {"the data controller", [&](bool On) { View->DataController()->SetMultiSelect(On); }}};
+  for (const Way& W : Ways) {
+    SCOPED_TRACE(W.Name);
+    W.Switch(false);
+    H.RunUntilIdle();
+    EXPECT_FALSE(View->OptionsSelection()->MultiSelect());
+    EXPECT_FALSE(View->DataController()->MultiSelect());
+    ClickRow(1);
+    ClickRow(3, true);
+    EXPECT_FALSE(View->Controller()->IsMultiSelect());
+    EXPECT_EQ(Selected(), std::vector<int>{3});
+    EXPECT_EQ(RowOf(3)->IndicatorItem->GetIndicatorKind(), rikFocused);
+
+    W.Switch(true);
+    H.RunUntilIdle();
+    EXPECT_TRUE(View->OptionsSelection()->MultiSelect());
+    EXPECT_TRUE(View->DataController()->MultiSelect());
+    ClickRow(1);
+    ClickRow(3, true);
+    EXPECT_TRUE(View->Controller()->IsMultiSelect());
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(RowOf(2)->IndicatorItem->GetIndicatorKind(), rikSelected);
+    EXPECT_EQ(RowOf(3)->IndicatorItem->GetIndicatorKind(), rikFocusedSelected);
+  }
 }
 
 // While no record was picked as the anchor of a range, the record the focus comes to is the

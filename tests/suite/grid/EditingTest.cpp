@@ -865,6 +865,75 @@ TEST_F(DeleteInsertTest, AnotherViewTakingTheFocusPostsATypedNewRecordAndDropsAn
   H.RunUntilIdle();
 }
 
+// A new record made while an editor is open (the navigator's Insert, the data set appending
+// from code) takes the focus from the record the editor was made for: the editor closes,
+// what was typed stays with that record and nothing of it goes into the new one. With
+// FocusFirstCellOnNewRecord the editor opens again, on the new record's first cell.
+TEST_F(DeleteInsertTest, ANewRecordClosesTheEditorOfTheRecordLeft) {
+  struct Case {
+    const char* Name;
+    std::function<void()> MakeNew;
+    bool FocusFirstCell;
+    int LeftRow, NewRow;  // where the record edited and the new one stand afterwards
+  };
+  const Case Cases[] = {
+      {"the navigator's Insert", [&] { View->DoAction(NBDI_INSERT); }, false, 2, 1},
+      {"the navigator's Insert, first cell focused", [&] { View->DoAction(NBDI_INSERT); }, true, 2, 1},
+      {"the data set appending from code", [&] { Query->Append(); }, false, 1, 8},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->OptionsBehavior()->FocusFirstCellOnNewRecord = C.FocusFirstCell;
+    ClickCell(1, 1);
+    if (!EC()->IsEditing()) Key(VK_F2);
+    ASSERT_TRUE(EC()->IsEditing());
+    Type("Lijiang");
+    ASSERT_TRUE(EC()->MustRebuildEditOnRecordChange());
+    C.MakeNew();
+    H.RunUntilIdle();
+    ASSERT_TRUE(View->DataController()->IsEditing());
+    ASSERT_EQ(Rows(), 9);
+    EXPECT_EQ(View->Controller()->FocusedRecordIndex(), C.NewRow);
+    EXPECT_EQ(CellText(C.LeftRow, 1), "Lijiang");
+    EXPECT_EQ(CellText(C.NewRow, 1), "");
+    if (C.FocusFirstCell) {
+      ASSERT_TRUE(EC()->IsEditing());
+      EXPECT_EQ(EC()->EditingItem(), View->Columns(0));
+      EXPECT_EQ(EditorText(), "");
+    } else {
+      EXPECT_FALSE(EC()->IsEditing());
+    }
+    // The new record is dropped, the edited one kept.
+    if (EC()->IsEditing()) Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(View->DataController()->IsEditing());
+    ASSERT_EQ(Rows(), 8);
+    EXPECT_EQ(PostedName(2), "Lijiang");
+  }
+  // A typed value that fails its check is refused with its message to whoever asked for the
+  // new record; the editor stays open with it, and no record is made.
+  View->OptionsBehavior()->FocusFirstCellOnNewRecord = false;
+  NameRefusingExclamationMarks();
+  ClickCell(1, 1);
+  if (!EC()->IsEditing()) Key(VK_F2);
+  Type("Wow!");
+  String Refused;
+  try {
+    View->DoAction(NBDI_INSERT);
+  } catch (const Exception& E) {
+    Refused = E.Message();
+  }
+  H.RunUntilIdle();
+  EXPECT_EQ(Refused, "No exclamation marks");
+  EXPECT_EQ(Rows(), 8);
+  ASSERT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EditorText(), "Wow!");
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 1);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(PostedName(2), "Lijiang");
+}
+
 // A changed record is posted before the next record is looked for: when posting moves it
 // (the view is sorted by the value typed), Down goes on from where it stands now.
 TEST_F(EditingTest, DownAfterAChangeThatMovesTheRecordGoesOnFromItsNewPlace) {
@@ -1327,8 +1396,8 @@ TEST_F(EditingTest, AFormFreedWhileItsEditorHoldsAFailingValue) {
   TScriptedDialogService Dialogs;
   Type("Wow!");
   ASSERT_TRUE(EC()->IsEditing());
-  // The form owns the grid: the fixture must not free the view and level again.
-  View = nullptr;
+  // The form owns the grid and the level: the fixture must not free the level again. The
+  // view, made without an owner, outlives the grid and is freed by the fixture.
   Level = nullptr;
   Form.reset();
   H.RunUntilIdle();

@@ -678,7 +678,9 @@ TEST_F(FilterDropDownTest, KeysChooseOrCloseAndCustomAsksTheFilterDialog) {
 TEST_F(FilterDropDownTest, TheDropDownClosesWhenItsColumnGoes) {
   OpenDropDown(2);
   Popup()->ListBox()->SetItemIndex(2);  // Beijing
-  View->RemoveItem(View->Columns(2));
+  TcxGridColumn* City = View->Columns(2);
+  View->RemoveItem(City);
+  std::unique_ptr<TcxGridColumn> TakenOut(City);  // a column of no form: the test's now
   H.RunUntilIdle();
   EXPECT_FALSE(Popup()->IsVisible());
   EXPECT_EQ(Popup()->OwnerButton(), nullptr);

@@ -559,12 +559,49 @@ TEST_F(GridBasesTest, SettingAViewsSettingsObjectCopiesIntoItsOwn) {
 
 namespace {
 
+// Selection settings copied from another view take effect as if set one by one: turning
+// CellSelect off takes the focus from the focused column, turning it on gives it to the
+// first column that can take it; the other settings arrive as they stand in the source.
+TEST_F(GridBasesTest, CopiedSelectionSettingsTakeEffectAsIfSetOneByOne) {
+  MakeGrid(5);
+  std::unique_ptr<TcxGridTableView> From{TcxCustomGridView::Create<TcxGridTableView>()};
+  View->Columns(0)->Options().SetFocusing(false);
+  View->Controller()->SetFocusedItem(View->Columns(2));
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
+  struct Case {
+    const char* Name;
+    bool CellSelect, Other;
+    TcxCustomGridTableItem* Focused;
+  } Cases[] = {{"cell selection off", false, false, nullptr}, {"cell selection on", true, true, View->Columns(1)}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TcxCustomGridOptionsSelection* S = From->OptionsSelection();
+    S->SetCellSelect(C.CellSelect);
+    S->SetHideFocusRect(C.Other);
+    S->SetHideSelection(!C.Other);
+    S->SetInvertSelect(C.Other);
+    S->SetMultiSelect(!C.Other);
+    S->SetUnselectFocusedRecordOnExit(C.Other);
+    View->OptionsSelection()->Assign(S);
+    H.RunUntilIdle();
+    TcxCustomGridOptionsSelection* Got = View->OptionsSelection();
+    EXPECT_EQ(Got->CellSelect(), C.CellSelect);
+    EXPECT_EQ(View->Controller()->FocusedItem(), C.Focused);
+    EXPECT_EQ(Got->HideFocusRect(), C.Other);
+    EXPECT_EQ(Got->HideSelection(), !C.Other);
+    EXPECT_EQ(Got->InvertSelect(), C.Other);
+    EXPECT_EQ(Got->MultiSelect(), !C.Other);
+    EXPECT_EQ(View->DataController()->MultiSelect(), !C.Other);
+    EXPECT_EQ(Got->UnselectFocusedRecordOnExit(), C.Other);
+  }
+}
+
 // A copy (a detail clone is one) keeps the ids of its source's items: the filter is copied by
 // the ids it names, so it must find the same items in the copy.
 TEST_F(GridBasesTest, AViewAssignedFromAnotherKeepsItsItemIdsSoThatTheFilterNamesTheSameItems) {
   std::unique_ptr<TcxGridTableView> Pattern{TcxCustomGridView::Create<TcxGridTableView>()};
   for (int I = 0; I < 3; ++I) Pattern->CreateColumn();
-  Pattern->RemoveItem(Pattern->Items(0));  // ids 1 and 2 are left
+  delete Pattern->Items(0);  // ids 1 and 2 are left
   TcxCustomGridTableItem* Last = Pattern->Items(1);
   ASSERT_EQ(Last->ID(), 2);
   Pattern->DataController()->Filter()->AddItem(nullptr, Last, fokEqual, Variant(5), "5");

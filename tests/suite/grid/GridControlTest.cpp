@@ -94,30 +94,38 @@ TEST_F(GridControlTest, ANewGridHasItsDefaults) {
 
 // Only the grid's own root level is a root: a level built on its own before it is added
 // (as a form file or code builds a detail tree) is not, so its children stay details and
-// its frame width streams against a detail level's default.
+// its frame width streams against a detail level's default. Only a tab can be the active
+// level: the root is shown (it holds the tabs) but never active, nor is a detail.
 TEST_F(GridControlTest, OnlyTheGridsRootLevelIsRootAndOnlyItsChildrenAreTabs) {
   auto* Lone = new TcxGridLevel(Form.get());
   TcxGridLevel* Child = Lone->Add();
   Levels.push_back(Child);
   Levels.push_back(Lone);
   TcxGridLevel* Top = Grid->RootLevel()->Add();
+  TcxGridLevel* Detail = Top->Add();
+  Levels.push_back(Detail);
   Levels.push_back(Top);
+  ASSERT_EQ(Grid->ActiveTabLevel(), Top);
   struct Case {
     const char* Name;
     TcxGridLevel* Level;
-    bool Root, IsTop;
+    bool Root, IsTop, Active, Shown;
   };
   auto Check = [](const std::vector<Case>& ACases) {
     for (const Case& C : ACases) {
       SCOPED_TRACE(C.Name);
       EXPECT_EQ(C.Level->IsRoot(), C.Root);
       EXPECT_EQ(C.Level->IsTop(), C.IsTop);
+      EXPECT_EQ(C.Level->IsActive(), C.Active);
+      EXPECT_EQ(C.Level->Active(), C.Active);
+      EXPECT_EQ(C.Level->IsShown(), C.Shown);
     }
   };
-  Check({{"the grid's root", Grid->RootLevel(), true, false},
-         {"a level added to the root", Top, false, true},
-         {"a level not added", Lone, false, false},
-         {"a child of a level not added", Child, false, false}});
+  Check({{"the grid's root", Grid->RootLevel(), true, false, false, true},
+         {"a level added to the root", Top, false, true, true, true},
+         {"a detail of the active tab", Detail, false, false, false, true},
+         {"a level not added", Lone, false, false, false, true},
+         {"a child of a level not added", Child, false, false, false, true}});
   // A frame width of 0 is the root's default only.
   Lone->Options()->SetDetailFrameWidth(0);
   PPropInfo Width = GetPropInfo(Lone->Options(), "DetailFrameWidth");
@@ -125,9 +133,18 @@ TEST_F(GridControlTest, OnlyTheGridsRootLevelIsRootAndOnlyItsChildrenAreTabs) {
   EXPECT_TRUE(IsStoredProp(Lone->Options(), Width));
   EXPECT_FALSE(IsStoredProp(Grid->RootLevel()->Options(), Width));
 
-  // Added to the grid, the level becomes a tab and its child stays its detail.
+  // Added to the grid, the level becomes a tab and its child stays its detail; the first
+  // tab stays the active one, so the new tab and its detail are not shown.
   Lone->SetParent(Grid->RootLevel());
-  Check({{"the added level", Lone, false, true}, {"its child", Child, false, false}});
+  Check({{"the added level", Lone, false, true, false, false}, {"its child", Child, false, false, false, false}});
+  // Asking the root to stop being active changes nothing: it never was.
+  Grid->RootLevel()->SetActive(false);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Top);
+  Lone->SetActive(true);
+  Check({{"the root, another tab active", Grid->RootLevel(), true, false, false, true},
+         {"the tab made active", Lone, false, true, true, true},
+         {"the tab left", Top, false, true, false, false},
+         {"the left tab's detail", Detail, false, false, false, false}});
 }
 
 TEST_F(GridControlTest, QueuedChangesAreMergedAtTheLastEndUpdate) {

@@ -323,7 +323,7 @@ TEST(GridPublished, ABandedColumnsVertSizingLivesInItsOptionsAndIsReadUnderTheOl
   TcxGridBandedColumn* Copy = View->CreateColumn();
   Copy->Assign(Days);
   EXPECT_FALSE(Copy->Options().VertSizing());
-  View->RemoveItem(Copy);  // frees it
+  delete Copy;  // it leaves the view as it goes
 
   const String Written = WriteRoot(View.get());
   const String Nested = String(1, char(18)) + "Options.VertSizing";

@@ -139,8 +139,25 @@ TEST(ItemComponent, EveryOrderOfFreeingFreesEachColumnOnce) {
       {"the view's RemoveItem, then the form",
        [](auto& F) {
          F.View->RemoveItem(F.Columns[0]);
+         // Taken out, not freed: the column stays the form's, outside any view.
+         ASSERT_EQ(F.Form->FindComponent("RoutesViewCity"), F.Columns[0]);
          EXPECT_EQ(F.View->ColumnCount(), 2);
-         EXPECT_EQ(F.Form->FindComponent("RoutesViewCity"), nullptr);
+         EXPECT_EQ(F.View->Columns(0), F.Columns[1]);
+         EXPECT_EQ(F.View->Columns(0)->Index(), 0);
+         EXPECT_EQ(F.Columns[0]->GridView(), nullptr);
+         EXPECT_FALSE(F.Columns[0]->HasParent());
+         EXPECT_EQ(F.Columns[0]->Index(), -1);
+         EXPECT_FALSE(F.Columns[0]->Visible());
+         EXPECT_EQ(F.View->DataController()->GetItemCount(), 2);
+       }},
+      {"the view's RemoveItem, then the column from code, then the form",
+       [](auto& F) {
+         F.View->RemoveItem(F.Columns[1]);
+         ASSERT_EQ(F.Form->FindComponent("RoutesViewPrice"), F.Columns[1]);
+         delete F.Columns[1];
+         EXPECT_EQ(F.Form->FindComponent("RoutesViewPrice"), nullptr);
+         ASSERT_EQ(F.View->ColumnCount(), 2);
+         EXPECT_EQ(F.View->Columns(1), F.Columns[2]);
        }},
       {"the focused column from code while shown",
        [](auto& F) {
@@ -186,8 +203,16 @@ TEST(ItemComponent, AViewOfNoFormOwnsItsColumnsAlone) {
   delete A;
   EXPECT_EQ(View->ColumnCount(), 1);
   EXPECT_EQ(View->Columns(0), B);
+  // A column taken out is no longer the view's to free: with no form it is the caller's.
+  TcxGridColumn* Out = View->CreateColumn();
+  Watcher.Watch(Out);
+  View->RemoveItem(Out);
+  EXPECT_EQ(View->ColumnCount(), 1);
   delete View;
   EXPECT_EQ(Watcher.Gone, (std::vector<TComponent*>{A, B}));
+  EXPECT_EQ(Out->GridView(), nullptr);
+  delete Out;
+  EXPECT_EQ(Watcher.Gone, (std::vector<TComponent*>{A, B, Out}));
 }
 
 // A form written and read back has its columns again as components of the copy, by name,

@@ -1466,7 +1466,6 @@ int AddScreenOverlay(std::function<void()> Hide, std::function<void()> Show) {
 }
 
 void RemoveScreenOverlay(int Token) {
-  auto& s = State();
   auto& all = State().Overlays;
   all.erase(std::remove_if(all.begin(), all.end(), [&](const TScreenOverlay& o) { return o.Token == Token; }), all.end());
 }

@@ -848,6 +848,7 @@ void TcxCustomGridOptionsSelection::SetInvertSelect(bool Value) {
   FInvertSelect = Value;
   GridView()->ViewChanged();
 }
+
 bool TcxCustomGridOptionsSelection::MultiSelect() const {
   TcxCustomDataController* DC = GridView()->DataController();
   return DC && DC->MultiSelect();

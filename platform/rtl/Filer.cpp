@@ -304,6 +304,10 @@ void TWriter::WriteProperties(TPersistent* Instance) {
   Instance->DefineProperties(this);
 }
 
+bool TFiler::CanReferTo(const TComponent* Component) const {
+  return Component != nullptr && FRoot != nullptr && Component->Owner() == FRoot && !Component->Name().empty();
+}
+
 void TWriter::WritePropName(const String& Name) { WriteStr(FPropPath + Name); }
 
 void TWriter::WriteMethodProperty(TPersistent* Instance, const TPropInfo* Info) {
@@ -379,7 +383,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Info) {
       auto* component = dynamic_cast<TComponent*>(value);
       if (component != nullptr && !component->ComponentStyle().Contains(csSubComponent)) {
         // A reference: by name, for components the reader can find again in the root.
-        if (Info->Writable() && component->Owner() == FRoot && !component->Name().empty()) {
+        if (Info->Writable() && CanReferTo(component)) {
           WritePropName(Info->Name);
           WriteIdent(component->Name());
         }
@@ -741,9 +745,14 @@ void TReader::ReadProperty(TPersistent* Instance) {
   }
   PPropInfo info = GetPropInfo(target, rest);
   // A reference that a class publishes but never writes (an object that is no component)
-  // is written by the class itself under the same name, in its own form.
-  const bool writtenByClass =
-      info != nullptr && info->Kind() == tkClass && !info->StoredConst && !info->StoredFunc;
+  // is written by the class itself under the same name, in its own form; so is one whose
+  // value is no reference (a class may write it so where a name would not be found again,
+  // or may have written it so before).
+  bool writtenByClass = info != nullptr && info->Kind() == tkClass && !info->StoredConst && !info->StoredFunc;
+  if (info != nullptr && info->Kind() == tkClass && !writtenByClass) {
+    const TValueType next = NextValue();
+    writtenByClass = next != vaNil && next != vaIdent && next != vaCollection;
+  }
   if (info != nullptr && !writtenByClass) {
     ReadPropValue(target, info);
     return;

@@ -29,6 +29,10 @@
 // text); vaString and vaLString read with bytes above 127 come from the double-byte code
 // page (GBK) and are converted.
 //
+// A published reference read with a value of another form (an integer, say, that a class
+// wrote in its place before) is handed to the class's defined property of the same name,
+// when it has one.
+//
 // Reading never trusts the stream: every length is checked against the bytes left and
 // nesting is bounded, so a damaged stream ends in EReadError ("Stream read error",
 // "Invalid stream format", "Property %s does not exist", "Invalid property value") rather
@@ -110,6 +114,9 @@ public:
 
   TStream* Stream() const { return FStream; }
   TComponent* Root() const { return FRoot; }
+  // Whether a published property that refers to the component is written as its name: a
+  // named component of the root, which a reader finds again there.
+  bool CanReferTo(const TComponent* Component) const;
   void SetRoot(TComponent* Value) { FRoot = Value; }
 
 protected:

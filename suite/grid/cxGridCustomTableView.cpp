@@ -3650,9 +3650,10 @@ void TcxCustomGridTableView::AfterSettingsLoaded() {
 void cxDefineItemReference(TFiler* Filer, const String& AName, TObject* AOwner, TcxCustomGridTableView* AView,
                            TcxCustomGridTableItem* AItem, std::function<void(TcxCustomGridTableItem*)> ASet) {
   if (!AView) return;
+  const bool ByIndex = AItem != nullptr && AItem->GridView() == AView && !Filer->CanReferTo(AItem);
   Filer->DefineProperty(
       AName, [=](TReader* Reader) { AView->ReferItem(Reader->ReadInteger(), AOwner, ASet); },
-      [=](TWriter* Writer) { Writer->WriteInteger(AItem->Index()); }, AItem != nullptr && AItem->GridView() == AView);
+      [=](TWriter* Writer) { Writer->WriteInteger(AItem->Index()); }, ByIndex);
 }
 
 TClass cxGridSummaryItemClass(TcxCustomDataController* ADataController) {
@@ -3877,12 +3878,14 @@ void TcxCustomGridTableView::RefreshVisibleItemsList() {
 }
 
 void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
-  if (!AItem->IsVisible() && DataController()->Search()->GetItemIndex() == AItem->Index())
-    Controller()->CancelIncSearching();
+  // Visible as the item reads: a kind of item may be kept from showing beyond its own
+  // setting (a table view's preview column is).
+  const bool Shown = AItem->Visible();
+  if (!Shown && DataController()->Search()->GetItemIndex() == AItem->Index()) Controller()->CancelIncSearching();
   // A hidden item hands the focus on while it still has its place among the items shown.
-  if (!AItem->IsVisible() && Controller()->FocusedItem() == AItem) AItem->SetFocused(false);
+  if (!Shown && Controller()->FocusedItem() == AItem) AItem->SetFocused(false);
   RefreshVisibleItemsList();
-  if (AItem->IsVisible() && !Controller()->FocusedItem() && AItem->CanFocus())
+  if (Shown && !Controller()->FocusedItem() && AItem->CanFocus())
     AItem->SetFocused(true);  // a view left without a focused item takes the one shown
   SizeChanged();
 }
@@ -4464,7 +4467,7 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   P.Property("Properties", &I::Properties, &I::SetProperties);
   P.Property("RepositoryItem", &I::RepositoryItem, &I::SetRepositoryItem);
   P.Property("Visible", &I::Visible, &I::SetVisible).Default(true).Stored(&I::IsVisibleStored);
-  P.Property("Styles", &I::Styles, &I::SetStyles);
+  // The looks are published by the column, among its own settings.
   P.Property("PropertiesEvents", &I::NestedEvents, &I::NestedEvents);
   P.Property("StylesEvents", &I::NestedEvents, &I::NestedEvents);
   P.Property("OnCustomDrawCell", &I::OnCustomDrawCell, &I::OnCustomDrawCell);
@@ -4510,8 +4513,11 @@ TRAVEL_PUBLISHED(TcxCustomGridTableOptionsBehavior) {
   P.Property("GoToNextCellOnEnter", &O::GoToNextCellOnEnter, &O::GoToNextCellOnEnter).Default(false);
   P.Property("ImmediateEditor", &O::ImmediateEditor, &O::ImmediateEditor).Default(true);
   P.Property("IncSearch", &O::IncSearch, &O::SetIncSearch).Default(false);
-  // Written by the options themselves, as the item's place in the view.
-  P.Property("IncSearchItem", &O::IncSearchItem, &O::IncSearchItem).Stored(false);
+  // A reference to the item (its index where it has no name the reader finds again). An
+  // item of another view, which a stream or a script may name, is none.
+  P.Property("IncSearchItem", &O::IncSearchItem, [](O& Self, TcxCustomGridTableItem* Value) {
+    Self.IncSearchItem = Value && Value->GridView() == Self.GridView() ? Value : nullptr;
+  });
   P.Property("NavigatorHints", &O::NavigatorHints, &O::NavigatorHints).Default(false);
 }
 
@@ -4551,12 +4557,6 @@ TRAVEL_PUBLISHED(TcxCustomGridTableView) {
   P.Property(
       "DataController", [](V& Self) { return dynamic_cast<TcxGridDataController*>(Self.DataController()); },
       [](V& Self, TcxGridDataController* Value) { Self.SetDataController(Value); });
-  // Assigning a settings object copies it into the view's own.
-  P.Property("Filtering", &V::Filtering, [](V& Self, TcxCustomGridTableFiltering* Value) { Self.Filtering()->Assign(Value); });
-  P.Property("OptionsBehavior", &V::OptionsBehavior,
-             [](V& Self, TcxCustomGridTableOptionsBehavior* Value) { Self.OptionsBehavior()->Assign(Value); });
-  P.Property("OptionsData", &V::OptionsData,
-             [](V& Self, TcxCustomGridTableOptionsData* Value) { Self.OptionsData()->Assign(Value); });
   P.Property("NavigatorButtons", &V::NavigatorButtons,
              [](V& Self, TcxNavigatorControlButtons* Value) { Self.NavigatorButtons()->Assign(Value); });
   P.Property("OnCanSelectRecord", &V::OnCanSelectRecord, &V::OnCanSelectRecord);

@@ -1892,8 +1892,11 @@ void cxPublishGridDataController(TPublisher<D>& P, const std::function<void()>& 
   });
 }
 
-// Writes an item reference of AOwner under AName as the item's index (nothing without an
-// item) and reads it back through the view's ReferItem.
+// The own form of AOwner's published item reference AName. The published property is
+// written as the item's name, which the reader finds again among the root's components;
+// an item it cannot name so (no name, or not the root's) is written here as its index in
+// the view instead, so that it is not lost. An index is read back through the view's
+// ReferItem, also one written before references were written by name.
 void cxDefineItemReference(TFiler* Filer, const String& AName, TObject* AOwner, TcxCustomGridTableView* AView,
                            TcxCustomGridTableItem* AItem, std::function<void(TcxCustomGridTableItem*)> ASet);
 

@@ -1449,13 +1449,10 @@ void cxPublishSiteEvent(TPublisher<TcxCustomGridView>& P, const char* AName, E (
 }
 }  // namespace
 
-// The options objects are the view's own: they are written and read in place.
+// The settings objects are published by each kind of view among its own properties, so
+// that a stored form lists them after what every view publishes.
 TRAVEL_PUBLISHED(TcxCustomGridView) {
   using V = TcxCustomGridView;
-  P.Property("BackgroundBitmaps", &V::BackgroundBitmaps, &V::SetBackgroundBitmaps);
-  P.Property("OptionsSelection", &V::OptionsSelection, &V::SetOptionsSelection);
-  P.Property("OptionsView", &V::OptionsView, &V::SetOptionsView);
-  P.Property("Styles", &V::Styles, &V::SetStyles);
   P.Property("DragMode", &V::DragMode, &V::SetDragMode).Default(dmManual);
   P.Property("DataControllerEvents", &V::NestedEvents, &V::NestedEvents);
   P.Property("StylesEvents", &V::NestedEvents, &V::NestedEvents);

@@ -16,8 +16,8 @@ public:
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
 };
 
-// A summary of a database view bound to a field by its name, or to a column (stored as its
-// index in the view); TColumn is the view's column class. The table and the banded
+// A summary of a database view bound to a field by its name, or to a column (stored as a
+// reference to it); TColumn is the view's column class. The table and the banded
 // database views make their summary items from this.
 template <class TColumn>
 class TcxGridDBSummaryItem : public TcxDBDataSummaryItem, public TcxGridSummaryStoredObject {
@@ -32,11 +32,10 @@ public:
   }
 };
 
-// The published "Column" of a database view's summary item, written by the item itself as
-// the column's place in the view.
+// The published "Column" of a database view's summary item: a reference to the column.
 template <class TItem, class TPublisherOfItem>
 void cxPublishDBSummaryItem(TPublisherOfItem& P) {
-  P.Property("Column", &TItem::Column, &TItem::SetColumn).Stored(false);
+  P.Property("Column", &TItem::Column, &TItem::SetColumn);
 }
 
 class TcxGridDBTableSummaryItem : public TcxGridDBSummaryItem<TcxGridDBColumn> {

@@ -343,11 +343,22 @@ void TcxGridPreview::SetAutoHeight(bool Value) {
 void TcxGridPreview::SetColumn(TcxGridColumn* Value) {
   if (Value && Value->GridView() != GridView()) Value = nullptr;
   if (FColumn == Value) return;
+  TcxGridColumn* Old = FColumn;
   FColumn = Value;
-  // The preview column leaves the headers; the one before comes back.
+  // The preview column leaves the headers and the customization form as a column hidden
+  // does: it hands the focus on and ends a search in it. The one before comes back as its
+  // own Visible says.
   auto* View = static_cast<TcxGridTableView*>(GridView());
-  View->RefreshVisibleItemsList();
-  View->Controller()->RefreshCustomizationForm();
+  cxInOneUpdate(View, [&] {
+    if (Old) View->ItemVisibilityChanged(Old);
+    if (Value) View->ItemVisibilityChanged(Value);
+    Changed(true);
+  });
+}
+void TcxGridPreview::ColumnRemoved(const TcxCustomGridTableItem* AColumn) {
+  if (!AColumn || FColumn != AColumn) return;
+  // Leaving, the column is shown nowhere: the view takes it off its lists itself.
+  FColumn = nullptr;
   Changed(true);
 }
 void TcxGridPreview::Assign(TPersistent* Source) {
@@ -5390,7 +5401,7 @@ void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
     // A drag of the column ends with it, changing nothing.
     if (TcxGridSite* S = GetSite()) S->FinishDragAndDrop(false);
   }
-  if (Preview()->Column() == AItem) Preview()->SetColumn(nullptr);
+  Preview()->ColumnRemoved(AItem);
   if (C->HasFilterPopup()) C->FilterPopup()->ColumnRemoved(AItem);
   C->ColumnRemoved(AItem);
   TcxCustomGridTableView::RemoveItem(AItem);
@@ -6687,22 +6698,23 @@ TRAVEL_PUBLISHED(TcxGridTableBackgroundBitmaps) {
   cxPublishBitmapSlot(P, "Preview", bbPreview);
 }
 
-// A summary's column is written by the summary itself, as the column's place in the view.
+// A summary's column is a reference to the column (its index where it has no name the
+// reader finds again).
 TRAVEL_PUBLISHED(TcxGridTableSummaryItem) {
   using S = TcxGridTableSummaryItem;
-  P.Property("Column", &S::Column, &S::SetColumn).Stored(false);
+  P.Property("Column", &S::Column, &S::SetColumn);
 }
 
 TRAVEL_PUBLISHED(TcxGridTableSummaryGroupItemLink) {
   using S = TcxGridTableSummaryGroupItemLink;
-  P.Property("Column", &S::Column, &S::SetColumn).Stored(false);
+  P.Property("Column", &S::Column, &S::SetColumn);
 }
 
 TRAVEL_PUBLISHED(TcxGridPreview) {
   using O = TcxGridPreview;
   P.Property("AutoHeight", &O::AutoHeight, &O::SetAutoHeight).Default(true);
-  // Written by the preview itself, as the column's place in the view.
-  P.Property("Column", &O::Column, &O::SetColumn).Stored(false);
+  // A reference to the column (its index where it has no name the reader finds again).
+  P.Property("Column", &O::Column, &O::SetColumn);
   P.Property("LeftIndent", &O::LeftIndent, &O::SetLeftIndent).Default(20);
   P.Property("MaxLineCount", &O::MaxLineCount, &O::SetMaxLineCount).Default(3);
   P.Property("Place", &O::Place, &O::SetPlace).Default(ppBottom);
@@ -6800,17 +6812,11 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {
 
 TRAVEL_PUBLISHED(TcxGridTableView) {
   using V = TcxGridTableView;
-  // The view's own kinds of the inherited settings objects, in the inherited places, so
-  // that a script reaches their members by name.
+  // The view's settings objects, of the table view's own kinds so that a script reaches
+  // their members by name; assigning one copies it into the view's own.
   P.Property("BackgroundBitmaps", &V::BackgroundBitmaps, [](V& Self, TcxGridTableBackgroundBitmaps* Value) {
     Self.BackgroundBitmaps()->Assign(Value);
   });
-  P.Property(
-      "OptionsSelection", [](V& Self) { return static_cast<TcxGridTableOptionsSelection*>(Self.OptionsSelection()); },
-      [](V& Self, TcxGridTableOptionsSelection* Value) { Self.OptionsSelection()->Assign(Value); });
-  P.Property("OptionsView", &V::OptionsView,
-             [](V& Self, TcxGridTableOptionsView* Value) { Self.OptionsView()->Assign(Value); });
-  P.Property("Styles", &V::Styles, [](V& Self, TcxGridTableViewStyles* Value) { Self.Styles()->Assign(Value); });
   P.Property(
       "Filtering", [](V& Self) { return static_cast<TcxGridTableFiltering*>(Self.Filtering()); },
       [](V& Self, TcxGridTableFiltering* Value) { Self.Filtering()->Assign(Value); });
@@ -6822,7 +6828,13 @@ TRAVEL_PUBLISHED(TcxGridTableView) {
   P.Property(
       "OptionsData", [](V& Self) { return static_cast<TcxGridTableOptionsData*>(Self.OptionsData()); },
       [](V& Self, TcxGridTableOptionsData* Value) { Self.OptionsData()->Assign(Value); });
+  P.Property(
+      "OptionsSelection", [](V& Self) { return static_cast<TcxGridTableOptionsSelection*>(Self.OptionsSelection()); },
+      [](V& Self, TcxGridTableOptionsSelection* Value) { Self.OptionsSelection()->Assign(Value); });
+  P.Property("OptionsView", &V::OptionsView,
+             [](V& Self, TcxGridTableOptionsView* Value) { Self.OptionsView()->Assign(Value); });
   P.Property("Preview", &V::Preview, [](V& Self, TcxGridPreview* Value) { Self.Preview()->Assign(Value); });
+  P.Property("Styles", &V::Styles, [](V& Self, TcxGridTableViewStyles* Value) { Self.Styles()->Assign(Value); });
   P.Property("OnColumnHeaderClick", &V::OnColumnHeaderClick, &V::OnColumnHeaderClick);
   P.Property("OnColumnPosChanged", &V::OnColumnPosChanged, &V::OnColumnPosChanged);
   P.Property("OnColumnSizeChanged", &V::OnColumnSizeChanged, &V::OnColumnSizeChanged);

@@ -463,8 +463,11 @@ public:
   bool AutoHeight() const { return FAutoHeight; }
   void SetAutoHeight(bool Value);
   TcxGridColumn* Column() const { return FColumn; }
-  // A column of another view counts as none.
+  // A column of another view counts as none. The new column is reported to the view as
+  // hidden (it hands the focus on and ends a search in it), the one before as it reads.
   void SetColumn(TcxGridColumn* Value);
+  // The column leaves the view: when it is the preview column, there is none any more.
+  void ColumnRemoved(const TcxCustomGridTableItem* AColumn);
   int LeftIndent() const { return FLeftIndent; }
   void SetLeftIndent(int Value);
   int MaxLineCount() const { return FMaxLineCount; }
@@ -477,7 +480,7 @@ public:
   void SetVisible(bool Value);
   // Copies every setting; a clone's preview shows its own column of the same index.
   void Assign(TPersistent* Source) override;
-  // The column is stored as its index in the view.
+  // The column's index, where the published reference cannot name it.
   void DefineProperties(TFiler* Filer) override;
 
 private:
@@ -540,7 +543,8 @@ public:
   int SlotCount() const override { return 9; }
 };
 
-// Stores the column a summary item or link is bound to as the column's index in the view.
+// The own form of the published "Column" of a summary item or link: the column's index in
+// the view where the column has no name the reader finds again (cxDefineItemReference).
 void cxDefineSummaryColumn(TFiler* Filer, TcxCustomDataSummaryItem* AItem);
 
 // A summary item or group link in a layout: no object name of its own (its parent names

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Component.h"
@@ -191,8 +192,29 @@ TRAVEL_PUBLISHED_METHODS(TFilerBox) {
   M.Method("Closing", &TFilerBox::Closing);
 }
 
+// A box with a published reference to a partner that the box writes itself, as the
+// partner's place among the root's components, where the writer cannot name the partner.
+class TFilerTie : public TFilerBox {
+  TRAVEL_CLASS(TFilerTie, TFilerBox)
+public:
+  using TFilerBox::TFilerBox;
+  TFilerBox* Partner = nullptr;
+  int PartnerPlace = -1;  // the place read back
+
+protected:
+  void DefineProperties(TFiler* Filer) override {
+    TFilerBox::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Partner", [this](TReader* R) { PartnerPlace = R->ReadInteger(); },
+        [this](TWriter* W) { W->WriteInteger(Partner->ComponentIndex()); },
+        Partner != nullptr && !Filer->CanReferTo(Partner));
+  }
+};
+TRAVEL_IMPLEMENT_CLASS(TFilerTie, TFilerBox)
+TRAVEL_PUBLISHED(TFilerTie) { P.Property("Partner", &TFilerTie::Partner, &TFilerTie::Partner); }
+
 [[maybe_unused]] const bool kRegistered = [] {
-  RegisterClass(TFilerBox::StaticClass());
+  RegisterClasses({TFilerBox::StaticClass(), TFilerTie::StaticClass()});
   return true;
 }();
 
@@ -411,6 +433,42 @@ TEST(Filer, ChildrenAreCreatedOwnedByTheRootUnderTheirParentAndReferencesResolve
   for (TFilerBox* b : {copy, panelCopy, buttonCopy}) EXPECT_EQ(b->LoadedCalls, 1) << b->Name();
 }
 
+// A published reference to a named component of the root is written by name and found
+// again after reading; one the writer cannot name is left to the class, which may write it
+// in a form of its own under the same name and reads that form back itself.
+TEST(Filer, AReferenceTheWriterCannotNameIsLeftToItsClass) {
+  TFilerBox form;
+  form.SetName("Form");
+  auto* tie = new TFilerTie(&form);
+  tie->SetName("Tie");
+  tie->SetParentComponent(&form);
+  auto* named = new TFilerBox(&form);
+  named->SetName("Named");
+  named->SetParentComponent(&form);
+  auto* unnamed = new TFilerBox(&form);
+  unnamed->SetParentComponent(&form);
+  const struct {
+    const char* What;
+    TFilerBox* Partner;
+    String Written;
+  } cases[] = {
+      {"named", named, Short("Partner") + Bytes({vaIdent, 5}) + "Named"},
+      {"unnamed", unnamed, Short("Partner") + Bytes({vaInt8, 2})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    tie->Partner = c.Partner;
+    const String bytes = Save(&form);
+    EXPECT_NE(bytes.find(c.Written), String::npos);
+    TStringStream stream(bytes);
+    std::unique_ptr<TComponent> copy(stream.ReadComponent(nullptr));
+    auto* tieCopy = dynamic_cast<TFilerTie*>(copy->FindComponent("Tie"));
+    ASSERT_NE(tieCopy, nullptr);
+    EXPECT_EQ(tieCopy->Partner, c.Partner == named ? copy->FindComponent("Named") : nullptr);
+    EXPECT_EQ(tieCopy->PartnerPlace, c.Partner == named ? -1 : 2);
+  }
+}
+
 TEST(Filer, DamagedStreamsFailWithTheLibrarysMessages) {
   TFilerBox box;
   box.SetName("Box");
@@ -445,6 +503,8 @@ TEST(Filer, DamagedStreamsFailWithTheLibrarysMessages) {
       {"unknown child class", head + Bytes({0}) + Short("TNoSuchBox") + Short("X") + Bytes({0, 0, 0}),
        "Class TNoSuchBox not found"},
       {"event bound to no published method", head + Short("OnChange") + Bytes({vaIdent, 4}) + "Nope" + Bytes({0, 0}),
+       "Invalid property value"},
+      {"a reference as a number, which the class does not read", head + Short("Buddy") + Bytes({vaInt8, 1, 0, 0}),
        "Invalid property value"},
       {"event bound to a component the root lacks",
        head + Short("OnChange") + Bytes({vaIdent, 9}) + "X.Clicked" + Bytes({0, 0}), "Invalid property value"},

@@ -538,14 +538,14 @@ TEST_F(GridBasesTest, SettingAViewsSettingsObjectCopiesIntoItsOwn) {
     C.Change(*From, false);
     EXPECT_TRUE(C.HasFirst(*V));
   }
-  // The same through the base's published properties, as a form file sets them.
+  // The same through the view's published properties, as a form file sets them.
   const std::pair<const char*, TObject*> Published[] = {{"OptionsSelection", From->OptionsSelection()},
                                                         {"OptionsView", From->OptionsView()}};
   From->OptionsSelection()->SetMultiSelect(false);
   From->OptionsView()->SetScrollBars(ssVertical);
   for (const auto& [Name, Value] : Published) {
     SCOPED_TRACE(Name);
-    PPropInfo Info = GetPropInfo(TcxCustomGridView::StaticClass(), Name);
+    PPropInfo Info = GetPropInfo(V.get(), Name);
     ASSERT_NE(Info, nullptr);
     TObject* Own = GetObjectProp(V.get(), Info);
     SetObjectProp(V.get(), Info, Value);

@@ -7,6 +7,7 @@
 #include <any>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
@@ -71,10 +72,32 @@ TEST(GridOptionsPublished, EachClassPublishesItsNamesInOrderWithTheirDefaults) {
        {{"ColumnFiltering", 1}, {"ColumnGrouping", 1}, {"ColumnHiding", 0}, {"ColumnHidingOnGrouping", 1},
         {"ColumnHorzSizing", 1}, {"ColumnMoving", 1}, {"ColumnSorting", 1}, {"DataRowSizing", 0},
         {"GroupRowSizing", 0}}},
+      // The column's own names follow the item's; its looks among them, after SortOrder.
       {TcxGridColumn::StaticClass(),
-       {{"FooterAlignmentHorz"}, {"GroupIndex", -1}, {"HeaderGlyph"}, {"HeaderGlyphAlignmentHorz", taLeftJustify},
-        {"HeaderGlyphAlignmentVert", vaCenter}, {"Hidden", 0}, {"MinWidth", 20}, {"Options"}, {"SortOrder", soNone},
-        {"Width"}, {"OnCustomDrawFooterCell"}, {"OnCustomDrawHeader"}, {"OnHeaderClick"}, {"OnUserFiltering"}}},
+       {{"Visible", 1}, {"PropertiesEvents"}, {"StylesEvents"}, {"OnGetProperties"}, {"FooterAlignmentHorz"},
+        {"GroupIndex", -1}, {"HeaderAlignmentHorz"}, {"HeaderAlignmentVert"}, {"HeaderGlyph"},
+        {"HeaderGlyphAlignmentHorz", taLeftJustify}, {"HeaderGlyphAlignmentVert", vaCenter}, {"Hidden", 0},
+        {"MinWidth", 20}, {"Options"}, {"SortOrder", soNone}, {"Styles"}, {"Width"}, {"OnCustomDrawFooterCell"},
+        {"OnCustomDrawHeader"}, {"OnHeaderClick"}, {"OnGetFilterDisplayText"}, {"OnGetFilterValues"},
+        {"OnUserFiltering"}}},
+      {TcxGridBandedColumn::StaticClass(), {{"OnGetProperties"}, {"SortOrder"}, {"Styles"}, {"Width"}, {"Position"}}},
+      // The table view's own names, its settings objects among them, follow what every view
+      // and every record view publish.
+      {TcxGridTableView::StaticClass(),
+       {{"DragMode", dmManual}, {"DataControllerEvents"}, {"StylesEvents"}, {"OnStartDrag"}, {"DataController"},
+        {"NavigatorButtons"}, {"OnTopRecordIndexChanged"}, {"BackgroundBitmaps"}, {"Filtering"},
+        {"OptionsBehavior"}, {"OptionsCustomize"}, {"OptionsData"}, {"OptionsSelection"}, {"OptionsView"},
+        {"Preview"}, {"Styles"}, {"OnColumnHeaderClick"}, {"OnColumnPosChanged"}, {"OnColumnSizeChanged"},
+        {"OnCustomDrawColumnHeader"}, {"OnCustomDrawFooterCell"}, {"OnCustomDrawGroupCell"},
+        {"OnCustomDrawIndicatorCell"}, {"OnCustomDrawPartBackground"}, {"OnCustomization"},
+        {"OnFilterControlDialogShow"}, {"OnLeftPosChanged"}}},
+      {TcxGridDBTableView::StaticClass(),
+       {{"DragMode", dmManual}, {"DataController"}, {"NavigatorButtons"}, {"OnTopRecordIndexChanged"},
+        {"BackgroundBitmaps"}, {"Styles"}, {"OnLeftPosChanged"}}},
+      {TcxGridDBBandedTableView::StaticClass(),
+       {{"DragMode", dmManual}, {"DataController"}, {"NavigatorButtons"}, {"OnTopRecordIndexChanged"},
+        {"BackgroundBitmaps"}, {"OptionsCustomize"}, {"OptionsView"}, {"Styles"}, {"OnLeftPosChanged"}, {"Bands"},
+        {"OnBandPosChanged"}}},
       {TcxGridTableFiltering::StaticClass(),
        {{"CustomizeDialog", 1}, {"DropDownWidth", 0}, {"MaxDropDownCount", 15}, {"Visible", fvNonEmpty}}},
       {TcxGridPreview::StaticClass(),
@@ -117,15 +140,19 @@ TEST(GridOptionsPublished, EachClassPublishesItsNamesInOrderWithTheirDefaults) {
   // The grouping, sizing, moving and sorting switches belong to columns.
   for (const char* ColumnOnly : {"Grouping", "HorzSizing", "Moving", "Sorting"})
     EXPECT_EQ(GetPropInfo(TcxCustomGridTableItemOptions::StaticClass(), ColumnOnly), nullptr) << ColumnOnly;
-  // Another name of the band's alignment, and references the objects write themselves.
-  for (auto [Class, Text] : {std::pair{TcxGridBand::StaticClass(), "Alignment"},
-                             std::pair{TcxGridPreview::StaticClass(), "Column"},
-                             std::pair{TcxGridTableSummaryItem::StaticClass(), "Column"},
-                             std::pair{TcxGridBandedTableView::StaticClass(), "Bands"},
-                             std::pair{TcxGridTableOptionsBehavior::StaticClass(), "IncSearchItem"}}) {
+  // Another name of the band's alignment and the bands, which the view writes itself, are
+  // kept out of a form; the column references are written as references.
+  for (auto [Class, Text, Stored] : {std::tuple{TcxGridBand::StaticClass(), "Alignment", false},
+                                     std::tuple{TcxGridBandedTableView::StaticClass(), "Bands", false},
+                                     std::tuple{TcxGridPreview::StaticClass(), "Column", true},
+                                     std::tuple{TcxGridTableSummaryItem::StaticClass(), "Column", true},
+                                     std::tuple{TcxGridTableSummaryGroupItemLink::StaticClass(), "Column", true},
+                                     std::tuple{TcxGridDBTableSummaryItem::StaticClass(), "Column", true},
+                                     std::tuple{TcxGridDBBandedTableSummaryItem::StaticClass(), "Column", true},
+                                     std::tuple{TcxGridTableOptionsBehavior::StaticClass(), "IncSearchItem", true}}) {
     PPropInfo Info = GetPropInfo(Class, Text);
     ASSERT_NE(Info, nullptr) << Text;
-    EXPECT_FALSE(Info->StoredConst) << Class->Name << "." << Text;
+    EXPECT_EQ(Info->StoredConst && !Info->StoredFunc, Stored) << Class->Name << "." << Text;
   }
 }
 
@@ -244,6 +271,31 @@ TEST(GridOptionsPublished, ChangedSettingsReadBackIntoAFreshView) {
   for (const char* Text : {"Tag", "AlwaysShowEditor", "NavigatorHints", "IncSearchItem", "Grouping", "HorzSizing",
                            "PullFocusing", "Preview"})
     EXPECT_EQ(Defaults.find(Text), String::npos) << Text;
+}
+
+// A published column reference takes only a column of its own view: a stream or a script
+// that names another view's column leaves it without one.
+TEST(GridOptionsPublished, AColumnReferenceTakesNoColumnOfAnotherView) {
+  Views V;
+  TcxGridColumn* Own = V.Source->CreateColumn();
+  TcxGridColumn* Other = V.Target->CreateColumn();
+  TcxGridTableSummaryItem* Total =
+      static_cast<TcxGridTableSummaryItem*>(V.Source->DataController()->Summary()->FooterSummaryItems()->Add());
+  TcxGridTableSummaryGroupItemLink* Link = static_cast<TcxGridTableSummaryGroupItemLink*>(
+      V.Source->DataController()->Summary()->SummaryGroups()->Add()->Links()->Add());
+  const std::pair<TObject*, const char*> References[] = {{V.Source->Preview(), "Column"},
+                                                         {V.Source->OptionsBehavior(), "IncSearchItem"},
+                                                         {Total, "Column"},
+                                                         {Link, "Column"}};
+  for (const auto& [Object, Name] : References) {
+    SCOPED_TRACE(Object->ClassName() + "." + Name);
+    PPropInfo Info = GetPropInfo(Object, Name);
+    ASSERT_NE(Info, nullptr);
+    SetObjectProp(Object, Info, Own);
+    EXPECT_EQ(GetObjectProp(Object, Info), Own);
+    SetObjectProp(Object, Info, Other);
+    EXPECT_EQ(GetObjectProp(Object, Info), nullptr);
+  }
 }
 
 // A database summary item keeps the field it sums, also one that no column shows.

@@ -730,7 +730,7 @@ TEST_F(GridStreamTest, TheGridsControlSettingsComeBackAndTheEventGroupsWriteNoth
   // The groups are plain notify events, in the place their class gives them.
   for (auto [Class, Name, After] :
        {std::tuple{TcxGridLevel::StaticClass(), "StylesEvents", "Visible"},
-        std::tuple{TcxGridColumn::StaticClass(), "PropertiesEvents", "Styles"},
+        std::tuple{TcxGridColumn::StaticClass(), "PropertiesEvents", "Visible"},
         std::tuple{TcxGridColumn::StaticClass(), "StylesEvents", "PropertiesEvents"}}) {
     PPropInfo Info = GetPropInfo(Class, Name);
     ASSERT_NE(Info, nullptr) << Name;
@@ -1000,6 +1000,96 @@ TEST_F(GridStreamTest, DatabaseColumnsAreFoundByNameAndAFormHoldingThemReadsBack
       auto* Binding = dynamic_cast<TcxGridItemDBDataBinding*>(Column->DataBinding());
       ASSERT_NE(Binding, nullptr) << I;
       EXPECT_EQ(Binding->FieldName(), Fields[I]) << I;
+    }
+  }
+}
+
+// One property record as a writer puts it: the name, then the value AWrite writes.
+String PropertyBytes(const String& AName, const std::function<void(TWriter&)>& AWrite) {
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteStr(AName);
+  AWrite(Writer);
+  String Bytes(static_cast<size_t>(Stream.Size()), '\0');
+  Stream.SetPosition(0);
+  Stream.ReadBuffer(Bytes.data(), Stream.Size());
+  return Bytes;
+}
+
+// The columns that a view's settings refer to (the preview's, the incremental search's, a
+// summary's and a summary group's) are written as references to them, by name, in each
+// kind of view. A form written when they were kept as the column's place in the view reads
+// the same columns back, and is written with the references again.
+TEST_F(GridStreamTest, ColumnReferencesAreWrittenByNameAndThoseWrittenAsIndexesStillRead) {
+  struct Case {
+    const char* Kind;
+    std::function<TcxGridTableView*(TComponent*)> Create;
+  };
+  const Case Cases[] = {
+      {"Table", [](TComponent* AOwner) -> TcxGridTableView* { return TcxCustomGridView::Create<TcxGridTableView>(AOwner); }},
+      {"DB Table", [](TComponent* AOwner) -> TcxGridTableView* { return TcxCustomGridView::Create<TcxGridDBTableView>(AOwner); }},
+      {"DB Banded Table",
+       [](TComponent* AOwner) -> TcxGridTableView* { return TcxCustomGridView::Create<TcxGridDBBandedTableView>(AOwner); }},
+  };
+  const char* Names[] = {"colRoute", "colCity", "colNote"};
+  struct Reference {
+    const char* Property;
+    int Column;
+  };
+  const Reference References[] = {
+      {"Preview.Column", 2}, {"OptionsBehavior.IncSearchItem", 1}, {"Column", 1}, {"Column", 0}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Kind);
+    auto Original = MakeTestForm(Rect(0, 0, 300, 200));
+    Original->SetName("ToursForm");
+    auto* Grid = new TcxGrid(Original.get());
+    Grid->AfterConstruction();
+    Grid->SetName("Grid");
+    Grid->SetParent(Original.get());
+    TcxGridTableView* View = C.Create(Original.get());
+    View->SetName("ToursView");
+    TcxGridLevel* Level = Grid->RootLevel()->Add();
+    Level->SetName("ToursLevel");
+    Level->SetGridView(View);
+    for (const char* Name : Names) View->CreateColumn()->SetName(Name);
+    View->Preview()->SetColumn(View->Columns(2));
+    View->OptionsBehavior()->IncSearchItem = View->Columns(1);
+    TcxDataSummary* Summary = View->DataController()->Summary();
+    TcxDataSummaryItem* Count = Summary->FooterSummaryItems()->Add();
+    Count->SetKind(skCount);
+    Count->SetItemLink(View->Columns(1));
+    Summary->SummaryGroups()->Add()->Links()->Add()->SetItemLink(View->Columns(0));
+
+    const String Bytes = WriteRoot(Original.get());
+    // The same form as it was written when the references were the columns' places.
+    String Old = Bytes;
+    for (const Reference& R : References) {
+      const String ByName = PropertyBytes(R.Property, [&](TWriter& W) { W.WriteIdent(Names[R.Column]); });
+      const String ByIndex = PropertyBytes(R.Property, [&](TWriter& W) { W.WriteInteger(R.Column); });
+      EXPECT_EQ(Bytes.find(ByIndex), String::npos) << R.Property;
+      const size_t At = Old.find(ByName);
+      ASSERT_NE(At, String::npos) << R.Property << " " << Names[R.Column];
+      Old.replace(At, ByName.size(), ByIndex);
+    }
+
+    const String* Streams[] = {&Bytes, &Old};
+    for (const String* Stream : Streams) {
+      SCOPED_TRACE(Stream == &Bytes ? "by name" : "by index");
+      auto Copy = MakeTestForm(Rect(0, 0, 300, 200));
+      ReadRoot(*Stream, Copy.get());
+      auto* Read = dynamic_cast<TcxGridTableView*>(Copy->FindComponent("ToursView"));
+      ASSERT_NE(Read, nullptr);
+      ASSERT_EQ(Read->ColumnCount(), 3);
+      for (int I = 0; I < 3; ++I) EXPECT_EQ(Read->Columns(I)->Name(), Names[I]);
+      EXPECT_EQ(Read->Preview()->Column(), Read->Columns(2));
+      EXPECT_EQ(Read->OptionsBehavior()->IncSearchItem, Read->Columns(1));
+      TcxDataSummary* ReadSummary = Read->DataController()->Summary();
+      ASSERT_EQ(ReadSummary->FooterSummaryItems()->Count(), 1);
+      EXPECT_EQ(ReadSummary->FooterSummaryItems()->Items(0)->GetItemLink(), Read->Columns(1));
+      ASSERT_EQ(ReadSummary->SummaryGroups()->Count(), 1);
+      ASSERT_EQ(ReadSummary->SummaryGroups()->Items(0)->Links()->Count(), 1);
+      EXPECT_EQ(ReadSummary->SummaryGroups()->Items(0)->Links()->Items(0)->GetItemLink(), Read->Columns(0));
+      EXPECT_EQ(WriteRoot(Copy.get()), Bytes);
     }
   }
 }

@@ -940,6 +940,75 @@ TEST_F(RowsTest, ThePreviewColumnReadsAsInvisibleAndHiddenAndStoresNeither) {
   EXPECT_TRUE(Written(Name, "Visible"));
 }
 
+// Made the preview column, a column leaves the headers as a hidden one does: the focus goes
+// on to the next column shown and a search in it ends. The column the preview showed
+// before comes back as its own Visible says.
+TEST_F(RowsTest, AColumnMadeThePreviewColumnHandsOnTheFocusAndEndsItsSearch) {
+  View->OptionsBehavior()->IncSearch = true;
+  TcxGridColumn* Name = View->Columns(1);
+  TcxGridColumn* City = View->Columns(2);
+  TcxGridColumn* Price = View->Columns(3);
+  TcxGridTableController* C = View->Controller();
+  ClickCell(RowOf(0), 1);
+  Type("tour");
+  ASSERT_EQ(C->FocusedItem(), Name);
+  ASSERT_TRUE(Name->IsIncSearching());
+  View->Preview()->SetColumn(Name);
+  H.RunUntilIdle();
+  EXPECT_FALSE(C->IsIncSearching());
+  EXPECT_FALSE(Name->IsIncSearching());
+  EXPECT_EQ(C->FocusedItem(), City);
+  EXPECT_EQ(View->VisibleColumnCount(), 3);
+  // Typed on, the search runs in the column that has the focus now.
+  Type("Xi");
+  EXPECT_TRUE(City->IsIncSearching());
+  EXPECT_EQ(C->IncSearchingText(), "Xi");
+
+  // Another preview column: the focused one hands on again, the one before comes back.
+  View->Preview()->SetColumn(City);
+  H.RunUntilIdle();
+  EXPECT_FALSE(C->IsIncSearching());
+  EXPECT_EQ(C->FocusedItem(), Price);
+  EXPECT_TRUE(Name->Visible());
+  EXPECT_FALSE(Name->Hidden());
+  EXPECT_GE(Name->VisibleIndex(), 0);
+  EXPECT_LT(City->VisibleIndex(), 0);
+  // A column set invisible while it was the preview column stays so once it is not.
+  View->Preview()->SetColumn(Name);
+  Name->SetVisible(false);
+  View->Preview()->SetColumn(nullptr);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Name->Visible());
+  EXPECT_LT(Name->VisibleIndex(), 0);
+  EXPECT_GE(City->VisibleIndex(), 0);
+  EXPECT_EQ(C->FocusedItem(), Price);
+}
+
+// The preview column freed: the preview has no column and shows nothing, though it stays
+// on; the focus stays where it was.
+TEST_F(RowsTest, AFreedPreviewColumnLeavesThePreviewWithoutOne) {
+  TcxGridColumn* Name = View->Columns(1);
+  TcxGridColumn* City = View->Columns(2);
+  View->Preview()->SetColumn(Name);
+  View->Preview()->SetVisible(true);
+  ClickCell(RowOf(0), 1);
+  ASSERT_EQ(View->Controller()->FocusedItem(), City);
+  int FocusChanges = 0;
+  View->OnFocusedItemChanged = [&](TcxCustomGridTableView*, TcxCustomGridTableItem*, TcxCustomGridTableItem*) {
+    ++FocusChanges;
+  };
+  delete Name;
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Preview()->Column(), nullptr);
+  EXPECT_TRUE(View->Preview()->Visible());
+  EXPECT_FALSE(View->Preview()->Active());
+  EXPECT_EQ(DataRowOf(0)->PreviewCell(), nullptr);
+  EXPECT_EQ(View->ColumnCount(), 3);
+  EXPECT_EQ(View->VisibleColumnCount(), 3);
+  EXPECT_EQ(View->Controller()->FocusedItem(), City);
+  EXPECT_EQ(FocusChanges, 0);
+}
+
 // What the rows measure depends on the site's width under auto width, with the preview
 // shown (its text wraps to the rows) and in a master view (the details take the width):
 // then a new width is a size change, which measures the rows again.

@@ -805,7 +805,9 @@ void TcxCustomGridTableItem::SetVisible(bool Value) {
 }
 
 void TcxCustomGridTableItem::SetHidden(bool Value) {
-  if (FHidden == Value) return;
+  // Compared with what Hidden reads: a kind of item that reads hidden beyond its own setting
+  // (a table view's preview column) keeps that setting when told what it already reads.
+  if (Hidden() == Value) return;
   FHidden = Value;
   if (FGridView) FGridView->ItemVisibilityChanged(this);
 }

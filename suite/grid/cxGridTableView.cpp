@@ -4176,9 +4176,17 @@ int TcxGridTableViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AF
     return AMaxHeight - (Rows->Bounds.Bottom - Rows->GetRowsAreaBounds().Top) + Rows->DataRowHeight() + Bar;
   }
   int Bottom = Rows->Count() > 0 ? Rows->Items(Rows->Count() - 1)->Bounds.Bottom : Rows->GetRowsAreaBounds().Top;
-  int Top = GridView()->Controller()->TopRecordIndex();
+  TcxGridTableController* Controller = GridView()->Controller();
+  int Top = Controller->TopRecordIndex();
   int Missing = GridView()->ViewData()->RecordCount() - Top - Rows->Count();
-  AFullyVisible = Top == 0 && Missing == 0 && Bottom <= Rows->Bounds.Bottom;
+  // Whole when every record from the top one on is laid out whole, and, for a master, the
+  // details of its last row are not cut off either: a detail one level further down that
+  // does not fit leaves this one short too, so its own master keeps a position to scroll to.
+  // A page always counts its top row, cut or not: a single row that does not fit is no
+  // whole detail.
+  AFullyVisible = Rows->Count() == 0 ||
+                  (GridView()->ViewData()->RecordCount() - Top == Rows->VisibleCount() &&
+                   Bottom <= Rows->Bounds.Bottom && !Controller->NeedsExtraScrollPosition(true));
   // Taller than offered: the rows not laid out count with the data row height.
   return AMaxHeight - (Rows->Bounds.Bottom - Bottom) + std::max(Missing, 0) * Rows->DataRowHeight() + Bar;
 }

@@ -774,6 +774,48 @@ TEST_F(MasterDetailTest, AnEmptyDetailIsItsHeaderAndOneRowHigh) {
   SavePng("master-detail-empty");
 }
 
+// A detail capped below its rows is cut off while it shows its first rows; scrolled on to
+// its last ones it shows every record from its top one to the end, and counts as whole
+// again when its master measures it.
+TEST_F(MasterDetailTest, ADetailScrolledToItsLastRowsCountsAsWhole) {
+  MakeGrid(false);
+  ClickExpandButton(0);
+  auto* Detail = DetailOf(0);
+  ASSERT_NE(Detail, nullptr);
+  ASSERT_EQ(Detail->ViewData()->RecordCount(), 3);
+  ASSERT_TRUE(Row(0)->DetailsSite()->FullyVisible());
+  const int Whole = Row(0)->DetailsSite()->Bounds.Height();
+  const int RowH = Detail->ViewInfo()->RecordsViewInfo()->DataRowHeight();
+  // Room for two of the three groups.
+  RouteLevel->SetMaxDetailHeight(Whole - RowH);
+  H.RunUntilIdle();
+  Detail = DetailOf(0);
+  ASSERT_NE(Detail, nullptr);
+  struct Case {
+    const char* Name;
+    int Top;
+    bool Whole;
+  };
+  const Case Cases[] = {
+      {"the first rows", 0, false},
+      {"the last rows", 1, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Detail->Controller()->SetTopRecordIndex(C.Top);
+    H.RunUntilIdle();
+    ASSERT_EQ(Detail->Controller()->TopRecordIndex(), C.Top);
+    Detail->ViewInfoCache()->ForgetCachedSizes(false);
+    RouteView->LayoutChanged();
+    H.RunUntilIdle();
+    Detail = DetailOf(0);
+    ASSERT_NE(Detail, nullptr);
+    EXPECT_EQ(Detail->Controller()->TopRecordIndex(), C.Top);
+    EXPECT_EQ(Row(0)->DetailsSite()->FullyVisible(), C.Whole);
+    EXPECT_LE(Row(0)->DetailsSite()->Bounds.Height(), Whole - RowH);
+  }
+}
+
 // A detail wider than its site shows its horizontal bar below its rows: the site is measured
 // with the bar's height added, so the bar covers none of them.
 TEST_F(MasterDetailTest, ADetailsHorizontalBarTakesRoomOfItsOwn) {
@@ -1059,6 +1101,72 @@ TEST_F(ThreeLevelTest, HidingALevelBelowADetailReachesTheDetailsOpen) {
     ASSERT_GT(Groups->ViewData()->RecordCount(), 0);
     EXPECT_EQ(Groups->ViewData()->Records(0)->IsMaster(), Shown);
   }
+}
+
+// The last route's tour group opens its complaints, more than the room under the route can
+// take. The group's own row fits, but the complaints below it are cut off: the groups detail
+// is not whole either, so the routes keep a position to scroll on to, and at the end the
+// complaints show whole.
+TEST_F(ThreeLevelTest, ADetailWhoseOwnLastDetailIsCutOffIsNotWholeAndItsMasterScrollsOn) {
+  for (int I = 1; I <= 6; ++I)
+    Conn->Execute("insert into tousu values (" + std::to_string(10 + I) + ", '拉萨圣城', '高原反应" +
+                  std::to_string(I) + "')");
+  MakeThreeLevels();
+  TcxGridTableController* C = RouteView->Controller();
+  // Only the last route open, and its only group.
+  for (int I = 0; I < 4; ++I) RouteView->ViewData()->Records(I)->SetExpanded(I == 3);
+  H.RunUntilIdle();
+  TcxGridTableView* Groups = DetailOf(3);
+  ASSERT_NE(Groups, nullptr);
+  ASSERT_EQ(Groups->ViewData()->RecordCount(), 1);
+  Groups->ViewData()->Records(0)->SetExpanded(true);
+  H.RunUntilIdle();
+  auto Lhasa = [&]() -> TcxCustomGridRowViewInfo* {
+    for (int I = 0; I < Info()->RecordsViewInfo()->Count(); ++I)
+      if (Row(I)->GridRecord()->Index() == 3) return Row(I);
+    return nullptr;
+  };
+  auto GroupRow = [&]() -> TcxCustomGridRowViewInfo* {
+    TcxGridTableView* G = DetailOf(3);
+    return G && G->ViewInfo()->RecordsViewInfo()->Count() > 0 ? G->ViewInfo()->RecordsViewInfo()->Items(0) : nullptr;
+  };
+  ASSERT_NE(Lhasa(), nullptr);
+  ASSERT_NE(Lhasa()->DetailsSite(), nullptr);
+  ASSERT_NE(GroupRow(), nullptr);
+  ASSERT_NE(GroupRow()->DetailsSite(), nullptr);
+  ASSERT_TRUE(GroupRow()->DetailsSite()->FullyVisible());
+  ASSERT_TRUE(Lhasa()->DetailsSite()->FullyVisible());
+  const int RowH = Row(0)->Bounds.Height();
+  const int Complaints = GroupRow()->DetailsSite()->Bounds.Height();
+  // Room for the routes and the group under the last one, its complaints one row short.
+  const int Whole = Lhasa()->Bounds.Height();
+  Grid->SetHeight(Grid->Height() - Info()->RecordsViewInfo()->Bounds.Height() + 3 * RowH + Whole - RowH);
+  H.RunUntilIdle();
+  ASSERT_NE(Lhasa(), nullptr);
+  ASSERT_NE(Lhasa()->DetailsSite(), nullptr);
+  ASSERT_NE(GroupRow(), nullptr);
+  ASSERT_NE(GroupRow()->DetailsSite(), nullptr);
+  // The group's row is laid out whole, its complaints are not.
+  EXPECT_EQ(DetailOf(3)->ViewInfo()->RecordsViewInfo()->VisibleCount(), 1);
+  EXPECT_FALSE(GroupRow()->DetailsSite()->FullyVisible());
+  EXPECT_LT(GroupRow()->DetailsSite()->Bounds.Height(), Complaints);
+  // So the groups detail is not whole, and the last route is not shown whole.
+  EXPECT_FALSE(Lhasa()->DetailsSite()->FullyVisible());
+  EXPECT_EQ(Info()->RecordsViewInfo()->VisibleCount(), 3);
+  EXPECT_FALSE(C->AreAllRecordsShown());
+  EXPECT_TRUE(RouteView->GetSite()->VScrollBar()->Visible());
+  EXPECT_GT(C->GetMaxTopRecordIndex(), 0);
+  // The end of the routes shows the complaints whole.
+  C->SetTopRecordIndex(1000);
+  H.RunUntilIdle();
+  EXPECT_GT(C->TopRecordIndex(), 0);
+  ASSERT_NE(Lhasa(), nullptr);
+  ASSERT_NE(GroupRow(), nullptr);
+  ASSERT_NE(GroupRow()->DetailsSite(), nullptr);
+  EXPECT_TRUE(GroupRow()->DetailsSite()->FullyVisible());
+  EXPECT_TRUE(Lhasa()->DetailsSite()->FullyVisible());
+  EXPECT_EQ(GroupRow()->DetailsSite()->Bounds.Height(), Complaints);
+  EXPECT_EQ(Lhasa()->Bounds.Height(), Whole);
 }
 
 // The application frees its views before their levels, the deepest first: a view on its way

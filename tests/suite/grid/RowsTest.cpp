@@ -1009,6 +1009,38 @@ TEST_F(RowsTest, AFreedPreviewColumnLeavesThePreviewWithoutOne) {
   EXPECT_EQ(FocusChanges, 0);
 }
 
+// The preview column already reads as hidden: hiding it is no change, so it comes back
+// unhidden (offered in the customization form and the filter dialogs) once another column
+// or none is the preview. Unhiding it does reach a column hidden by its own setting.
+TEST_F(RowsTest, HidingThePreviewColumnIsNoChangeOfItsOwnSetting) {
+  TcxGridColumn* Name = View->Columns(1);
+  struct Case {
+    const char* Name;
+    bool HiddenBefore, Set, HiddenAfterwards;
+  };
+  const Case Cases[] = {
+      {"hidden while it is the preview", false, true, false},
+      {"unhidden while it is the preview", true, false, false},
+      {"hidden by its own setting and hidden again", true, true, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->Preview()->SetColumn(nullptr);
+    Name->SetHidden(C.HiddenBefore);
+    ASSERT_EQ(Name->Hidden(), C.HiddenBefore);
+    View->Preview()->SetColumn(Name);
+    ASSERT_TRUE(Name->Hidden());
+    Name->SetHidden(C.Set);
+    EXPECT_TRUE(Name->Hidden());  // the preview column reads hidden whatever its setting
+    View->Preview()->SetColumn(View->Columns(2));
+    H.RunUntilIdle();
+    EXPECT_EQ(Name->Hidden(), C.HiddenAfterwards);
+    EXPECT_EQ(Name->IsFilterableInDialog(), !C.HiddenAfterwards);
+  }
+  View->Preview()->SetColumn(nullptr);
+  Name->SetHidden(false);
+}
+
 // What the rows measure depends on the site's width under auto width, with the preview
 // shown (its text wraps to the rows) and in a master view (the details take the width):
 // then a new width is a size change, which measures the rows again.

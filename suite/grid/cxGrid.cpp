@@ -171,9 +171,9 @@ void TcxGridViewChange::Apply() {
   TcxGridSite* Site = GridView->GetSite();
   if (!Site || !Site->HandleAllocated()) return;
   if (IsRectEmpty(InvalidRect))
-    Site->Invalidate();
+    GridView->Painter()->Invalidate();
   else
-    Site->InvalidateRect(InvalidRect, false);
+    GridView->Painter()->InvalidateRect(InvalidRect);
 }
 
 // ---------------------------------------------------------------- handlers

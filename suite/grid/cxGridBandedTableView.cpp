@@ -1523,11 +1523,9 @@ int TcxGridBandsViewInfo::GetBandInsertionIndex(TPoint P) {
   return P.X < GridViewInfo()->ClientBounds().Right ? Count() : -1;
 }
 
-void TcxGridBandedHeaderPainter::DoPaint() {
-  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
-  DrawBands();
-  Canvas()->SetClipRegion(*Saved, rcmCopy);
-}
+// The bands keep themselves out of the clip, the leftmost also where it reaches over the
+// indents left of the header: the view's background, painted last, leaves them alone.
+void TcxGridBandedHeaderPainter::DoPaint() { DrawBands(); }
 
 void TcxGridBandedHeaderPainter::DrawBands() {
   TcxGridBandsViewInfo* Bands = static_cast<TcxGridBandedHeaderViewInfo*>(ViewInfo())->BandsViewInfo();

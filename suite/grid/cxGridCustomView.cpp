@@ -198,12 +198,34 @@ void TcxCustomGridDragAndDropObject::AfterDragAndDrop(bool Accepted) {
   if (Accepted) Site()->SetDesignerModified();
 }
 
+TcxCustomGridPainter::~TcxCustomGridPainter() = default;
+
 TcxCanvas* TcxCustomGridPainter::Canvas() const { return ViewInfo()->Canvas(); }
 
 void TcxCustomGridPainter::Paint() {
   BeforePaint();
-  PaintContent();
+  try {
+    PaintContent();
+  } catch (...) {
+    // What the parts took out of the clip region comes back for the next painting.
+    if (FSavedClipRegion) Canvas()->SetClipRegion(*FSavedClipRegion, rcmCopy);
+    FSavedClipRegion.reset();
+    FBackgroundRegion.reset();
+    throw;
+  }
   AfterPaint();
+}
+
+void TcxCustomGridPainter::ExcludeFromBackground(const TRect& R) {
+  if (FBackgroundRegion) FBackgroundRegion->Combine(TcxRegion(R), rcmDiff);
+}
+
+void TcxCustomGridPainter::Invalidate() {
+  if (TcxGridSite* S = Site()) S->Invalidate();
+}
+
+void TcxCustomGridPainter::InvalidateRect(const TRect& R) {
+  if (TcxGridSite* S = Site()) S->InvalidateRect(R, false);
 }
 
 void TcxCustomGridPainter::DrawFocusRect(const TRect& R, bool AHideWhenUnfocused, TcxCanvas* ACanvas) {
@@ -224,13 +246,29 @@ void TcxCustomGridPainter::DrawFocusRect(const TRect& R, bool AHideWhenUnfocused
   }
 }
 
-void TcxCustomGridPainter::BeforePaint() { GridView()->Controller()->BeforePaint(); }
-void TcxCustomGridPainter::AfterPaint() { GridView()->Controller()->AfterPaint(); }
+void TcxCustomGridPainter::BeforePaint() {
+  GridView()->Controller()->BeforePaint();
+  FSavedClipRegion = Canvas()->GetClipRegion();
+  FBackgroundRegion = std::make_unique<TcxRegion>(ViewInfo()->Bounds);
+}
 
-// The view's background picture tiled, else its background colour.
-void TcxCustomGridPainter::PaintBackground() {
-  Canvas()->SetBrushColor(ViewInfo()->BackgroundColor());
-  Canvas()->FillRect(ViewInfo()->Bounds, GridView()->BackgroundBitmaps()->GetBitmap(0));
+void TcxCustomGridPainter::AfterPaint() {
+  DrawBackground();
+  FBackgroundRegion.reset();
+  Canvas()->ExcludeClipRect(ViewInfo()->Bounds);
+  // What is drawn over the finished view (the marks of a drag) has the whole clip again.
+  if (FSavedClipRegion) Canvas()->SetClipRegion(*FSavedClipRegion, rcmCopy);
+  FSavedClipRegion.reset();
+  GridView()->Controller()->AfterPaint();
+}
+
+void TcxCustomGridPainter::DrawBackground() {
+  if (!FBackgroundRegion) return;
+  TcxCanvas* C = Canvas();
+  TBitmap* Bitmap = ViewInfo()->GetBackgroundBitmap();
+  C->SetBrushColor(ViewInfo()->GetBackgroundColor());
+  // Piece by piece: a picture is tiled from the canvas origin, so the pieces join up.
+  for (const TRect& R : FBackgroundRegion->Handle.Rects()) C->FillRect(R, Bitmap);
 }
 
 // ---------------------------------------------------------------- view info cache
@@ -330,9 +368,20 @@ void TcxGridSite::SetFocus() {
 }
 
 void TcxGridSite::SetParent(TWinControl* AParent) {
-  if (AParent && AParent != Parent())
+  TWinControl* Old = Parent();
+  if (AParent && AParent != Old) {
     if (TcxCustomGrid* Grid = Container()) LookAndFeel()->SetMasterLookAndFeel(Grid->LookAndFeel());
+    // Only a top view's window is reached by Tab when placed; a detail's takes the tab stop
+    // when it takes the focus.
+    TcxCustomGridView* View = GridView();
+    if (TcxGridLevel* Level = View->Level()) View->UpdateSiteTabStop(Level->IsTop());
+  }
+  // The keyboard would leave the form with the window: the window it leaves keeps it. Given
+  // once the window is out: before, a grid would hand it straight back to its focused view's
+  // window, this one.
+  const bool HandBack = !AParent && Old && IsFocused();
   TcxControl::SetParent(AParent);
+  if (HandBack && !Old->ComponentState().Contains(csDestroying) && Old->CanFocus()) Old->SetFocus();
 }
 
 TCursor TcxGridSite::GetCursor(int X, int Y) {
@@ -652,7 +701,10 @@ void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
   }
   FCalculating = false;
   AfterCalculating();
-  if (!FIsInternalUse) HideUnplacedDetailSites();
+  if (!FIsInternalUse) {
+    HideUnplacedDetailSites();
+    UpdateSiteVisibility(GridView()->IsVisible());
+  }
   if (Failure) std::rethrow_exception(Failure);
 }
 
@@ -694,6 +746,32 @@ void TcxCustomGridViewInfo::ReleaseParkedSite() {
 
 }
 
+TWinControl* TcxCustomGridViewInfo::GetSiteParent() {
+  if (TcxCustomGridView* Master = GridView()->GetMasterGridView()) return Master->GetSite();
+  return GridView()->Grid();
+}
+
+void TcxCustomGridViewInfo::UpdateSiteVisibility(bool AShow) {
+  TcxGridSite* S = FSite.get();
+  if (!S || FUpdatingSiteVisibility) return;
+  if (!AShow) {
+    // A window that holds the keyboard is only parked; it leaves once the focus moved on
+    // (ReleaseParkedSite).
+    HideSite();
+    if (S->IsParked()) return;
+  } else
+    UpdateMousePos();
+  FUpdatingSiteVisibility = true;
+  try {
+    if (!AShow) S->SetVisible(false);
+    S->SetParent(AShow ? GetSiteParent() : nullptr);
+  } catch (...) {
+    FUpdatingSiteVisibility = false;
+    throw;
+  }
+  FUpdatingSiteVisibility = false;
+}
+
 void TcxCustomGridViewInfo::HideSite() {
   TcxGridSite* S = FSite.get();
   if (!S || FUpdatingSiteVisibility) return;
@@ -721,10 +799,27 @@ void TcxCustomGridViewInfo::HideSite() {
   FUpdatingSiteVisibility = false;
 }
 
-int TcxCustomGridViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) {
-  (void)AWidth;
-  AFullyVisible = true;
-  return AMaxHeight;
+TBitmap* TcxCustomGridViewInfo::GetBackgroundBitmap() {
+  TBitmap* Bitmap = GridView()->BackgroundBitmaps()->GetBitmap(0);
+  return Bitmap && !Bitmap->Empty() ? Bitmap : nullptr;
+}
+
+TColor TcxCustomGridViewInfo::GetBackgroundColor() {
+  // The view's styles resolve slot 0, the Background style, down to the look's content
+  // colour.
+  TcxViewParams P;
+  GridView()->Styles()->GetViewParams(0, nullptr, nullptr, P);
+  return P.Color;
+}
+
+void TcxCustomGridViewInfo::GetHeight(const TSize& AMaxSize, int& AHeight, bool& AFullyVisible) {
+  (void)AMaxSize, (void)AFullyVisible;
+  if (TcxGridSite* S = GetSite(); S && S->IsHScrollBarVisible()) AHeight += GetSystemMetrics(SM_CYHSCROLL);
+}
+
+void TcxCustomGridViewInfo::GetWidth(int AMaxWidth, int& AWidth) {
+  if (TcxGridSite* S = GetSite(); S && S->IsVScrollBarVisible()) AWidth += GetSystemMetrics(SM_CXVSCROLL);
+  AWidth = std::min(AWidth, AMaxWidth);
 }
 
 TcxCustomGridHitTest* TcxCustomGridViewInfo::GetHitTest(int X, int Y) {

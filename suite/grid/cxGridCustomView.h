@@ -200,23 +200,42 @@ private:
   TPoint FMouseDownPos;
 };
 
-// Paints the view on its site.
+// Paints the view on its site: the parts first, each taking what it covers out of what is
+// left to the background, then the background in what is left.
 class TcxCustomGridPainter : public TcxGridViewHandler {
 public:
   using TcxGridViewHandler::TcxGridViewHandler;
+  ~TcxCustomGridPainter() override;
   TcxCanvas* Canvas() const;
+  // BeforePaint, PaintContent, AfterPaint; the canvas keeps its clip region also when a part
+  // raises.
   void Paint();
+  // R (site coordinates) is covered by a part: the background leaves it alone. Nothing while
+  // the view is not being painted.
+  void ExcludeFromBackground(const TRect& R);
+  // The view's window is painted anew: all of it, or R of it without erasing.
+  void Invalidate();
+  void InvalidateRect(const TRect& R);
   // The focus rectangle of a focused record or cell over R (on ACanvas, else the view's):
   // dotted while the view's control has the focus; otherwise the four one-pixel edges of R
   // inverted, unless AHideWhenUnfocused.
   virtual void DrawFocusRect(const TRect& R, bool AHideWhenUnfocused, TcxCanvas* ACanvas = nullptr);
 
 protected:
-  // The controller's (a running drag takes its marks off, and puts them back after).
-  virtual void BeforePaint();
+  // The view info's background picture tiled, else its background colour, in what the parts
+  // left of the background region.
+  virtual void DrawBackground();
+  // Around the content: the controller's (a running drag takes its marks off, and puts them
+  // back after); the clip region is saved and the background region made from the view's
+  // bounds before, the background drawn and the clip region given back after.
   virtual void AfterPaint();
-  virtual void PaintBackground();
-  virtual void PaintContent() { PaintBackground(); }
+  virtual void BeforePaint();
+  virtual void PaintContent() {}
+  // What is still to be filled with the background while the view is painted.
+  std::unique_ptr<TcxRegion> FBackgroundRegion;
+
+private:
+  std::unique_ptr<TcxRegion> FSavedClipRegion;
 };
 
 class TcxCustomGridViewData : public TcxGridViewHandler {
@@ -393,13 +412,17 @@ public:
   TcxCustomGridHitTest* GetHitTest(TPoint P) { return GetHitTest(P.X, P.Y); }
   // A hit test made by one of the view's cells names the view.
   virtual void InitHitTest(TcxCustomGridHitTest* AHitTest);
-  virtual void SetBackgroundColor(TColor Value) { FBackgroundColor = Value; }
-  TColor BackgroundColor() const { return FBackgroundColor; }
-  // Measuring for a details site: the height the view takes in AWidth, at most AMaxHeight
-  // (AFullyVisible: it needs no more), and the width it takes at most AMaxWidth. Measuring
-  // places no detail windows.
-  virtual int GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible);
-  virtual int GetMeasuredWidth(int AMaxWidth) { return AMaxWidth; }
+  // What fills the view where its parts leave room: the picture of the view's background
+  // (tiled; none without one), else the colour of its Background style.
+  virtual TBitmap* GetBackgroundBitmap();
+  virtual TColor GetBackgroundColor();
+  // Measuring for a details site, which offers at most AMaxSize: the height the view takes
+  // in that width (AFullyVisible: it needs no more), and the width it takes. The base adds
+  // the horizontal scroll bar's height to AHeight when the bar shows, and the vertical bar's
+  // width to AWidth when it shows, then keeps AWidth within AMaxWidth. Measuring places no
+  // detail windows.
+  virtual void GetHeight(const TSize& AMaxSize, int& AHeight, bool& AFullyVisible);
+  virtual void GetWidth(int AMaxWidth, int& AWidth);
   // Narrows the site's horizontal scroll bar rectangle (site coordinates).
   virtual void AdjustHScrollBarBounds(TRect& R) { (void)R; }
   // Every cell of the layout works out its looks again before it is next drawn: what the
@@ -407,6 +430,13 @@ public:
   void ResetCellsCalculatedParams();
   // Detail windows placed on the site by the last calculation; the others are hidden.
   void DetailSitePlaced(TcxGridSite* ASite) { FPlacedDetailSites.push_back(ASite); }
+  // Shown, the view's window goes into its place (GetSiteParent); hidden, it leaves it, unless
+  // it holds the keyboard focus: then it is only parked (HideSite). Every layout of a view
+  // that is not measured ends with this, shown as the view is visible.
+  virtual void UpdateSiteVisibility(bool AShow);
+  // Where the view's window belongs: its master view's window for a detail view, else the
+  // grid.
+  TWinControl* GetSiteParent();
   // Takes the view's window off the screen. One that holds the keyboard focus (itself, its
   // editor or a detail view's window inside it) is only parked at ParkedLeft, so that the
   // focus does not fall out of the grid while it moves to the view that follows.
@@ -434,7 +464,6 @@ private:
   bool FUpdatingSiteVisibility = false;
   std::unique_ptr<TBitmap> FMeasureBitmap;
   std::unique_ptr<TcxCanvas> FMeasureCanvas;
-  TColor FBackgroundColor = clWindow;
 };
 
 // ---------------------------------------------------------------- view cells

@@ -387,7 +387,8 @@ int TcxCustomGridDetailsSiteViewInfo::CalculateHeight() {
   int Result;
   if (TcxCustomGridView* View = GetActiveGridView()) {
     bool Fully = true;
-    Result = View->ViewInfo()->GetMeasuredHeight(MaxClientWidth(), MaxClientHeight(), Fully);
+    Result = 0;
+    View->ViewInfo()->GetHeight(TSize{MaxClientWidth(), MaxClientHeight()}, Result, Fully);
     FFullyVisible = Fully;
   } else {
     FFullyVisible = true;
@@ -406,7 +407,10 @@ int TcxCustomGridDetailsSiteViewInfo::CalculateHeight() {
 
 int TcxCustomGridDetailsSiteViewInfo::CalculateWidth() {
   int Result = GetEmptyClientWidth();
-  if (TcxCustomGridView* View = GetActiveGridView()) Result = View->ViewInfo()->GetMeasuredWidth(MaxClientWidth());
+  if (TcxCustomGridView* View = GetActiveGridView()) {
+    Result = 0;
+    View->ViewInfo()->GetWidth(MaxClientWidth(), Result);
+  }
   Result += NonClientWidth();
   if (FTabsViewInfo) FTabsViewInfo->AdjustSiteWidth(Result);
   return std::min(std::max(Result, GetMinWidth()), GetMaxWidth());
@@ -420,11 +424,9 @@ void TcxCustomGridDetailsSiteViewInfo::Calculate(int ALeft, int ATop) {
   TcxGridSite* Site = View->GetSite();
   TcxControl* Container = GetContainer();
   if (!Site || !Container) return;
-  // A window placed anew is a tab stop for a top view; later the view's focus decides.
-  if (Site->Parent() != Container) {
-    Site->SetParent(Container);
-    View->UpdateSiteTabStop(View->Level() && View->Level()->IsTop());
-  }
+  // A window placed anew is a tab stop for a top view (the site sees to it); later the
+  // view's focus decides.
+  if (Site->Parent() != Container) Site->SetParent(Container);
   Site->SetBoundsRect(GetClientBounds());
   Site->SetVisible(true);
   TRect Client = Site->GetClientBounds();

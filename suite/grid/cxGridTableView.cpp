@@ -39,6 +39,17 @@ TcxIndicatorImage IndicatorImageOf(TcxGridIndicatorKind AKind) {
     default: return iiNone;
   }
 }
+
+// After painting clipped to R: the clip is ASaved again, less what was painted in R and took
+// itself out of the clip.
+void RestoreClipKeepingExclusions(TcxCanvas* ACanvas, TcxRegion& ASaved, const TRect& R) {
+  std::unique_ptr<TcxRegion> Inside = ACanvas->GetClipRegion();
+  ACanvas->SetClipRegion(ASaved, rcmCopy);
+  ACanvas->ExcludeClipRect(R);
+  std::unique_ptr<TcxRegion> Widened = ACanvas->GetClipRegion();
+  Widened->Combine(*Inside, rcmUnion);
+  ACanvas->SetClipRegion(*Widened, rcmCopy);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- record hit tests
@@ -1106,7 +1117,9 @@ void TcxGridColumnContainerPainter::DrawContent() {
     Canvas()->SetClipRegion(*Saved, rcmCopy);
     throw;
   }
-  Canvas()->SetClipRegion(*Saved, rcmCopy);
+  // The cells keep themselves out of the clip: the first header cell reaches over the
+  // indent left of the part, where the view's background, painted last, must leave it.
+  RestoreClipKeepingExclusions(Canvas(), *Saved, GetContentClipBounds());
 }
 
 void TcxGridColumnContainerPainter::DrawItems() {
@@ -3453,6 +3466,12 @@ void TcxCustomGridRecordPainter::PaintExpandButton() {
                                                      clDefault);
 }
 
+void TcxCustomGridRecordPainter::AfterPaint() {
+  TcxCustomGridRecordViewInfo* V = ViewInfo();
+  V->GridView()->Painter()->ExcludeFromBackground(V->Bounds);
+  TcxCustomGridCellPainter::AfterPaint();
+}
+
 void TcxCustomGridRecordPainter::DrawFocusRect() {
   TcxCustomGridRecordViewInfo* V = ViewInfo();
   if (!V->DrawFocused() || !V->GetDrawRecordFocusRect()) return;
@@ -3495,6 +3514,14 @@ void TcxCustomGridRowPainter::DrawIndentPart(int ALevel, const TRect& ABounds) {
   Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
   if (!IsRectEmpty(RightLine)) Canvas()->FillRect(RightLine);
   if (!IsRectEmpty(BottomLine)) Canvas()->FillRect(BottomLine);
+}
+
+void TcxCustomGridRowPainter::AfterPaint() {
+  TcxCustomGridRowViewInfo* V = ViewInfo();
+  TcxCustomGridPainter* ViewPainter = V->GridView()->Painter();
+  for (int Level = 0; Level < V->GridRecord()->Level(); ++Level)
+    ViewPainter->ExcludeFromBackground(V->LevelIndentBounds(Level));
+  TcxCustomGridRecordPainter::AfterPaint();
 }
 
 void TcxCustomGridRowPainter::DoPaint() {
@@ -4149,10 +4176,11 @@ int TcxGridTableViewInfo::GroupIndent() {
   return Levels * LevelIndent();
 }
 
-int TcxGridTableViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) {
+void TcxGridTableViewInfo::GetHeight(const TSize& AMaxSize, int& AHeight, bool& AFullyVisible) {
+  const int Width = AMaxSize.cx, MaxHeight = AMaxSize.cy;
   FIsInternalUse = true;
   try {
-    MainCalculate(Rect(0, 0, AWidth, AMaxHeight));
+    MainCalculate(Rect(0, 0, Width, MaxHeight));
   } catch (...) {
     FIsInternalUse = false;
     throw;
@@ -4161,19 +4189,22 @@ int TcxGridTableViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AF
   TcxGridRowsViewInfo* Rows = FRecordsViewInfo.get();
   if (!Rows) {
     AFullyVisible = true;
-    return AMaxHeight;
+    AHeight = MaxHeight;
+    return;
   }
   // A view wider than the width offered shows its horizontal bar below the rows, in room of
-  // its own: measured without it, the bar would cover the last row.
+  // its own: measured without it, the bar would cover the last row. The site's own bar
+  // shows what it showed at the site's width, not at this one: the room is worked out here.
   int Bar = 0;
   if (TcxGridSite* S = GetSite(); S && (S->ScrollBars() == ssHorizontal || S->ScrollBars() == ssBoth) &&
                                   !GridView()->OptionsView()->ColumnAutoWidth() &&
-                                  FIndicatorViewInfo->CalculateWidth() + GroupIndent() + DataWidth() > AWidth)
+                                  FIndicatorViewInfo->CalculateWidth() + GroupIndent() + DataWidth() > Width)
     Bar = GetSystemMetrics(SM_CYHSCROLL);
   if (GridView()->ViewData()->RecordCount() == 0) {
     // Without rows the view keeps the room of one below its parts (and its new-item row).
     AFullyVisible = true;
-    return AMaxHeight - (Rows->Bounds.Bottom - Rows->GetRowsAreaBounds().Top) + Rows->DataRowHeight() + Bar;
+    AHeight = MaxHeight - (Rows->Bounds.Bottom - Rows->GetRowsAreaBounds().Top) + Rows->DataRowHeight() + Bar;
+    return;
   }
   int Bottom = Rows->Count() > 0 ? Rows->Items(Rows->Count() - 1)->Bounds.Bottom : Rows->GetRowsAreaBounds().Top;
   TcxGridTableController* Controller = GridView()->Controller();
@@ -4188,20 +4219,27 @@ int TcxGridTableViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AF
                   (GridView()->ViewData()->RecordCount() - Top == Rows->VisibleCount() &&
                    Bottom <= Rows->Bounds.Bottom && !Controller->NeedsExtraScrollPosition(true));
   // Taller than offered: the rows not laid out count with the data row height.
-  return AMaxHeight - (Rows->Bounds.Bottom - Bottom) + std::max(Missing, 0) * Rows->DataRowHeight() + Bar;
+  AHeight = MaxHeight - (Rows->Bounds.Bottom - Bottom) + std::max(Missing, 0) * Rows->DataRowHeight() + Bar;
 }
 
-int TcxGridTableViewInfo::GetMeasuredWidth(int AMaxWidth) {
-  if (GridView()->OptionsView()->ColumnAutoWidth()) return AMaxWidth;
+void TcxGridTableViewInfo::GetWidth(int AMaxWidth, int& AWidth) {
+  if (GridView()->OptionsView()->ColumnAutoWidth()) {
+    AWidth = AMaxWidth;
+    return;
+  }
   if (!FHeaderViewInfo) {
     // Never laid out yet: measured once at the width offered, off the screen.
     bool Fully = true;
-    GetMeasuredHeight(AMaxWidth, Screen->Height(), Fully);
+    int Height = 0;
+    GetHeight(TSize{AMaxWidth, Screen->Height()}, Height, Fully);
   }
-  if (!FHeaderViewInfo) return AMaxWidth;
-  int Result = FIndicatorViewInfo->CalculateWidth() + GroupIndent() + DataWidth();
-  if (TcxGridSite* S = GetSite(); S && S->IsVScrollBarVisible()) Result += GetSystemMetrics(SM_CXVSCROLL);
-  return std::min(Result, AMaxWidth);
+  if (!FHeaderViewInfo) {
+    AWidth = AMaxWidth;
+    return;
+  }
+  AWidth = FIndicatorViewInfo->CalculateWidth() + GroupIndent() + DataWidth();
+  // The vertical bar while it shows, and no more than offered.
+  TcxCustomGridViewInfo::GetWidth(AMaxWidth, AWidth);
 }
 
 void TcxGridTableViewInfo::RecreateViewInfos() {
@@ -4406,31 +4444,20 @@ TcxGridTableViewInfo* TcxGridTablePainter::ViewInfo() const {
 
 void TcxGridTablePainter::PaintContent() {
   if (!ViewInfo()->HeaderViewInfo()) return;
-  TcxViewParams P;
-  static_cast<TcxGridTableView*>(GridView())->Styles()->GetViewParams(vsBackground, nullptr, nullptr, P);
-  ViewInfo()->SetBackgroundColor(P.Color);
-  // The parts take themselves out of the clip region as they are painted, so that what
-  // follows leaves them alone; the whole clip comes back for what is drawn over the
-  // finished view (the marks of a dragged column).
-  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
-  try {
-    PaintBackground();
-    // The parts first, from the outside in, then the rows.
-    DrawGroupByBox();
-    DrawFilterBar();
-    DrawIndicator();
-    // Scrolled sideways the headers start left of the rows: they stay out of the
-    // indicator's column, painted before them.
-    const TRect View = ViewInfo()->Bounds;
-    PaintClipped(Rect(ViewInfo()->ClientBounds().Left, View.Top, View.Right, View.Bottom), [this] { DrawHeader(); });
-    DrawFooter();
-    DrawRecords();
-    DrawNavigator();
-  } catch (...) {
-    Canvas()->SetClipRegion(*Saved, rcmCopy);
-    throw;
-  }
-  Canvas()->SetClipRegion(*Saved, rcmCopy);
+  // The parts take themselves out of the clip region as they are painted, and the rows out
+  // of the background region, so that neither what follows nor the background that comes
+  // last paints over them.
+  // The parts first, from the outside in, then the rows.
+  DrawGroupByBox();
+  DrawFilterBar();
+  DrawIndicator();
+  // Scrolled sideways the headers start left of the rows: they stay out of the indicator's
+  // column, painted before them.
+  const TRect View = ViewInfo()->Bounds;
+  PaintClipped(Rect(ViewInfo()->ClientBounds().Left, View.Top, View.Right, View.Bottom), [this] { DrawHeader(); });
+  DrawFooter();
+  DrawRecords();
+  DrawNavigator();
 }
 
 bool TcxGridTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
@@ -4451,7 +4478,7 @@ void TcxGridTablePainter::ScrollRecords(int ARecordDelta) {
   ViewInfo()->GetVertScrollRects(DY, Exposed, Moved);
   HWND Wnd = Site()->Handle();
   ScrollWindowEx(Wnd, 0, DY, &Moved, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
-  InvalidateRect(Wnd, &Exposed, true);
+  ::InvalidateRect(Wnd, &Exposed, true);
   UpdateRowsUnderMouse(0, DY);
 }
 
@@ -4461,7 +4488,7 @@ void TcxGridTablePainter::ScrollHorizontally(int DX, int DY) {
   ViewInfo()->GetHorzScrollRects(DX, Exposed, Moved);
   HWND Wnd = Site()->Handle();
   ScrollWindowEx(Wnd, DX, 0, &Moved, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
-  InvalidateRect(Wnd, &Exposed, true);
+  ::InvalidateRect(Wnd, &Exposed, true);
   UpdateRowsUnderMouse(DX, 0);
   Site()->Update();
 }
@@ -4493,7 +4520,9 @@ void TcxGridTablePainter::PaintClipped(const TRect& R, const std::function<void(
     Canvas()->SetClipRegion(*Saved, rcmCopy);
     throw;
   }
-  Canvas()->SetClipRegion(*Saved, rcmCopy);
+  // The parts painted in R stay out of the clip: the background painted last leaves them
+  // alone.
+  RestoreClipKeepingExclusions(Canvas(), *Saved, R);
 }
 
 void TcxGridTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow, TcxCanvas* ACanvas) {

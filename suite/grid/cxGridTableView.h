@@ -2492,6 +2492,9 @@ protected:
   // A record is painted whatever part of it the canvas shows: its parts keep to themselves.
   bool CanPaint() override { return true; }
   void DoPaint() override {}
+  // The record covers its bounds: the view's background, painted after the records, leaves
+  // them alone.
+  void AfterPaint() override;
   // The look's expand button in its default colours, open or closed as the record is: a face
   // of its own, so that the sign stays readable on a row drawn in the selection colour.
   virtual void PaintExpandButton();
@@ -2512,6 +2515,8 @@ public:
 
 protected:
   void DoPaint() override;
+  // The level indents left of a group row's bounds are the row's too.
+  void AfterPaint() override;
   virtual void DrawFooters();
   // The level indents left of the row's content, each with DrawIndentPart.
   virtual void DrawIndents();
@@ -2854,11 +2859,13 @@ public:
   int GetPageRecordCount();
   using TcxCustomGridTableViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
-  int GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) override;
+  // The view laid out in AMaxSize: its parts and rows, or one empty row without records; the
+  // horizontal bar's room below them when the columns are wider than AMaxSize.
+  void GetHeight(const TSize& AMaxSize, int& AHeight, bool& AFullyVisible) override;
   // Without automatic column widths a details site needs no more than the indicator, the
   // indents and the columns (and the vertical bar while it shows); with them it fills what
   // it is offered.
-  int GetMeasuredWidth(int AMaxWidth) override;
+  void GetWidth(int AMaxWidth, int& AWidth) override;
   // The right and bottom of an in-place editor and of a cell hint's text stay inside it:
   // the client area.
   virtual TRect GetEditClipArea() { return ClientBounds(); }

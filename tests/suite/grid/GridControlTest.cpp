@@ -422,6 +422,102 @@ TEST_F(GridControlTest, ALevelGivenAnotherViewHandsTheKeyboardToIt) {
   Grid->OnExit = nullptr;
 }
 
+// A view's window taken out of its parent while it holds the keyboard leaves the keyboard with
+// that parent, so that the focus does not fall out of the form; a window without the
+// keyboard takes it from no one.
+TEST_F(GridControlTest, AViewsWindowTakenOutWithTheKeyboardLeavesItWithItsParent) {
+  Grid->SetBounds(10, 10, 300, 250);
+  TcxGridTableView* View = AddTopView();
+  View->CreateColumn()->SetCaption("Name");
+  View->DataController()->SetRecordCount(2);
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(320, 10, 60, 21);
+  Form->Show();
+  H.RunUntilIdle();
+  TcxGridSite* Site = View->GetSite();
+  struct TCase {
+    const char* Name;
+    TWinControl* Focused;  // has the keyboard when the window is taken out
+    TWinControl* Keeps;    // has it afterwards
+  };
+  for (const TCase& C : {TCase{"the window", Site, Grid}, TCase{"another control", Other, Other}}) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_EQ(Site->Parent(), Grid);
+    C.Focused->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_TRUE(C.Focused->Focused());
+    Site->SetParent(nullptr);
+    EXPECT_TRUE(C.Keeps->Focused());
+    H.RunUntilIdle();
+    EXPECT_TRUE(C.Keeps->Focused());
+    Site->SetParent(Grid);
+  }
+}
+
+// Placed in a parent, a view's window is a tab stop when its view is a top level's: Tab
+// reaches a detail view's window only once that view has the focus.
+TEST_F(GridControlTest, AViewsWindowPlacedInAParentIsATabStopOnlyForATopView) {
+  TcxGridTableView* Top = AddTopView();
+  TcxGridLevel* Child = Levels[0]->Add();  // freed with its parent level
+  auto* Detail = TcxCustomGridView::Create<TcxGridTableView>();
+  Views.push_back(Detail);
+  Child->SetGridView(Detail);
+  for (auto [View, TabStop] : {std::pair<TcxGridTableView*, bool>{Top, true}, {Detail, false}}) {
+    SCOPED_TRACE(TabStop ? "top view" : "detail view");
+    TcxGridSite* Site = View->GetSite();
+    Site->SetParent(nullptr);
+    Site->SetTabStop(!TabStop);
+    Site->SetParent(Grid);
+    EXPECT_EQ(Site->TabStop(), TabStop);
+    // Moved within the same parent, the window keeps what its view made of it since.
+    Site->SetTabStop(!TabStop);
+    Site->SetParent(Grid);
+    EXPECT_EQ(Site->TabStop(), !TabStop);
+    Site->SetParent(nullptr);
+  }
+}
+
+// Shown, a view's window goes into its place; hidden, it leaves it, unless it holds the
+// keyboard: then it stays there out of sight. Every layout of a shown view ends with its
+// window in its place.
+TEST_F(GridControlTest, AViewsWindowIsShownInItsPlaceAndHiddenOutOfItUnlessItHoldsTheKeyboard) {
+  Grid->SetBounds(10, 10, 300, 250);
+  TcxGridTableView* View = AddTopView();
+  View->CreateColumn()->SetCaption("Name");
+  View->DataController()->SetRecordCount(2);
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(320, 10, 60, 21);
+  Form->Show();
+  H.RunUntilIdle();
+  TcxCustomGridViewInfo* Info = View->ViewInfo();
+  TcxGridSite* Site = View->GetSite();
+  EXPECT_EQ(Info->GetSiteParent(), Grid);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  Info->UpdateSiteVisibility(false);
+  EXPECT_EQ(Site->Parent(), nullptr);
+  EXPECT_FALSE(Site->Visible());
+  Info->UpdateSiteVisibility(true);
+  EXPECT_EQ(Site->Parent(), Grid);
+  // Holding the keyboard, the window is only parked.
+  Site->SetVisible(true);
+  Site->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Site->Focused());
+  Info->UpdateSiteVisibility(false);
+  EXPECT_EQ(Site->Parent(), Grid);
+  EXPECT_TRUE(Site->IsParked());
+  EXPECT_TRUE(Site->Focused());
+  // A layout of the shown view puts a window that had left back in its place.
+  Other->SetFocus();
+  H.RunUntilIdle();
+  Site->SetParent(nullptr);
+  Info->MainCalculate(Rect(0, 0, 200, 150));
+  EXPECT_EQ(Site->Parent(), Grid);
+}
+
 // While a view is being read from a stream its data controller's notices change nothing:
 // no record or selection event fires and no subscriber hears of them. Read, the view
 // takes its data in once.
@@ -528,6 +624,24 @@ TEST_F(GridControlTest, ThePainterRepaintsAPartOfTheGridWindow) {
   Grid->Painter()->InvalidateRect(Rect(20, 4, 90, 24));
   ASSERT_TRUE(GetUpdateRect(Grid->Handle(), &R, false));
   EXPECT_EQ(R, Rect(20, 4, 90, 24));
+}
+
+// A view's painter repaints the whole window of its view, or a part of it alone.
+TEST_F(GridControlTest, TheViewsPainterRepaintsItsWindowOrAPartOfIt) {
+  Grid->SetBounds(10, 10, 300, 250);
+  TcxGridTableView* View = AddTopView();
+  Form->Show();
+  H.RunUntilIdle();
+  TcxGridSite* Site = View->GetSite();
+  TRect R;
+  ASSERT_FALSE(GetUpdateRect(Site->Handle(), &R, false));
+  View->Painter()->InvalidateRect(Rect(20, 4, 90, 24));
+  ASSERT_TRUE(GetUpdateRect(Site->Handle(), &R, false));
+  EXPECT_EQ(R, Rect(20, 4, 90, 24));
+  H.RunUntilIdle();
+  View->Painter()->Invalidate();
+  ASSERT_TRUE(GetUpdateRect(Site->Handle(), &R, false));
+  EXPECT_EQ(R, Site->ClientRect());
 }
 
 // One object per hit-test kind, filled in for the latest point; a record hit test finds the
@@ -871,6 +985,20 @@ TEST_F(GridControlTest, RenamingTheGridRenamesItsViewsAndLevels) {
   EXPECT_EQ(Deep->Name(), "Grid2Level2");
   EXPECT_EQ(Foreign->Name(), "Grid1TableView9");  // owned by another component
   delete Foreign;
+}
+
+// Named for the first time, a grid leaves the names of the views and levels it already
+// holds as they are: every name begins with an empty name.
+TEST_F(GridControlTest, NamingTheGridTheFirstTimeLeavesTheNamesOfItsViewsAndLevels) {
+  ASSERT_EQ(Grid->Name(), "");
+  auto* View = TcxCustomGridView::Create<TcxGridTableView>(Form.get());
+  View->SetName("tvRoutes");
+  View->SetParentComponent(Grid);
+  TcxGridLevel* Level = Grid->RootLevel()->Add();
+  Level->SetName("lvRoutes");
+  Grid->SetName("Grid1");
+  EXPECT_EQ(View->Name(), "tvRoutes");
+  EXPECT_EQ(Level->Name(), "lvRoutes");
 }
 
 // A view renamed renames its items named after it, the beginning compared without regard to

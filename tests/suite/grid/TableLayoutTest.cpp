@@ -610,30 +610,69 @@ namespace {
 // indents of its grouped rows and its columns, and the vertical bar while that shows, never
 // more than it is offered; with automatic widths it takes all it is offered.
 TEST_F(TableLayoutTest, TheMeasuredWidthIsTheIndicatorIndentsAndColumnsUnlessColumnsFillTheView) {
+  auto Measured = [this](int AMaxWidth) {
+    int Width = 0;
+    Info()->GetWidth(AMaxWidth, Width);
+    return Width;
+  };
   int Columns = 0;
   for (int I = 0; I < View->ColumnCount(); ++I) Columns += View->Columns(I)->Width();
   Grid->SetHeight(600);
   H.RunUntilIdle();
   ASSERT_FALSE(Site()->IsVScrollBarVisible());
-  EXPECT_EQ(Info()->GetMeasuredWidth(5000), 30 + Columns);
-  EXPECT_EQ(Info()->GetMeasuredWidth(120), 120);
+  EXPECT_EQ(Measured(5000), 30 + Columns);
+  EXPECT_EQ(Measured(120), 120);
 
   View->Columns(2)->SetGroupIndex(0);
   View->Columns(2)->SetVisible(true);
   H.RunUntilIdle();
   int Shown = 0;
   for (int I = 0; I < View->VisibleColumnCount(); ++I) Shown += View->VisibleColumns(I)->Width();
-  EXPECT_EQ(Info()->GetMeasuredWidth(5000), 30 + Info()->LevelIndent() + Shown);
+  EXPECT_EQ(Measured(5000), 30 + Info()->LevelIndent() + Shown);
   View->Columns(2)->SetGroupIndex(-1);
 
   Grid->SetHeight(120);
   H.RunUntilIdle();
   ASSERT_TRUE(Site()->IsVScrollBarVisible());
-  EXPECT_EQ(Info()->GetMeasuredWidth(5000), 30 + Columns + GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(Measured(5000), 30 + Columns + GetSystemMetrics(SM_CXVSCROLL));
 
   View->OptionsView()->SetColumnAutoWidth(true);
   H.RunUntilIdle();
-  EXPECT_EQ(Info()->GetMeasuredWidth(5000), 5000);
+  EXPECT_EQ(Measured(5000), 5000);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever a view measures, the base step adds the room of a scroll bar its window shows:
+// the horizontal bar's height, the vertical bar's width, the width kept within what is
+// offered.
+TEST_F(TableLayoutTest, TheBaseMeasureAddsTheRoomOfTheBarsTheWindowShows) {
+  const int BarHeight = GetSystemMetrics(SM_CYHSCROLL), BarWidth = GetSystemMetrics(SM_CXVSCROLL);
+  struct Case {
+    int ColumnWidth, GridHeight;
+    bool Bars;
+  } Cases[] = {{600, 120, true}, {40, 600, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Bars ? "bars shown" : "no bars");
+    View->Columns(1)->SetWidth(C.ColumnWidth);
+    Grid->SetHeight(C.GridHeight);
+    H.RunUntilIdle();
+    ASSERT_EQ(Site()->IsHScrollBarVisible(), C.Bars);
+    ASSERT_EQ(Site()->IsVScrollBarVisible(), C.Bars);
+    TcxCustomGridViewInfo* Base = Info();
+    int Height = 100;
+    bool Fully = true;
+    Base->TcxCustomGridViewInfo::GetHeight(TSize{300, 500}, Height, Fully);
+    EXPECT_EQ(Height, 100 + (C.Bars ? BarHeight : 0));
+    int Width = 100;
+    Base->TcxCustomGridViewInfo::GetWidth(5000, Width);
+    EXPECT_EQ(Width, 100 + (C.Bars ? BarWidth : 0));
+    Width = 100;
+    Base->TcxCustomGridViewInfo::GetWidth(101, Width);
+    EXPECT_EQ(Width, C.Bars ? 101 : 100);
+  }
 }
 
 }  // namespace

@@ -463,3 +463,66 @@ TEST(ViewSitePaint, TheScrollBarsWaitForTheLayoutBeingCalculated) {
   delete View;
   delete Level;
 }
+
+namespace {
+
+// After the view's parts, marks two squares where the background goes, the first taken out
+// of the background; the view's background is a colour of the test's.
+class TMarkingPainter : public TcxGridTablePainter {
+public:
+  using TcxGridTablePainter::TcxGridTablePainter;
+  TRect Kept, Covered;
+
+protected:
+  void PaintContent() override {
+    TcxGridTablePainter::PaintContent();
+    Canvas()->SetBrushColor(clRed);
+    Canvas()->FillRect(Kept);
+    ExcludeFromBackground(Kept);
+    Canvas()->SetBrushColor(clBlue);
+    Canvas()->FillRect(Covered);
+  }
+};
+
+class TYellowViewInfo : public TcxGridTableViewInfo {
+public:
+  using TcxGridTableViewInfo::TcxGridTableViewInfo;
+  TColor GetBackgroundColor() override { return clYellow; }
+};
+
+class TMarkingView : public TcxGridTableView {
+public:
+  using TcxGridTableView::TcxGridTableView;
+  TMarkingPainter* Marking() const { return static_cast<TMarkingPainter*>(Painter()); }
+
+protected:
+  std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override { return std::make_unique<TYellowViewInfo>(this); }
+  std::unique_ptr<TcxCustomGridPainter> CreatePainter() override { return std::make_unique<TMarkingPainter>(this); }
+};
+
+}  // namespace
+
+// The background is painted last, in the view info's colour, where the view's parts left
+// room: what a part took out of it stays as the part painted it, what it did not is covered.
+TEST(ViewSitePaint, TheBackgroundComesLastAndLeavesWhatThePartsTookOutOfIt) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
+  auto [Grid, Level, View] = gridtest::PlaceGrid<TMarkingView>(Form.get(), 10, 10, 300, 200);
+  View->CreateColumn()->SetCaption("Name");
+  View->DataController()->SetRecordCount(2);
+  Form->Show();
+  H.RunUntilIdle();
+  TcxGridSite* Site = View->GetSite();
+  const TRect Rows = View->ViewInfo()->RecordsViewInfo()->Bounds;
+  const int Top = View->ViewInfo()->RecordsViewInfo()->Items(1)->Bounds.Bottom + 10;
+  ASSERT_LT(Top + 20, Rows.Bottom);
+  View->Marking()->Kept = Rect(Rows.Left + 10, Top, Rows.Left + 30, Top + 20);
+  View->Marking()->Covered = Rect(Rows.Left + 50, Top, Rows.Left + 70, Top + 20);
+  Site->Repaint();
+  auto At = [&](const TRect& R) { return H.Pixel(Site->ClientToScreen({R.Left + 10, R.Top + 10})) & 0xFFFFFF; };
+  EXPECT_EQ(At(View->Marking()->Kept), ColorToRGB(clRed));
+  EXPECT_EQ(At(View->Marking()->Covered), ColorToRGB(clYellow));
+  EXPECT_EQ(At(Rect(Rows.Right - 30, Top, Rows.Right - 10, Top + 20)), ColorToRGB(clYellow));
+  delete View;
+  delete Level;
+}

@@ -1124,6 +1124,78 @@ void TcxCustomGridRecord::CollapseRecord(bool ARecursive) {
   if (GetExpandable()) DoCollapse(ARecursive);
 }
 
+void TcxCustomGridRecord::KeyDown(Word& Key, TShiftState Shift) {
+  // A character held back for an earlier key that typed none must not swallow this key's.
+  FIgnoreNextKeyPress = false;
+  // Read before the row may be made anew by its own key.
+  const bool Destroying = GetDestroyingOnExpanding();
+  switch (Key) {
+    case VK_RETURN:
+    case VK_F2:
+    case VK_PROCESSKEY: {
+      TcxCustomGridTableItem* Item = Controller()->FocusedItem();
+      const bool Plain = Shift.Empty() || (Key == VK_RETURN && Shift == TShiftState{ssShift});
+      if (!GetHasCells() || !Item || !Plain) return;
+      TObjectRef ItemAlive = Item;  // the editing's handlers may free the view
+      Item->SetEditing(true);
+      // The input method's key goes on, so that what it composes reaches the editor now open.
+      if (ItemAlive && Item->Editing() && Key != VK_PROCESSKEY) Key = 0;
+      return;
+    }
+    case VK_LEFT:
+    case VK_RIGHT: {
+      const bool Open = Key == VK_RIGHT;
+      if (!GetExpandable() || GetExpanded() == Open) return;
+      Key = 0;
+      SetExpanded(Open);  // this row may be gone after this
+      return;
+    }
+    case VK_MULTIPLY:
+    case VK_ADD:
+    case VK_SUBTRACT: {
+      if (!GetExpandable()) return;
+      const Word Pressed = Key;
+      Key = 0;
+      TcxCustomGridTableViewData* Data = FViewData;
+      const int Record = RecordIndex();
+      TObjectRef DataAlive = Data;  // the opening's handlers may free the view
+      if (Pressed == VK_MULTIPLY)
+        ExpandRecord(true);
+      else
+        SetExpanded(Pressed == VK_ADD);
+      // This row may be gone now. The pad's key also types its character, which the row
+      // keeps from its editor. A row made anew by its opening (a group row) gives its
+      // character the usual way. A row that outlives its opening may still have been made
+      // anew, or its record moved to another row object, by a refresh or a handler meanwhile:
+      // the row that shows its record now keeps the character.
+      if (Destroying || !DataAlive) return;
+      if (TcxCustomGridRecord* Now = Data->GetRecordByRecordIndex(Record)) Now->FIgnoreNextKeyPress = true;
+      return;
+    }
+    default: return;
+  }
+}
+
+void TcxCustomGridRecord::DoKeyPress(char32_t& Key) {
+  if (FIgnoreNextKeyPress) {
+    FIgnoreNextKeyPress = false;
+    Key = 0;
+    return;
+  }
+  KeyPress(Key);
+}
+
+void TcxCustomGridRecord::KeyPress(char32_t& Key) {
+  // Backspace, Ctrl+V, Ctrl+X and every printable character open the editor; the character
+  // goes to it when it could open. Other control characters pass.
+  const bool Typed = Key == 8 || Key == 22 || Key == 24 || Key >= 32;
+  TcxCustomGridTableItem* Item = Controller()->FocusedItem();
+  if (!Typed || !GetHasCells() || !Item) return;
+  const char32_t Char = Key;
+  Key = 0;
+  Controller()->EditingController()->ShowEditByKey(Item, Char);
+}
+
 bool TcxGridMasterDataRow::GetExpandable() const {
   return GridView()->ExpandButtonsForEmptyDetails() || GetHasChildren() || GetExpanded();
 }
@@ -2379,24 +2451,19 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
     if (Key != 8) {  // Backspace was handled by KeyDown
       String Text = IsIncSearching() ? IncSearchingText() : String();
       AppendUtf8(Text, Key);
+      // Focusing the record found runs the application's handlers, which may free the view.
+      TObjectRef Alive = GridView();
       SetIncSearchingText(Text);
+      if (!Alive) {
+        Key = 0;
+        return;
+      }
     }
     Key = 0;
   }
-  // The focused record's turn: the character of a pad key that opened or closed it stops
-  // here, also when the search took it.
-  if (FIgnoreRecordKeyPress) {
-    FIgnoreRecordKeyPress = false;
-    Key = 0;
-    return;
-  }
-  if (Key == 0) return;
-  TcxCustomGridRecord* Focused = FocusedRecord();
-  if ((Key == 8 || Key == 22 || Key == 24 || Key >= 32) && FFocusedItem && Focused && Focused->IsData()) {
-    char32_t Typed = Key;
-    Key = 0;
-    FEditingController->ShowEditByKey(FFocusedItem, Typed);
-  }
+  // The focused record's turn, also for a character the search took (it comes as none):
+  // the record holds back the character of a pad key that opened or closed it.
+  if (TcxCustomGridRecord* Focused = FocusedRecord()) Focused->DoKeyPress(Key);
 }
 
 void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
@@ -2439,7 +2506,6 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   // The character to swallow comes right after its key; one that never came (Ctrl+Space
   // gives none) must not swallow the next key's character.
   FEatKeyPress = false;
-  FIgnoreRecordKeyPress = false;
   bool Ctrl = Shift.Contains(ssCtrl);
   // Ctrl+Space only toggles the focused record's selection (after the key, as every key
   // selects) and types nothing.
@@ -2478,17 +2544,17 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
       default: break;
     }
   }
-  // The focused record's editing keys: Enter (alone or with Shift), F2 and the input
-  // method's key open the editor. The input method's key goes on, so that what it composes
-  // reaches the editor now open.
-  if (((Key == VK_RETURN && (Shift.Empty() || Shift == TShiftState{ssShift})) ||
-       ((Key == VK_F2 || Key == VK_PROCESSKEY) && Shift.Empty())) &&
-      !FEnterPassThrough && FFocusedItem && FocusedRecord() && FocusedRecord()->IsData()) {
-    FFocusedItem->SetEditing(true);
-    if (FFocusedItem && FFocusedItem->Editing() && Key != VK_PROCESSKEY) {
+  // The focused record takes its own keys first: the editing keys, and those that open and
+  // close it. Enter that the editor passed on has closed the editor and goes on to the next
+  // cell.
+  if (TcxCustomGridRecord* Record = FEnterPassThrough ? nullptr : FocusedRecord()) {
+    TObjectRef Alive = GridView();  // opening the row or the editor runs the application's handlers
+    Record->KeyDown(Key, Shift);
+    if (!Alive) {
       Key = 0;
       return;
     }
+    if (Key == 0) return;
   }
   if (Key == VK_RETURN && GridView()->OptionsBehavior()->GoToNextCellOnEnter &&
       (Shift.Empty() || Shift == TShiftState{ssShift})) {
@@ -2520,28 +2586,6 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
     // selected again.
     if (IsMultiSelect() && FocusedRecordIndex() >= 0) DataController()->ChangeRowSelection(FocusedRecordIndex(), true);
     return;
-  }
-  // A focused group or master row opens with Right (while closed) or the numeric pad's "+",
-  // closes with Left (while open) or "-"; "*" opens it with everything below it. The pad's
-  // keys also type their character. A row that outlives its opening (a master row) keeps
-  // that character from its editor. A group row is made anew when it opens or closes: its
-  // character goes the usual way, where the incremental search may take it and no editor
-  // opens for it, a group row having no cells.
-  if (TcxCustomGridRecord* Record = FocusedRecordIndex() >= 0 ? FocusedRecord() : nullptr; Record && Record->Expandable()) {
-    const bool Destroying = Record->GetDestroyingOnExpanding();  // read before the record may go
-    bool Expanded = Record->Expanded();
-    bool Open = (Key == VK_RIGHT && !Expanded) || Key == VK_ADD, Close = (Key == VK_LEFT && Expanded) || Key == VK_SUBTRACT;
-    bool PadKey = Key == VK_ADD || Key == VK_SUBTRACT || Key == VK_MULTIPLY;
-    TObjectRef Alive = GridView();  // the expanding's handlers may free the view
-    if (Key == VK_MULTIPLY)
-      Record->ExpandRecord(true);  // the record may be gone after this
-    else if (Open || Close)
-      Record->SetExpanded(Open);
-    if (Open || Close || PadKey) {
-      Key = 0;
-      if (Alive) FIgnoreRecordKeyPress = PadKey && !Destroying;
-      return;
-    }
   }
   TcxCustomGridRecord* NewItemRecord = ViewData()->NewItemRecord();
   switch (Key) {

@@ -738,12 +738,29 @@ public:
   // view lays out.
   virtual TClass GetViewInfoClass() const { return nullptr; }
 
+  // The keys the focused record takes itself (the controller hands it each key before its
+  // own handling, once the incremental search has had its keys):
+  // Enter (alone or with Shift), F2 and the input method's key open the focused cell's
+  // editor, the input method's key going on to it; Left closes and Right opens a row that
+  // can open; the numeric pad's "+" opens, "-" closes and "*" opens with everything below.
+  // A key taken is set to 0. A row made anew by its opening (a group row) is gone when this
+  // returns.
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  // A character typed on a row with cells opens the focused cell's editor with it.
+  virtual void KeyPress(char32_t& Key);
+  // A character on its way to the record: the one a numeric-pad key typed after it opened or
+  // closed this row is swallowed, any other goes to KeyPress.
+  void DoKeyPress(char32_t& Key);
+
 protected:
   const TcxRowInfo& RowInfo() const { return FRecordInfo; }
 
 private:
   // The item whose value the record gives for AItemIndex: a group row's grouping item.
   int ValueItemIndex(int AItemIndex) const;
+  // Set by a numeric-pad key that opened or closed this row (the key also types its
+  // character), cleared by the next character or the next key.
+  bool FIgnoreNextKeyPress = false;
   TcxCustomGridTableViewData* FViewData;
   int FIndex;
   TcxRowInfo FRecordInfo;
@@ -1244,9 +1261,6 @@ private:
   bool FDetailFocusing = false;
   // The character after a Ctrl+Space toggle: swallowed before anything sees it.
   bool FEatKeyPress = false;
-  // The character of a numeric-pad key that opened or closed the focused record: the
-  // record does not take it (the incremental search still may).
-  bool FIgnoreRecordKeyPress = false;
   // The selected record a press left alone, and whether Ctrl was held.
   int FPendingSelectRecordIndex = -1;
   bool FPendingSelectToggles = false;

@@ -171,6 +171,24 @@ TEST_F(ControllerKeysTest, AViewFreedByTheNextMatchOfASearchEndsTheKey) {
   EXPECT_EQ(View, nullptr);
 }
 
+// A character typed for the search focuses the record it finds, whose handler frees the view:
+// the character goes no further.
+TEST_F(ControllerKeysTest, AViewFreedByTheRecordATypedCharacterFindsEndsTheCharacter) {
+  IncSearch(View);
+  ClickCell(0, 1);
+  View->OnFocusedRecordChanged = [this](TcxCustomGridTableView*, TcxCustomGridRecord*, TcxCustomGridRecord*, bool) {
+    delete View;
+    View = nullptr;
+    delete Level;
+    Level = nullptr;
+  };
+  // "Tour 1" is focused; the search moves on to "Tour 2" with the last character.
+  H.Type("tour 2");
+  H.RunUntilIdle();
+  EXPECT_EQ(View, nullptr);
+  EXPECT_EQ(Form->ControlCount(), 1);
+}
+
 // ---------------------------------------------------------------- repaint after scrolling
 
 TEST_F(ControllerKeysTest, AKeyThatScrollsTheRowsRepaintsTheSiteAtOnce) {

@@ -1,13 +1,15 @@
 // The kinds of row of the table view and what their records answer: group rows, data
 // rows, master rows and the new-item row, each of its own class; the rows' places among
-// each other (first, last, parent); and the view data's questions about its rows (range,
-// the record being edited, re-reading and dropping the record objects).
+// each other (first, last, parent); the keys and characters a row takes itself; and the
+// view data's questions about its rows (range, the record being edited, re-reading and
+// dropping the record objects).
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "GridFixture.h"
+#include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxGridTableView.h"
 
 namespace {
@@ -394,6 +396,269 @@ TEST_F(MasterRowsTest, RowsBecomeMasterRowsWithAVisibleDetailLevelAndOpenToTheir
   H.RunUntilIdle();
   EXPECT_EQ(Rec(0)->ClassName(), "TcxGridDataRow");
   EXPECT_FALSE(Rec(0)->IsMaster());
+}
+
+// ---------------------------------------------------------------- the keys a record takes
+
+// The record's own keys as the controller hands them on, driven on the record itself: they
+// open and close a group row (which is made anew by it) and leave everything else alone.
+TEST_F(RowKindsTest, AGroupRowOpensAndClosesByItsKeysAndKeepsNoCharacterBack) {
+  MakeGrid(8);
+  View->OptionsData()->Editing = true;
+  View->Columns(2)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  Site()->SetFocus();
+  C->SetFocusedRecordIndex(0);
+  C->SetFocusedItem(View->Columns(1));
+  H.RunUntilIdle();
+  // Four cities; Beijing (row 0) has two tours.
+  ASSERT_EQ(View->ViewData()->RecordCount(), 4);
+  struct Case {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    bool OpenBefore, Taken, OpenAfter;
+  };
+  const Case Cases[] = {
+      {"Right opens a closed row", VK_RIGHT, {}, false, true, true},
+      {"Right passes an open row on", VK_RIGHT, {}, true, false, true},
+      {"Left closes an open row", VK_LEFT, {}, true, true, false},
+      {"Left passes a closed row on", VK_LEFT, {}, false, false, false},
+      {"pad + opens", VK_ADD, {}, false, true, true},
+      {"pad + on an open row", VK_ADD, {}, true, true, true},
+      {"pad - closes", VK_SUBTRACT, {}, true, true, false},
+      {"pad - on a closed row", VK_SUBTRACT, {}, false, true, false},
+      {"pad * opens", VK_MULTIPLY, {}, false, true, true},
+      {"Ctrl with pad +", VK_ADD, TShiftState{ssCtrl}, false, true, true},
+      {"Enter edits no row without cells", VK_RETURN, {}, false, false, false},
+      {"F2 edits no row without cells", VK_F2, {}, true, false, true},
+      {"Down is the controller's", VK_DOWN, {}, false, false, false},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    View->ViewData()->Records(0)->SetExpanded(K.OpenBefore);
+    H.RunUntilIdle();
+    ASSERT_EQ(View->ViewData()->Records(0)->Expanded(), K.OpenBefore);
+    TObjectRef Row = View->ViewData()->Records(0);
+    Word Key = K.Key;
+    View->ViewData()->Records(0)->KeyDown(Key, K.Shift);
+    EXPECT_EQ(Key, K.Taken ? 0 : K.Key);
+    // A group row that opened or closed was made anew; the one standing there now shows it.
+    EXPECT_EQ(Row.Alive(), K.OpenBefore == K.OpenAfter);
+    EXPECT_EQ(View->ViewData()->Records(0)->Expanded(), K.OpenAfter);
+    EXPECT_EQ(View->ViewData()->RecordCount(), K.OpenAfter ? 6 : 4);
+    EXPECT_FALSE(C->EditingController()->IsEditing());
+    // The key's character is not held back; it passes the row, which has no cell to edit.
+    char32_t Char = U'+';
+    View->ViewData()->Records(0)->DoKeyPress(Char);
+    EXPECT_EQ(Char, U'+');
+    EXPECT_FALSE(C->EditingController()->IsEditing());
+  }
+}
+
+// Enter (alone or with Shift only), F2 and the input method's key open the focused cell's
+// editor on a row with cells; only the input method's key goes on after it.
+TEST_F(RowKindsTest, TheEditingKeysOfADataRowOpenTheFocusedCellsEditor) {
+  MakeGrid(8);
+  TcxGridTableController* C = View->Controller();
+  Site()->SetFocus();
+  H.RunUntilIdle();
+  struct Case {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    bool Editable, ItemFocused;
+    bool Edits, Taken;
+  };
+  const Case Cases[] = {
+      {"Enter", VK_RETURN, {}, true, true, true, true},
+      {"Shift+Enter", VK_RETURN, TShiftState{ssShift}, true, true, true, true},
+      {"Ctrl+Enter", VK_RETURN, TShiftState{ssCtrl}, true, true, false, false},
+      {"Shift+Ctrl+Enter", VK_RETURN, TShiftState{ssShift, ssCtrl}, true, true, false, false},
+      {"F2", VK_F2, {}, true, true, true, true},
+      {"Shift+F2", VK_F2, TShiftState{ssShift}, true, true, false, false},
+      {"the input method's key", VK_PROCESSKEY, {}, true, true, true, false},
+      {"Enter in a view not editable", VK_RETURN, {}, false, true, false, false},
+      {"Enter without a focused cell", VK_RETURN, {}, true, false, false, false},
+      {"pad + on a row that cannot open", VK_ADD, {}, true, true, false, false},
+      {"Right on a row that cannot open", VK_RIGHT, {}, true, true, false, false},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    View->OptionsData()->Editing = K.Editable;
+    C->SetFocusedRecordIndex(2);
+    C->SetFocusedItem(K.ItemFocused ? View->Columns(1) : nullptr);
+    H.RunUntilIdle();
+    ASSERT_FALSE(C->EditingController()->IsEditing());
+    Word Key = K.Key;
+    View->ViewData()->Records(2)->KeyDown(Key, K.Shift);
+    EXPECT_EQ(Key, K.Taken ? 0 : K.Key);
+    EXPECT_EQ(C->EditingController()->IsEditing(), K.Edits);
+    if (K.Edits) EXPECT_EQ(C->EditingController()->EditingItem(), View->Columns(1));
+    EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+    C->EditingController()->HideEdit(false);
+    H.RunUntilIdle();
+  }
+}
+
+// A character typed on a row with cells opens the focused cell's editor and goes into it;
+// control characters other than Backspace, Ctrl+V and Ctrl+X pass.
+TEST_F(RowKindsTest, ACharacterTypedOnADataRowOpensTheFocusedCellsEditorWithIt) {
+  MakeGrid(8);
+  View->OptionsData()->Editing = true;
+  TcxGridTableController* C = View->Controller();
+  Site()->SetFocus();
+  H.RunUntilIdle();
+  struct Case {
+    const char* Name;
+    char32_t Char;
+    bool Opens;
+    const char* Text;  // the editor's text afterwards, when it is the character itself
+  };
+  const Case Cases[] = {
+      {"a letter", U'x', true, "x"},
+      // Every character opens the editor, not only those of a one-byte code page.
+      {"a Chinese character", U'桂', true, "桂"},
+      {"Backspace", 8, true, nullptr},
+      {"Ctrl+V", 22, true, nullptr},
+      {"Ctrl+X", 24, true, nullptr},
+      {"Enter's character", 13, false, nullptr},
+      {"Esc's character", 27, false, nullptr},
+      {"Ctrl+A", 1, false, nullptr},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    C->SetFocusedRecordIndex(2);
+    C->SetFocusedItem(View->Columns(1));
+    H.RunUntilIdle();
+    char32_t Char = K.Char;
+    View->ViewData()->Records(2)->KeyPress(Char);
+    EXPECT_EQ(Char, K.Opens ? 0 : K.Char);
+    ASSERT_EQ(C->EditingController()->IsEditing(), K.Opens);
+    if (K.Text) {
+      auto* Edit = dynamic_cast<TcxCustomTextEdit*>(C->EditingController()->Edit());
+      ASSERT_NE(Edit, nullptr);
+      EXPECT_EQ(Edit->Text(), K.Text);
+    }
+    C->EditingController()->HideEdit(false);
+    View->DataController()->Cancel();
+    H.RunUntilIdle();
+  }
+  // Without a focused cell, or on a group row, the character passes.
+  C->SetFocusedItem(nullptr);
+  char32_t Char = U'x';
+  View->ViewData()->Records(2)->KeyPress(Char);
+  EXPECT_EQ(Char, U'x');
+  View->Columns(2)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  C->SetFocusedRecordIndex(0);
+  C->SetFocusedItem(View->Columns(1));
+  ASSERT_FALSE(View->ViewData()->Records(0)->IsData());
+  View->ViewData()->Records(0)->KeyPress(Char);
+  EXPECT_EQ(Char, U'x');
+  EXPECT_FALSE(C->EditingController()->IsEditing());
+}
+
+// A master row outlives its opening: the character its numeric-pad key types is held back
+// from its editor, that one character only; Left and Right type none and hold nothing back,
+// and a pad key whose character never came holds back nothing past the next key.
+TEST_F(MasterRowsTest, AMasterRowHoldsBackTheCharacterOfThePadKeyThatOpenedOrClosedIt) {
+  MakeGrid(8);
+  AddDetail();
+  View->OptionsData()->Editing = true;
+  TcxGridTableController* C = View->Controller();
+  Site()->SetFocus();
+  C->SetFocusedRecordIndex(0);
+  C->SetFocusedItem(View->Columns(1));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Rec(0)->IsMaster());
+  auto TypeOnRow = [&](char32_t AChar) {
+    char32_t Char = AChar;
+    Rec(0)->DoKeyPress(Char);
+    return Char;
+  };
+  auto StopEditing = [&] {
+    C->EditingController()->HideEdit(false);
+    View->DataController()->Cancel();
+    H.RunUntilIdle();
+  };
+  struct Case {
+    const char* Name;
+    Word Key;
+    char32_t Char;
+    bool Expanded;
+  };
+  for (const Case& K : {Case{"+", VK_ADD, U'+', true}, Case{"-", VK_SUBTRACT, U'-', false},
+                        Case{"*", VK_MULTIPLY, U'*', true}}) {
+    SCOPED_TRACE(K.Name);
+    Word Key = K.Key;
+    Rec(0)->KeyDown(Key, {});
+    H.RunUntilIdle();
+    EXPECT_EQ(Key, 0);
+    EXPECT_EQ(Rec(0)->Expanded(), K.Expanded);
+    EXPECT_EQ(TypeOnRow(K.Char), 0);
+    EXPECT_FALSE(C->EditingController()->IsEditing());
+    // The next character is typed as usual.
+    EXPECT_EQ(TypeOnRow(K.Char), 0);
+    EXPECT_TRUE(C->EditingController()->IsEditing());
+    StopEditing();
+  }
+  ASSERT_TRUE(Rec(0)->Expanded());
+  Word Key = VK_LEFT;
+  Rec(0)->KeyDown(Key, {});
+  H.RunUntilIdle();
+  EXPECT_EQ(Key, 0);
+  EXPECT_FALSE(Rec(0)->Expanded());
+  EXPECT_EQ(TypeOnRow(U'x'), 0);
+  EXPECT_TRUE(C->EditingController()->IsEditing());
+  StopEditing();
+  // A pad key whose character never came, then a key the row leaves alone.
+  Key = VK_ADD;
+  Rec(0)->KeyDown(Key, {});
+  H.RunUntilIdle();
+  ASSERT_TRUE(Rec(0)->Expanded());
+  Key = VK_DOWN;
+  Rec(0)->KeyDown(Key, {});
+  EXPECT_EQ(Key, VK_DOWN);
+  EXPECT_EQ(TypeOnRow(U'y'), 0);
+  EXPECT_TRUE(C->EditingController()->IsEditing());
+  StopEditing();
+  // A handler of the opening that sorts the rows anew moves the record to another row object
+  // on the way: the row that shows the record now holds the character back.
+  Key = VK_SUBTRACT;
+  Rec(0)->KeyDown(Key, {});
+  char32_t Minus = U'-';
+  Rec(0)->DoKeyPress(Minus);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Rec(0)->Expanded());
+  View->DataController()->OnDetailExpanded = [this](TcxCustomDataController*, int) {
+    View->Columns(0)->SetSortOrder(soDescending);
+  };
+  const int Tour1 = Rec(0)->RecordIndex();
+  TObjectRef Before = Rec(0);
+  Key = VK_ADD;
+  Rec(0)->KeyDown(Key, {});
+  EXPECT_EQ(Key, 0);
+  TcxCustomGridRecord* Now = View->ViewData()->GetRecordByRecordIndex(Tour1);
+  ASSERT_NE(Now, nullptr);
+  ASSERT_NE(Now, Before.Get());
+  EXPECT_EQ(Now->Index(), 7);
+  EXPECT_TRUE(Now->Expanded());
+  ASSERT_EQ(C->FocusedRecord(), Now);
+  char32_t Plus = U'+';
+  Now->DoKeyPress(Plus);
+  EXPECT_EQ(Plus, 0);
+  EXPECT_FALSE(C->EditingController()->IsEditing());
+  Plus = U'+';
+  Now->DoKeyPress(Plus);
+  EXPECT_EQ(Plus, 0);
+  EXPECT_TRUE(C->EditingController()->IsEditing());
+  StopEditing();
+  View->DataController()->OnDetailExpanded = nullptr;
+  // The detail's clone goes with its level before the fixture deletes the level's view.
+  DetailLevel->SetVisible(false);
+  H.RunUntilIdle();
 }
 
 TEST_F(RowKindsTest, EachRowIsLaidOutByTheViewInfoClassItsRecordNames) {

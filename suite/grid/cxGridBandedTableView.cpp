@@ -323,7 +323,7 @@ void TcxGridBand::SetHeaderAlignmentVert(TcxAlignmentVert Value) {
 void TcxGridBand::SetHidden(bool Value) {
   if (Value == FHidden) return;
   FHidden = Value;
-  if (!GridView()->IsDestroying()) GridView()->Controller()->RefreshCustomizationForm();
+  if (!GridView()->IsDestroying()) GridView()->RefreshCustomizationForm();
 }
 
 void TcxGridBandOptions::Assign(TPersistent* Source) {
@@ -564,7 +564,7 @@ void TcxGridBands::RefreshVisibleItems() {
   if (!FGridView->IsDestroying()) {
     FGridView->RefreshVisibleItemsList();
     FGridView->SizeChanged();
-    FGridView->Controller()->RefreshCustomizationForm();
+    FGridView->RefreshCustomizationForm();
   }
 }
 

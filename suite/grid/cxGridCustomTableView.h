@@ -1739,8 +1739,8 @@ public:
   virtual TClass GetItemClass() const = 0;
   // The item whose stored name is AName; none when no item has it.
   TcxCustomGridTableItem* FindItemByStoredName(const String& AName) const;
-  // Whether a layout store knows the items by their IDs (the default: a layout stays good
-  // when items are renamed) or by their names.
+  // Whether a layout store knows the items by their IDs (a layout that stays good when
+  // items are renamed; the store turns it on) or, by default, by their names.
   bool StoreItemsByID() const { return FStoreItemsByID; }
   void SetStoreItemsByID(bool Value) { FStoreItemsByID = Value; }
 
@@ -1853,7 +1853,7 @@ private:
   std::unique_ptr<TcxNavigatorControlNotifier> FNavigatorNotifier;
   std::unique_ptr<TcxNavigatorControlButtons> FNavigatorButtons;
   int FNextID = 0;
-  bool FStoreItemsByID = true;
+  bool FStoreItemsByID = false;
   bool FPressInProgress = false;
   struct TItemReference {
     TObjectRef Owner;

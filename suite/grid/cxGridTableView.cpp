@@ -5297,6 +5297,10 @@ void TcxGridTableController::FocusLost() {
 TcxGridTableController* TcxGridTableView::Controller() const {
   return static_cast<TcxGridTableController*>(TcxCustomGridView::Controller());
 }
+TcxGridViewData* TcxGridTableView::ViewData() const {
+  return static_cast<TcxGridViewData*>(TcxCustomGridTableView::ViewData());
+}
+void TcxGridTableView::RefreshCustomizationForm() { Controller()->RefreshCustomizationForm(); }
 TcxGridTableViewInfo* TcxGridTableView::ViewInfo() const {
   return static_cast<TcxGridTableViewInfo*>(TcxCustomGridView::ViewInfo());
 }
@@ -5419,17 +5423,17 @@ void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
 
 void TcxGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
   TcxCustomGridTableView::ItemVisibilityChanged(AItem);
-  Controller()->RefreshCustomizationForm();
+  RefreshCustomizationForm();
 }
 
 void TcxGridTableView::LookAndFeelChanged() {
   TcxCustomGridTableView::LookAndFeelChanged();
-  Controller()->RefreshCustomizationForm();
+  RefreshCustomizationForm();
 }
 
 void TcxGridTableView::ItemCaptionChanged(TcxCustomGridTableItem* AItem) {
   TcxCustomGridTableView::ItemCaptionChanged(AItem);
-  Controller()->RefreshCustomizationForm();
+  RefreshCustomizationForm();
 }
 
 void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
@@ -5442,7 +5446,7 @@ void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
   if (C->HasFilterPopup()) C->FilterPopup()->ColumnRemoved(AItem);
   C->ColumnRemoved(AItem);
   TcxCustomGridTableView::RemoveItem(AItem);
-  C->RefreshCustomizationForm();
+  RefreshCustomizationForm();
 }
 
 std::unique_ptr<TcxCustomGridController> TcxGridTableView::CreateController() {

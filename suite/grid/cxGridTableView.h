@@ -16,6 +16,7 @@
 #include "suite/grid/cxGridCustomTableView.h"
 
 class TcxGridTableView;
+class TcxGridViewData;
 class TcxGridTableViewInfo;
 class TcxGridColumn;
 class TcxGridDataRowViewInfo;
@@ -3506,6 +3507,10 @@ public:
 
   TcxGridTableController* Controller() const;
   TcxGridTableViewInfo* ViewInfo() const;
+  // The rows: their count and the new-item row.
+  TcxGridViewData* ViewData() const;
+  // Rebuilds the customization form's column list when the form is open.
+  void RefreshCustomizationForm();
   TcxGridTableOptionsView* OptionsView() const;
   TcxGridTableViewStyles* Styles() const;
   TcxGridTableOptionsCustomize* OptionsCustomize() const {

@@ -497,7 +497,7 @@ TEST_F(ColumnCustomizingTest, TheCustomizationListHasAThinSunkenFrameAndRowsOfIt
   };
   EXPECT_EQ(List->ItemHeight(), LineOf(List->Font()) + 2 + 4);
   List->Font()->SetSize(List->Font()->Size() * 2);
-  View->Controller()->RefreshCustomizationForm();
+  View->RefreshCustomizationForm();  // the view asks its controller
   H.RunUntilIdle();
   EXPECT_EQ(List->ItemHeight(), LineOf(List->Font()) + 2 + 4);
   View->Controller()->SetCustomization(false);

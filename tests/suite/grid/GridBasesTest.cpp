@@ -70,12 +70,16 @@ TEST_F(GridBasesTest, AViewsSettingsHearOfTheComponentsItsViewHearsOf) {
   View->FreeNotification(Watched);
   delete Watched;
   EXPECT_EQ(Own->Watched, nullptr);
-  // A settings object gone before its view is told nothing more.
+  // A settings object gone before its view is told nothing more (a sanitizer build sees a
+  // call into it); the view's other settings still hear of the component that goes.
+  auto Survivor = std::make_unique<TestViewOptions>(View);
   auto* Other = new TComponent(nullptr);
   Own->Watched = Other;
+  Survivor->Watched = Other;
   View->FreeNotification(Other);
   Own.reset();
   delete Other;
+  EXPECT_EQ(Survivor->Watched, nullptr);
 }
 
 // A column's own editor settings changed from code lay the view out again, as a change of

@@ -18,7 +18,7 @@ using gridtest::GridFixture;
 
 class RowKindsTest : public GridFixture {
 protected:
-  TcxGridViewData* Data() const { return static_cast<TcxGridViewData*>(View->ViewData()); }
+  TcxGridViewData* Data() const { return View->ViewData(); }
   TcxCustomGridRecord* Rec(int AIndex) const { return View->ViewData()->Records(AIndex); }
   // Grouped by city, then by name; Beijing open and in it the group of Tour 4 open.
   void GroupByCityAndName() {

@@ -288,7 +288,7 @@ TEST_F(StoredChildrenTest, ASummaryStoresItsColumnByTheColumnsStoredName) {
 // its items by ID, and reads back the first item of that Name; a layout written with the
 // column's ID still reads, and an empty text binds no column (not the first unnamed one).
 TEST_F(StoredChildrenTest, AGroupLinkStoresItsColumnByTheColumnsName) {
-  ASSERT_TRUE(View->StoreItemsByID());
+  View->SetStoreItemsByID(true);
   View->Columns(2)->SetName("colCity");
   View->Columns(3)->SetName("colPrice");
   AddSummaries();
@@ -410,8 +410,7 @@ TEST_F(StoredChildrenTest, AnItemIsMadeForTheItemClassUnderItsStoredID) {
 // makes a missing one under the stored name, and its summaries name their columns so; a
 // layout written so reads back into a view of no columns with the same names and links.
 TEST_F(StoredChildrenTest, AViewStoringItemsByNameKnowsThemByTheirNames) {
-  EXPECT_TRUE(View->StoreItemsByID());
-  View->SetStoreItemsByID(false);
+  EXPECT_FALSE(View->StoreItemsByID());  // by name unless a store asks for IDs
   View->Columns(0)->SetName("colId");
   View->Columns(2)->SetName("colCity");
   AddSummaries();

@@ -50,9 +50,17 @@ void TcxCustomDataController::AfterConstruction() {
 
 TcxCustomDataController::~TcxCustomDataController() {
   FDestroying = true;
-  // A pattern that goes before its master leaves the relation without a pattern.
-  if (FMasterRelation && FMasterRelation->DetailDataController() == this)
-    FMasterRelation->SetDetailDataController(nullptr);
+  // A pattern that goes before its master leaves the relation without a pattern, and the
+  // details made from it go with it, as when it is detached. Left in their master records,
+  // they would still hear their data set and go only when the master next reads its records,
+  // which may be from inside one of their own notices.
+  if (FMasterRelation && FMasterRelation->DetailDataController() == this) {
+    TcxCustomDataRelation* relation = FMasterRelation;
+    relation->SetDetailDataController(nullptr);
+    TcxCustomDataController* master = relation->DataController();
+    TcxCustomDataController* root = master ? master->GetRootDataController() : nullptr;
+    if (root && !root->IsDestroying()) root->ClearRelationDetails(relation->Item());
+  }
   FNotifier.reset();
   // The records own the detail clones, which still refer to this controller's relations.
   if (FDataStorage) FDataStorage->Clear(false);

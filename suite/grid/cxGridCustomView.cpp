@@ -504,13 +504,25 @@ void TcxGridSite::KeyDown(Word& Key, TShiftState Shift) {
   }
 }
 
+// As with KeyDown: the window's OnKeyUp or OnKeyPress may free the view and this window with
+// it, and the key ends there.
 void TcxGridSite::KeyUp(Word& Key, TShiftState Shift) {
+  TObjectRef Alive = this;
   TcxControl::KeyUp(Key, Shift);
+  if (!Alive) {
+    Key = 0;
+    return;
+  }
   if (Key != 0) GridView()->Controller()->KeyUp(Key, Shift);
 }
 
 void TcxGridSite::KeyPress(char32_t& Key) {
+  TObjectRef Alive = this;
   TcxControl::KeyPress(Key);
+  if (!Alive) {
+    Key = 0;
+    return;
+  }
   if (Key != 0) GridView()->Controller()->KeyPress(Key);
 }
 

@@ -42,8 +42,8 @@ protected:
 // ---------------------------------------------------------------- a view freed by the key
 
 // What frees the view: the handler of the focused record's change (a window that closes
-// when the operator moves on), or the site's own OnKeyDown.
-enum class TFreer { FocusedRecordChanged, SiteKeyDown };
+// when the operator moves on), or one of the site's own key events.
+enum class TFreer { FocusedRecordChanged, SiteKeyDown, SiteKeyPress, SiteKeyUp };
 
 struct FreedCase {
   const char* Name;
@@ -53,6 +53,7 @@ struct FreedCase {
   bool Shift, Ctrl;
   TFreer Freer;
   bool WholeGrid;  // the grid goes with the view
+  const char* Typed = nullptr;  // typed as characters instead of the key
 };
 
 void PrintTo(const FreedCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
@@ -70,11 +71,21 @@ protected:
     }
   }
   void InstallFreer(const FreedCase& C) {
-    if (C.Freer == TFreer::FocusedRecordChanged)
-      View->OnFocusedRecordChanged = [this, C](TcxCustomGridTableView*, TcxCustomGridRecord*, TcxCustomGridRecord*,
-                                               bool) { FreeView(C.WholeGrid); };
-    else
-      Site()->OnKeyDown = [this, C](TObject*, Word&, TShiftState) { FreeView(C.WholeGrid); };
+    switch (C.Freer) {
+      case TFreer::FocusedRecordChanged:
+        View->OnFocusedRecordChanged = [this, C](TcxCustomGridTableView*, TcxCustomGridRecord*,
+                                                 TcxCustomGridRecord*, bool) { FreeView(C.WholeGrid); };
+        break;
+      case TFreer::SiteKeyDown:
+        Site()->OnKeyDown = [this, C](TObject*, Word&, TShiftState) { FreeView(C.WholeGrid); };
+        break;
+      case TFreer::SiteKeyPress:
+        Site()->OnKeyPress = [this, C](TObject*, char32_t&) { FreeView(C.WholeGrid); };
+        break;
+      case TFreer::SiteKeyUp:
+        Site()->OnKeyUp = [this, C](TObject*, Word&, TShiftState) { FreeView(C.WholeGrid); };
+        break;
+    }
   }
 };
 
@@ -84,7 +95,10 @@ TEST_P(ViewFreedByAKeyTest, TheKeyEndsThere) {
   ClickCell(C.Row, C.Column);
   if (View->OptionsData()->Editing) ASSERT_TRUE(View->Controller()->IsEditing());
   InstallFreer(C);
-  H.Key(C.Key, C.Shift, C.Ctrl);
+  if (C.Typed)
+    H.Type(C.Typed);
+  else
+    H.Key(C.Key, C.Shift, C.Ctrl);
   H.RunUntilIdle();
   EXPECT_EQ(View, nullptr);
   // The grid stays on the form, empty, unless it went too.
@@ -139,12 +153,17 @@ const FreedCase FreedCases[] = {
     {"ShiftDownUnderMultiSelect", MultiSelect, 2, 1, VK_DOWN, true, false, OnFocus, false},
     {"DownFreeingTheGrid", nullptr, 2, 1, VK_DOWN, false, false, OnFocus, true},
 };
-// Keys that come to the controller another way: the site's OnKeyDown runs before the
-// controller hears of the key, and the in-place editor hands Enter on once it has closed.
+// Keys that come to the controller another way: the site's key events run before the
+// controller hears of the key (a character typed goes to the incremental search), and the
+// in-place editor hands Enter on once it has closed.
 const FreedCase FreedOnTheWayCases[] = {
     {"EnterInAnEditorPastTheLastCell", EditorEnterToNextCell, 2, 3, VK_RETURN, false, false, OnFocus, false},
     {"SiteKeyDownFreeingTheView", nullptr, 2, 1, VK_DOWN, false, false, TFreer::SiteKeyDown, false},
     {"SiteKeyDownFreeingTheGrid", nullptr, 2, 1, VK_DOWN, false, false, TFreer::SiteKeyDown, true},
+    {"SiteKeyPressFreeingTheView", IncSearch, 2, 1, 0, false, false, TFreer::SiteKeyPress, false, "t"},
+    {"SiteKeyPressFreeingTheGrid", IncSearch, 2, 1, 0, false, false, TFreer::SiteKeyPress, true, "t"},
+    {"SiteKeyUpFreeingTheView", nullptr, 2, 1, VK_DOWN, false, false, TFreer::SiteKeyUp, false},
+    {"SiteKeyUpFreeingTheGrid", nullptr, 2, 1, VK_DOWN, false, false, TFreer::SiteKeyUp, true},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<FreedCase>& AInfo) { return AInfo.param.Name; }

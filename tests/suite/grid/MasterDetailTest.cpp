@@ -1071,6 +1071,9 @@ TEST_F(MasterDetailTest, HidingADetailLevelTurnsMasterRowsIntoDataRows) {
 // groups.
 class ThreeLevelTest : public MasterDetailTest {
 protected:
+  // Every route is left closed, with no detail made yet. Linking the complaints moves the
+  // detail data sets, and the routes follow them (the first group's route, Lhasa, and the
+  // first complaint's, Guilin, open on the way): a test starts from none of that.
   void MakeThreeLevels() {
     MakeGrid(false);
     ComplaintView = MakeView(ComplaintSource, {"NeiRong"});
@@ -1079,6 +1082,11 @@ protected:
     ComplaintLevel = GroupLevel->Add();
     ComplaintLevel->SetGridView(ComplaintView);
     H.RunUntilIdle();
+    RouteView->DataController()->CollapseDetails();
+    H.RunUntilIdle();
+    for (int I = 0; I < RouteView->ViewData()->RecordCount(); ++I)
+      ASSERT_FALSE(RouteView->ViewData()->Records(I)->Expanded()) << "route " << I;
+    ASSERT_EQ(GroupView->CloneCount(), 0);
   }
 };
 
@@ -1087,6 +1095,7 @@ protected:
 TEST_F(ThreeLevelTest, HidingALevelBelowADetailReachesTheDetailsOpen) {
   MakeThreeLevels();
   ClickExpandButton(0);
+  ASSERT_TRUE(RouteView->ViewData()->Records(0)->Expanded());
   TcxGridTableView* Groups = DetailOf(0);
   ASSERT_NE(Groups, nullptr);
   ASSERT_GT(Groups->ViewData()->RecordCount(), 0);
@@ -1096,6 +1105,7 @@ TEST_F(ThreeLevelTest, HidingALevelBelowADetailReachesTheDetailsOpen) {
     SCOPED_TRACE(Shown ? "shown again" : "hidden");
     ComplaintLevel->SetVisible(Shown);
     H.RunUntilIdle();
+    ASSERT_TRUE(RouteView->ViewData()->Records(0)->Expanded());
     Groups = DetailOf(0);
     ASSERT_NE(Groups, nullptr);
     ASSERT_GT(Groups->ViewData()->RecordCount(), 0);
@@ -1177,7 +1187,11 @@ TEST_F(ThreeLevelTest, ADetailWhoseOwnLastDetailIsCutOffIsNotWholeAndItsMasterSc
 TEST_F(ThreeLevelTest, FreeingTheViewsDeepestFirstWithADetailOpen) {
   MakeThreeLevels();
   ClickExpandButton(0);
+  ASSERT_TRUE(RouteView->ViewData()->Records(0)->Expanded());
   ASSERT_NE(DetailOf(0), nullptr);
+  auto* Open = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(0));
+  ASSERT_NE(Open, nullptr);
+  ASSERT_NE(Open->DetailsSite(), nullptr);
   EXPECT_NO_THROW({
     delete ComplaintView;
     ComplaintView = nullptr;
@@ -1197,6 +1211,59 @@ TEST_F(ThreeLevelTest, FreeingTheViewsDeepestFirstWithADetailOpen) {
     EXPECT_EQ(Master->DetailsSite(), nullptr);
   }
 }
+
+// The application frees a detail level's view while a detail made from it is open, or was
+// open once (a closed detail keeps its clone), and then closes a data set: the details made
+// from the view went with it, so the data set's notices reach none of them, and the master
+// is left with no detail of the freed level.
+struct FreedPatternCase {
+  const char* Name;
+  bool WithComplaints;  // a second detail level keeps a pattern under the routes
+  bool ClosedAgain;     // the detail was closed again before its view was freed
+  bool CloseRoutes;     // the master's data set is closed, else the detail's
+};
+
+class FreedPatternTest : public MasterDetailTest, public ::testing::WithParamInterface<FreedPatternCase> {};
+
+TEST_P(FreedPatternTest, TheDetailsMadeFromAFreedViewGoWithItBeforeADataSetCloses) {
+  const FreedPatternCase& C = GetParam();
+  MakeGrid(C.WithComplaints);
+  ClickExpandButton(0);
+  TcxCustomGridView* Clone = DetailOf(0);
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_EQ(Clone->PatternGridView(), GroupView);
+  TcxCustomGridView* Watch = Clone;
+  Clone->AddDestroyWatch(&Watch);
+  if (C.ClosedAgain) {
+    ClickExpandButton(0);
+    ASSERT_FALSE(RouteView->ViewData()->Records(0)->Expanded());
+  }
+  delete GroupView;
+  GroupView = nullptr;
+  EXPECT_EQ(Watch, nullptr);
+  (C.CloseRoutes ? Routes : Groups)->Close();
+  H.RunUntilIdle();
+  ASSERT_EQ(RouteView->ViewData()->RecordCount(), C.CloseRoutes ? 0 : 4);
+  if (C.CloseRoutes) return;
+  // The first route opened again shows no tour groups: their level has no view left. The
+  // complaints, where their level is there, still open under their tab.
+  RouteView->ViewData()->Records(0)->SetExpanded(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(DetailOf(0), nullptr);
+  if (!C.WithComplaints) return;
+  ClickTab(0, 1);
+  TcxGridTableView* Shown = DetailOf(0);
+  ASSERT_NE(Shown, nullptr);
+  EXPECT_EQ(Shown->PatternGridView(), ComplaintView);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreedPatternTest,
+    ::testing::Values(FreedPatternCase{"OpenDetailThenTheDetailDataSetCloses", false, false, false},
+                      FreedPatternCase{"DetailOpenedOnceThenTheDetailDataSetCloses", false, true, false},
+                      FreedPatternCase{"OpenDetailThenTheMasterDataSetCloses", false, false, true},
+                      FreedPatternCase{"BesideAnotherDetailLevel", true, false, false}),
+    [](const ::testing::TestParamInfo<FreedPatternCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 // A navigator control placed beside the grid drives whichever view has the focus: its
 // buttons move that view's record and show where that view stands.
@@ -1965,12 +2032,18 @@ TEST_F(MasterDetailTest, OpenDetailsGoWithTheirMasterWhicheverGoesFirst) {
   ASSERT_NE(Clone, nullptr);
   TcxCustomGridView* Watch = Clone;
   Clone->AddDestroyWatch(&Watch);
-  // The pattern goes first: the clones stay with their master rows, without a pattern.
+  // The pattern goes first: the details made from it go with it.
   delete GroupView;
   GroupView = nullptr;
-  ASSERT_EQ(Watch, Clone);
-  EXPECT_EQ(Clone->PatternGridView(), nullptr);
-  // The master view goes: its details go with it.
+  EXPECT_EQ(Watch, nullptr);
+  // The master view goes: the details of its other level go with it.
+  RouteView->ViewData()->Records(1)->SetActiveDetailIndex(1);
+  H.RunUntilIdle();
+  Clone = RouteView->ViewData()->Records(1)->ActiveDetailGridView();
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_EQ(Clone->PatternGridView(), ComplaintView);
+  Watch = Clone;
+  Clone->AddDestroyWatch(&Watch);
   delete RouteView;
   RouteView = nullptr;
   EXPECT_EQ(Watch, nullptr);

@@ -656,9 +656,6 @@ TEST_F(MasterRowsTest, AMasterRowHoldsBackTheCharacterOfThePadKeyThatOpenedOrClo
   EXPECT_TRUE(C->EditingController()->IsEditing());
   StopEditing();
   View->DataController()->OnDetailExpanded = nullptr;
-  // The detail's clone goes with its level before the fixture deletes the level's view.
-  DetailLevel->SetVisible(false);
-  H.RunUntilIdle();
 }
 
 TEST_F(RowKindsTest, EachRowIsLaidOutByTheViewInfoClassItsRecordNames) {

@@ -1864,12 +1864,20 @@ TColor TcxGridBandedDataRowCellsAreaItemViewInfo::GetBorderColor(TcxBorder ASide
 }
 
 void TcxGridBandedDataRowCellsAreaItemViewInfo::GetViewParams(TcxViewParams& AParams) {
-  TcxCustomGridRecord* Record = FCellsArea->Row()->GridRecord();
+  TcxCustomGridRecord* Record = GetGridRecord();
   TcxGridBandedTableView* View = FBandViewInfo->Band->GridView();
-  if (View->Styles()->IsCellDrawnSelected(Record, nullptr))
-    View->Styles()->GetDataCellParams(Record, nullptr, AParams);
+  if (FCellsArea->Row()->GetSelected())
+    View->Styles()->GetDataCellParams(Record, nullptr, GetSelected(), AParams);
   else
     FBandViewInfo->Band->Styles()->GetContentParams(Record, nullptr, AParams);
+}
+
+TcxCustomGridRecord* TcxGridBandedDataRowCellsAreaItemViewInfo::GetGridRecord() const {
+  return FCellsArea->Row()->GridRecord();
+}
+
+TcxCustomGridRecordViewInfo* TcxGridBandedDataRowCellsAreaItemViewInfo::GetRecordViewInfo() const {
+  return FCellsArea->Row();
 }
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedDataRowCellsAreaItemViewInfo::CreatePainter(TcxCanvas* ACanvas) {

@@ -861,8 +861,12 @@ public:
   // The data row's grid-line borders, less the separator side of a fixed band.
   TcxBorders GetBorders() override;
   TColor GetBorderColor(TcxBorder ASide) override;
-  // The band's content for the row's record; the view's selection look on a selected row.
+  // The band's content for the row's record; the view's cell look while the row is drawn
+  // selected.
   void GetViewParams(TcxViewParams& AParams) override;
+  TcxCustomGridRecord* GetGridRecord() const override;
+  TcxCustomGridRecordViewInfo* GetRecordViewInfo() const override;
+  bool CanDrawSelected() override { return true; }
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
   using TcxCustomGridCellViewInfo::Calculate;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;

@@ -1065,12 +1065,12 @@ void TcxCustomGridRecord::SetFocused(bool Value) {
 
 bool TcxCustomGridRecord::GetDrawFocused() const {
   TcxCustomGridTableView* View = GridView();
-  return View != nullptr && View->Controller()->FocusedRecord() == this && View->GetFocused();
+  return View != nullptr && View->DrawRecordFocused(const_cast<TcxCustomGridRecord*>(this));
 }
 
 bool TcxCustomGridRecord::GetDrawSelected() const {
   TcxCustomGridTableView* View = GridView();
-  return View != nullptr && View->Styles()->IsCellDrawnSelected(const_cast<TcxCustomGridRecord*>(this), nullptr);
+  return View != nullptr && View->DrawRecordSelected(const_cast<TcxCustomGridRecord*>(this));
 }
 
 bool TcxCustomGridRecord::Selected() const {
@@ -3459,68 +3459,21 @@ void TcxCustomGridTableViewStyles::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TcxCustomGridTableViewStyles*>(Source)) OnGetContentStyle = S->OnGetContentStyle;
 }
 
-namespace {
-// The record a drag hovers over is drawn as active as the focused view's selection.
-bool IsDragHighlighted(TcxCustomGridView* AView, TcxCustomGridRecord* ARecord) {
-  auto* Controller = static_cast<TcxCustomGridTableController*>(AView->Controller());
-  return ARecord && ARecord == Controller->DragHighlightedRecord();
-}
-}  // namespace
-
 void TcxCustomGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                                TcxViewParams& AParams) {
-  GetDataCellParams(ARecord, AItem, IsCellShownSelected(ARecord, AItem), AParams);
+  auto* View = static_cast<TcxCustomGridTableView*>(GridView());
+  GetDataCellParams(ARecord, AItem, ARecord && View->DrawRecordSelected(ARecord), AParams);
 }
 
 void TcxCustomGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                                bool ASelected, TcxViewParams& AParams) {
-  TcxCustomGridView* View = GridView();
+  auto* View = static_cast<TcxCustomGridTableView*>(GridView());
   if (!ASelected)
     GetContentParams(ARecord, AItem, AParams);
-  else if (View->IsControlFocused() || IsDragHighlighted(View, ARecord))
+  else if (View->DrawRecordActive(ARecord))
     GetViewParams(vsSelection, ARecord, nullptr, AParams);
   else
     GetViewParams(vsInactive, ARecord, nullptr, AParams);
-}
-
-bool TcxCustomGridTableViewStyles::IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
-  TcxCustomGridView* View = GridView();
-  return IsCellDrawnSelected(ARecord, AItem) && (View->IsControlFocused() || IsDragHighlighted(View, ARecord) ||
-                                                 !View->OptionsSelection()->HideSelection());
-}
-
-bool TcxCustomGridTableViewStyles::IsRecordCellShownSelected(TcxCustomGridRecord* ARecord, bool ARecordDrawnSelected,
-                                                             bool AAlwaysSelected) {
-  if (!ARecord || !ARecordDrawnSelected) return false;
-  TcxCustomGridView* View = GridView();
-  if (IsDragHighlighted(View, ARecord)) return true;
-  TcxCustomGridOptionsSelection* S = View->OptionsSelection();
-  if (!AAlwaysSelected && !S->InvertSelect() && !S->MultiSelect()) return false;
-  return View->IsControlFocused() || !S->HideSelection();
-}
-
-bool TcxCustomGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
-  TcxCustomGridView* View = GridView();
-  if (IsDragHighlighted(View, ARecord)) return true;
-  TcxCustomGridOptionsSelection* S = View->OptionsSelection();
-  // A view that has handed the focus to another (its detail, say) keeps its selected
-  // records drawn as such only when several can be selected; otherwise the selection
-  // colour belongs to the view the operator works in.
-  const bool FocusedView = View->GetFocused();
-  bool Marked = ARecord && ARecord->Selected() && (FocusedView || S->MultiSelect());
-  if (Marked && AItem) {
-    // The focused cell of the focused record shows its focus instead of the selection
-    // (InvertSelect); without InvertSelect only that cell is selected, unless several
-    // records are, and not while it is being edited.
-    auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
-    const bool FocusedCell =
-        S->CellSelect() && FocusedView && ARecord->Focused() && Controller->FocusedItem() == AItem;
-    if (S->InvertSelect())
-      Marked = !FocusedCell;
-    else
-      Marked = (S->MultiSelect() || FocusedCell) && !(FocusedCell && AItem->Editing());
-  }
-  return Marked;
 }
 
 void TcxCustomGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
@@ -4695,6 +4648,46 @@ bool TcxCustomGridTableView::CanSelectRecord(int ARowIndex) {
   bool Allow = true;
   if (auto Handler = OnCanSelectRecord) Handler(this, ViewData()->Records(ARowIndex), Allow);
   return Allow;
+}
+
+bool TcxCustomGridTableView::DrawRecordActive(TcxCustomGridRecord* ARecord) {
+  return IsControlFocused() || (ARecord && ARecord == Controller()->DragHighlightedRecord());
+}
+
+bool TcxCustomGridTableView::DrawRecordFocused(TcxCustomGridRecord* ARecord) {
+  return ARecord && ARecord == Controller()->FocusedRecord() && GetFocused();
+}
+
+bool TcxCustomGridTableView::DrawRecordSelected(TcxCustomGridRecord* ARecord) {
+  if (!ARecord) return false;
+  return (ARecord->Selected() && (GetFocused() || OptionsSelection()->MultiSelect())) ||
+         ARecord == Controller()->DragHighlightedRecord();
+}
+
+bool TcxCustomGridTableView::DrawCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                              bool AUseRecordViewInfo, TcxGridTableCellViewInfo* ACellViewInfo) {
+  if ((ACellViewInfo && !ACellViewInfo->CanDrawSelected()) || !ARecord) return false;
+  // The record view info works the record's selection out once per layout (the new-item row
+  // in its own way); a record that is not laid out answers for itself.
+  TcxCustomGridRecordViewInfo* RecordInfo = nullptr;
+  if (AUseRecordViewInfo) {
+    if (ACellViewInfo)
+      RecordInfo = ACellViewInfo->GetRecordViewInfo();
+    else if (auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo()))
+      RecordInfo = Info->FindRecordViewInfo(ARecord);
+  }
+  if (!(RecordInfo ? RecordInfo->GetSelected() : ARecord->GetDrawSelected())) return false;
+  const bool RecordFocused = RecordInfo ? RecordInfo->DrawFocused() : ARecord->GetDrawFocused();
+  TcxCustomGridOptionsSelection* S = OptionsSelection();
+  const bool FocusedCell = AItem && AItem == Controller()->FocusedItem() && RecordFocused;
+  bool Selected;
+  if (ACellViewInfo && ACellViewInfo->GetAlwaysSelected())
+    Selected = true;
+  else if (S->InvertSelect())
+    Selected = !FocusedCell;
+  else
+    Selected = (S->MultiSelect() || FocusedCell) && !(FocusedCell && AItem->Editing());
+  return Selected && (IsControlFocused() || !S->HideSelection());
 }
 
 bool TcxCustomGridTableView::CanDelete() { return Controller()->CanDelete(true); }

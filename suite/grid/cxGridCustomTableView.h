@@ -35,6 +35,8 @@ class TcxCustomGridTableViewData;
 class TcxCustomGridTableController;
 class TcxCustomGridTableViewInfo;
 class TcxGridRecordCellHitTest;
+class TcxGridTableCellViewInfo;
+class TcxCustomGridRecordViewInfo;
 
 // ---------------------------------------------------------------- items and data binding
 
@@ -639,11 +641,9 @@ public:
   void SetFocused(bool Value);
   // The new-item record counts as selected while it has the focus.
   bool Selected() const;
-  // Whether the record is drawn focused: it is the focused record of the view the grid's
-  // focus is in.
+  // Whether the record is drawn focused and drawn selected: the view's DrawRecordFocused and
+  // DrawRecordSelected.
   bool GetDrawFocused() const;
-  // Whether the record is drawn selected: selected in the focused view or under multi-select,
-  // or the record a drag highlights.
   bool GetDrawSelected() const;
   // The new-item record takes or gives up the focus; any other row joins or leaves the
   // selection.
@@ -1380,29 +1380,18 @@ class TcxCustomGridTableViewStyles : public TcxCustomGridViewStyles {
 public:
   using TcxCustomGridViewStyles::TcxCustomGridViewStyles;
   void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
-  // The look of a data cell: Selection (the view's control focused, or the record under a
-  // drag) or Inactive for a cell shown selected, content for the others.
+  // The look of a record's cell: a selected one takes Selection while the view draws the
+  // record active, else Inactive; the others the content look. Without a cell the record's
+  // being drawn selected decides.
   void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, bool ASelected,
                          TcxViewParams& AParams);
-  // A cell counted as selected (IsCellDrawnSelected) that is also shown so: the view's
-  // control has the focus, the record is under a drag, or HideSelection is off.
-  bool IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
-  // The same for a cell of a record that belongs to no item (a group row's cell, the cells
-  // area of a row without visible columns), given whether its record view info draws the
-  // record selected: such a cell is never the focused cell, so with InvertSelect it is
-  // selected with its record, without it only under multi-select, unless it is always
-  // selected with its record (AAlwaysSelected, group cells).
-  bool IsRecordCellShownSelected(TcxCustomGridRecord* ARecord, bool ARecordDrawnSelected, bool AAlwaysSelected);
   // Content, or ContentEven / ContentOdd for a record with an even / odd index when that
   // style is assigned; the item's content style wins over either.
   virtual void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   // The view's part of that look: OnGetContentStyle (told the item) over Content,
   // ContentEven or ContentOdd, without the item's own content style.
   void GetViewContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
-  // The record is focused or selected, and the cell of the item (none: the whole record)
-  // counts as selected under InvertSelect, CellSelect and MultiSelect.
-  bool IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
   // Every slot, the style sheet and the content handler of another record view's styles.
   void Assign(TPersistent* Source) override;
   // The style of a record's cells (of one item, or of the record when none), over Content,
@@ -1811,6 +1800,28 @@ public:
   bool PressInProgress() const { return FPressInProgress; }
   void SetPressInProgress(bool Value) { FPressInProgress = Value; }
 
+  // How records and their cells are drawn. The records, the record view infos, the cells
+  // and the styles all ask these, so a derived view changes the look of its records here.
+  // Active: selected cells take the Selection look rather than Inactive while the view's
+  // control has the focus, and on the record a drag highlights as well.
+  virtual bool DrawRecordActive(TcxCustomGridRecord* ARecord);
+  // The controller's focused record, only in the view the grid's focus is in: a master whose
+  // detail has the focus shows no focused record.
+  virtual bool DrawRecordFocused(TcxCustomGridRecord* ARecord);
+  // A selected record, in the focused view or with multi-select (a view left for another
+  // keeps a single selection to itself); and always the record a drag highlights.
+  virtual bool DrawRecordSelected(TcxCustomGridRecord* ARecord);
+  // Whether a cell of ARecord (of AItem; none for a cell standing for the whole record) is
+  // drawn selected. With AUseRecordViewInfo the record's selected and focused states are
+  // those its record view info keeps for this layout, else the record's own. ACellViewInfo
+  // may be none; when given it must CanDrawSelected, and GetAlwaysSelected selects it with
+  // its record. Otherwise with InvertSelect every cell of a selected record is selected but
+  // the focused item's cell of the focused record, which shows the focus instead; without it
+  // only that focused cell is, unless several records can be selected, and never while its
+  // in-place editor is open. HideSelection hides it all while the control has no focus.
+  virtual bool DrawCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                bool AUseRecordViewInfo, TcxGridTableCellViewInfo* ACellViewInfo);
+
 protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;
   std::unique_ptr<TcxCustomGridViewData> CreateViewData() override;
@@ -2050,6 +2061,11 @@ public:
   virtual bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully = false) const {
     (void)ARecord, (void)AFully;
     return false;
+  }
+  // The view info laying ARecord out in the last layout; none for a record not laid out.
+  virtual TcxCustomGridRecordViewInfo* FindRecordViewInfo(TcxCustomGridRecord* ARecord) const {
+    (void)ARecord;
+    return nullptr;
   }
   // How a record's layout was worked out again after its values changed.
   enum TRecordRecalculation { rrNotShown, rrRecalculated, rrHeightChanged };

@@ -560,11 +560,17 @@ TBitmap* TcxGridTableDataCellViewInfo::GetBackgroundBitmap() {
 TBitmap* TcxGridPreviewCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbPreview); }
 
 bool TcxGridTableCellViewInfo::GetSelected() {
-  if (!FSelectedCalculated) {
-    FSelected = CanDrawSelected() && CalculateSelected();
+  // The looks are reset when the focus or the selection moves; a row's cells may ask the row
+  // before the row's own looks are worked out again.
+  if (!FSelectedCalculated || !ParamsCalculated()) {
+    FSelected = CalculateSelected();
     FSelectedCalculated = true;
   }
   return FSelected;
+}
+
+bool TcxGridTableCellViewInfo::CalculateSelected() {
+  return GridView()->DrawCellSelected(GetGridRecord(), nullptr, true, this);
 }
 
 void TcxGridTableCellViewInfo::CalculateParams() {
@@ -2358,7 +2364,7 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* 
   // The cell's colours come from the Selection or Inactive style. The editor's own selected
   // look (highlight colours, a hyperlink in the text colour) is the same as the default
   // Selection style, and only then is it asked for: it would paint over any other.
-  Data->Selected = Look.Color == clHighlight && GridView()->IsControlFocused() && GetSelected();
+  Data->Selected = Look.Color == clHighlight && GridView()->DrawRecordActive(GridRecord()) && GetSelected();
   Data->SetHorzAlignment(GetAlignmentHorz());
   // The incremental-search highlight: the typed characters at the start of the text.
   if (IsIncSearchCell()) {
@@ -2489,8 +2495,10 @@ void TcxGridTableDataCellViewInfo::GetViewParams(TcxViewParams& AParams) {
 }
 
 bool TcxGridTableDataCellViewInfo::CalculateSelected() {
-  return GridView()->Styles()->IsCellShownSelected(GridRecord(), FItem);
+  return GridView()->DrawCellSelected(GridRecord(), FItem, true, this);
 }
+
+TcxCustomGridRecordViewInfo* TcxGridTableDataCellViewInfo::GetRecordViewInfo() const { return FRowViewInfo; }
 
 bool TcxGridDataCellViewInfo::GetMultiLine() { return GridView()->OptionsView()->CellAutoHeight(); }
 
@@ -2524,8 +2532,8 @@ void TcxGridTableDataCellPainter::DrawFocusRect() {
   // With InvertSelect the record draws one rectangle round itself instead. Only in the view
   // the operator works in (not in the master of a detail that has the focus), and only while
   // the editor is not open over the cell.
-  if (View->OptionsSelection()->InvertSelect() || !View->GetFocused()) return;
-  if (V->GridRecord() != View->Controller()->FocusedRecord() || !V->Focused() || V->IsEditing()) return;
+  if (View->OptionsSelection()->InvertSelect() || !View->DrawRecordFocused(V->GridRecord())) return;
+  if (!V->Focused() || V->IsEditing()) return;
   View->Painter()->DrawFocusRect(V->GetContentBounds(), View->OptionsSelection()->HideFocusRect(), Canvas());
 }
 
@@ -2774,9 +2782,9 @@ bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
   return ClickRecord(AHitTest, AButton, AShift);
 }
 
-bool TcxCustomGridRecordViewInfo::CalculateSelected() { return FRecord->GetDrawSelected(); }
+bool TcxCustomGridRecordViewInfo::CalculateSelected() { return GridView()->DrawRecordSelected(FRecord); }
 
-bool TcxCustomGridRecordViewInfo::DrawFocused() { return FRecord->GetDrawFocused(); }
+bool TcxCustomGridRecordViewInfo::DrawFocused() { return GridView()->DrawRecordFocused(FRecord); }
 
 bool TcxCustomGridRecordViewInfo::GetDrawRecordFocusRect() { return GridView()->OptionsSelection()->InvertSelect(); }
 
@@ -2990,6 +2998,8 @@ TcxCustomGridHitTest* TcxCustomGridRowViewInfo::MakeHitTest(TPoint P) {
 TcxGridCellViewInfo::TcxGridCellViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo)
     : TcxGridTableCellViewInfo(ARowViewInfo->GridViewInfo()), FRecordViewInfo(ARowViewInfo) {}
 
+TcxCustomGridRecordViewInfo* TcxGridCellViewInfo::GetRecordViewInfo() const { return FRecordViewInfo; }
+
 TColor TcxGridCellViewInfo::GetBorderColor(TcxBorder ASide) {
   (void)ASide;
   return GridViewInfo()->GetGridLineColor();
@@ -3020,10 +3030,6 @@ bool TcxGridDataRowCellsAreaViewInfo::GetReachesRowBottom() {
 
 TcxBorders TcxGridDataRowCellsAreaViewInfo::GetBorders() {
   return GridViewInfo()->GetCellBorders(true, GetReachesRowBottom());
-}
-
-bool TcxGridDataRowCellsAreaViewInfo::CalculateSelected() {
-  return GridView()->Styles()->IsRecordCellShownSelected(GridRecord(), RowViewInfo()->GetSelected(), false);
 }
 
 void TcxGridDataRowCellsAreaViewInfo::GetViewParams(TcxViewParams& AParams) {
@@ -3399,10 +3405,6 @@ bool TcxGridGroupCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   return Done;
 }
 
-bool TcxGridGroupCellViewInfo::CalculateSelected() {
-  return GridView()->Styles()->IsRecordCellShownSelected(GridRecord(), RowViewInfo()->GetSelected(), true);
-}
-
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupCellViewInfo::CreatePainter(TcxCanvas* ACanvas) {
   return std::make_unique<TcxGridGroupCellPainter>(ACanvas, this);
 }
@@ -3744,6 +3746,10 @@ TcxGridRowsViewInfo::~TcxGridRowsViewInfo() {
   // The indicator's cells of the rows go with them.
   for (auto& Item : FItems) FreeItem(Item);
   FItems.clear();
+}
+
+TcxCustomGridRecordViewInfo* TcxGridTableViewInfo::FindRecordViewInfo(TcxCustomGridRecord* ARecord) const {
+  return FRecordsViewInfo ? FRecordsViewInfo->FindRecord(ARecord) : nullptr;
 }
 
 TcxCustomGridRowViewInfo* TcxGridRowsViewInfo::FindRecord(TcxCustomGridRecord* ARecord) const {

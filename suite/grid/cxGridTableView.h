@@ -606,14 +606,19 @@ public:
   explicit TcxGridTableCellViewInfo(TcxGridTableViewInfo* AGridViewInfo);
   TcxGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
   TcxGridTableView* GridView() const;
-  // Whether the cell is drawn selected: worked out with the cell's colours and kept until
-  // they are worked out again. A custom-draw handler reads it to leave such cells alone.
+  // Whether the cell is drawn selected: worked out with the cell's looks and kept while they
+  // are (a reset of the looks drops it too). A custom-draw handler reads it to leave such
+  // cells alone.
   bool GetSelected();
   // The record whose cell this is (a custom-draw handler reads its record index); none for
   // the cells of the view's parts (headers, footer, group-by box).
   virtual TcxCustomGridRecord* GetGridRecord() const { return nullptr; }
   // Only cells of records (data cells, group rows) are ever drawn selected.
   virtual bool CanDrawSelected() { return false; }
+  // A cell drawn selected whenever its record is, whatever cell is focused (group cells).
+  virtual bool GetAlwaysSelected() { return false; }
+  // The record view info the cell belongs to; none for the cells of the view's parts.
+  virtual TcxCustomGridRecordViewInfo* GetRecordViewInfo() const { return nullptr; }
   void CalculateParams() override;
   // A part of the view (group-by box, header, footer, filter box, band) whose background the
   // view's OnCustomDrawPartBackground may draw.
@@ -624,8 +629,8 @@ public:
   TBitmap* ViewBackgroundBitmap(int ASlot);
 
 protected:
-  // The view's rule for this cell, asked only of cells that CanDrawSelected.
-  virtual bool CalculateSelected() { return false; }
+  // The view's DrawCellSelected for the record, without an item, with this cell.
+  virtual bool CalculateSelected();
 
 private:
   TcxGridTableViewInfo* FGridViewInfo;
@@ -1853,6 +1858,7 @@ public:
   TcxCustomGridRecord* GridRecord() const;
   TcxCustomGridRecord* GetGridRecord() const override { return GridRecord(); }
   TcxGridDataRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
+  TcxCustomGridRecordViewInfo* GetRecordViewInfo() const override;
   bool Focused();
   // The focused cell while its item's editor is open.
   bool IsEditing() { return Focused() && FItem->Editing(); }
@@ -1881,7 +1887,7 @@ public:
   bool CanDrawSelected() override { return true; }
 
 protected:
-  // As the view's styles show the cell (IsCellShownSelected).
+  // The view's DrawCellSelected for the record and the item, with this cell.
   bool CalculateSelected() override;
 
 private:
@@ -2035,6 +2041,9 @@ public:
   TcxCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo; }
   TcxCustomGridRecord* GridRecord() const { return FRecord; }
   TcxCustomGridRecord* GetGridRecord() const override { return FRecord; }
+  TcxCustomGridRecordViewInfo* GetRecordViewInfo() const override {
+    return const_cast<TcxCustomGridRecordViewInfo*>(this);
+  }
   // The area a click opens or closes the record in; empty for a record that does not open.
   virtual TRect GetExpandButtonAreaBounds() { return TRect(); }
   // The button in the area ARect: 3 pixels in from its left, centred vertically (an odd
@@ -2060,12 +2069,10 @@ public:
   }
   virtual void ControlFocusChanged() {}
   virtual void VisibilityChanged(bool AVisible) { (void)AVisible; }
-  // The record is the focused record of the grid's focused view (not of the master of a
-  // detail that has the focus).
+  // The view's DrawRecordFocused for the record.
   bool DrawFocused();
-  // GetSelected: the record is drawn selected, as the view draws records (selected in the
-  // view the operator works in, or with multi-select, or under a drag); the cells of the
-  // record that belong to no item follow it.
+  // GetSelected: the view's DrawRecordSelected for the record, kept for the layout; the
+  // record's cells ask it.
   bool CanDrawSelected() override { return true; }
   // Whether the focused record gets one focus rectangle round it: with InvertSelect (the
   // focused cell then shows no rectangle of its own); a group row always.
@@ -2218,6 +2225,7 @@ class TcxGridCellViewInfo : public TcxGridTableCellViewInfo {
 public:
   explicit TcxGridCellViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo);
   TcxCustomGridRowViewInfo* RecordViewInfo() const { return FRecordViewInfo; }
+  TcxCustomGridRecordViewInfo* GetRecordViewInfo() const override;
   TcxCustomGridRecord* GridRecord() const { return FRecordViewInfo->GridRecord(); }
   TcxCustomGridRecord* GetGridRecord() const override { return GridRecord(); }
   TColor GetBorderColor(TcxBorder ASide) override;
@@ -2251,9 +2259,6 @@ public:
   // Sets Visible from GetInitiallyVisible (a second step after creation: the answer is
   // virtual).
   void InitVisible() { Visible = GetInitiallyVisible(); }
-
-protected:
-  bool CalculateSelected() override;
 };
 
 // A row with a data cell per visible column, an optional preview above or below them, and
@@ -2436,12 +2441,9 @@ public:
   bool HasCustomDraw() override;
   bool CustomDraw(TcxCanvas* ACanvas) override;
   bool CanDrawSelected() override { return true; }
+  // Selected with its row's record: a group row has no focused cell to single out.
+  bool GetAlwaysSelected() override { return true; }
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
-
-protected:
-  // Always with its row's record while that is drawn selected, shown so while the view's
-  // control has the focus or HideSelection is off.
-  bool CalculateSelected() override;
 };
 
 // A group row: it starts in its level's indent; its group cell shows the caption and its
@@ -2786,6 +2788,8 @@ public:
   TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
   TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
   bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully = false) const override;
+  // The row laid out for the record (the new-item row among them).
+  TcxCustomGridRecordViewInfo* FindRecordViewInfo(TcxCustomGridRecord* ARecord) const override;
   TRecordRecalculation RecalculateRecord(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                          TRect& AChanged) override;
   void RecreateViewInfos() override;

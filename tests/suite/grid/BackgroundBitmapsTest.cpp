@@ -115,7 +115,7 @@ TEST_F(BackgroundBitmapsTest, EveryPartShowsItsPictureTiledBehindWhatItDraws) {
   H.RunUntilIdle();
   Rows = Info()->RecordsViewInfo();
   TcxGridDataCellViewInfo* Focused = Rows->Items(0)->Cells(1);
-  ASSERT_TRUE(View->Styles()->IsCellDrawnSelected(Rows->Items(0)->GridRecord(), View->Columns(1)));
+  ASSERT_TRUE(View->DrawCellSelected(Rows->Items(0)->GridRecord(), View->Columns(1), true, Focused));
   EXPECT_EQ(Share(Focused->GetContentBounds(), kContent), 0);
   EXPECT_GE(Share(Rows->Items(1)->Cells(1)->Bounds, kContent), 60);
 }

@@ -2913,8 +2913,14 @@ void TcxCustomGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScroll
     case scLineDown: ScrollRecords(true, 1); break;
     case scPageUp: ScrollPage(false); break;
     case scPageDown: ScrollPage(true); break;
+    // Over the data set the rows follow the thumb once it is let go (each move would fetch
+    // records); over loaded records they follow it as it moves.
     case scTrack:
-    case scPosition: SetScrollBarPosition(AScrollPos); break;
+      if (!DataController()->IsGridMode()) SetScrollBarPosition(AScrollPos);
+      break;
+    case scPosition:
+      if (DataController()->IsGridMode()) SetScrollBarPosition(AScrollPos);
+      break;
     default: break;
   }
   AScrollPos = GetScrollBarPosition();

@@ -4738,8 +4738,8 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
     case scLineDown: SetLeftPos(FLeftPos + HorzScrollStep); break;
     case scPageUp: SetLeftPos(FLeftPos - Page); break;
     case scPageDown: SetLeftPos(FLeftPos + Page); break;
-    case scTrack:
-    case scPosition: SetLeftPos(AScrollPos); break;
+    // The columns follow the thumb as it moves; letting it go changes nothing more.
+    case scTrack: SetLeftPos(AScrollPos); break;
     default: break;
   }
   AScrollPos = FLeftPos;

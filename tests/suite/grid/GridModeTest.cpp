@@ -29,6 +29,40 @@ protected:
   }
 };
 
+// The vertical thumb: over the data set (grid mode, rows of their own heights, so no record
+// numbers on the bar) the rows move once the thumb is let go; over loaded records they move
+// with the thumb and letting it go adds nothing.
+TEST_F(GridModeTest, TheRowsFollowTheThumbAsItMovesOrOnlyWhenItIsLetGo) {
+  View->OptionsView()->SetCellAutoHeight(true);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  struct Case {
+    const char* Name;
+    bool GridMode;
+    TScrollCode Code;
+    bool Moves;
+  };
+  const Case Cases[] = {
+      {"grid mode, thumb moving", true, scTrack, false},
+      {"grid mode, thumb let go", true, scPosition, true},
+      {"loaded records, thumb moving", false, scTrack, true},
+      {"loaded records, thumb let go", false, scPosition, false},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    View->DataController()->DataModeController()->SetGridMode(K.GridMode);
+    H.RunUntilIdle();
+    Key(VK_HOME, false, true);
+    ASSERT_EQ(View->ViewData()->Records(C->TopRecordIndex())->DisplayTexts(1), "Tour 1");
+    const int Before = C->GetScrollBarPosition();
+    int Pos = Before + 5;
+    C->Scroll(sbVertical, K.Code, Pos);
+    H.RunUntilIdle();
+    EXPECT_EQ(View->ViewData()->Records(C->TopRecordIndex())->DisplayTexts(1) != "Tour 1", K.Moves);
+    EXPECT_EQ(Pos, C->GetScrollBarPosition());  // the bar is told where the rows are
+  }
+}
+
 TEST_F(GridModeTest, TheWindowHoldsAScreenOfRowsAndFollowsTheKeysOverTheDataSet) {
   ASSERT_TRUE(View->DataController()->IsGridMode());
   // Without a buffer count of its own the window holds a screen of rows and two more.

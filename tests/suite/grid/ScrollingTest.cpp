@@ -364,6 +364,21 @@ TEST_F(ScrollingTest, AJumpFartherThanTheRowsOnScreenLaysThemOutAnew) {
   EXPECT_EQ(RecordAt(Mid(Rows()->Items(0)->Cells(1)->Bounds)), Top());
 }
 
+// The columns follow the horizontal thumb as it moves; letting it go changes nothing more.
+TEST_F(ScrollingTest, TheColumnsFollowTheThumbAsItMoves) {
+  MakeGrid();
+  TcxGridTableController* C = View->Controller();
+  int Pos = 30;
+  C->Scroll(sbHorizontal, scTrack, Pos);
+  H.RunUntilIdle();
+  EXPECT_EQ(LeftPos(), 30);
+  Pos = 60;
+  C->Scroll(sbHorizontal, scPosition, Pos);
+  H.RunUntilIdle();
+  EXPECT_EQ(LeftPos(), 30);
+  EXPECT_EQ(Pos, 30);  // the bar goes back to where the columns are
+}
+
 TEST_F(ScrollingTest, ColumnsScrolledByTheBarMoveTenPixelsWithTheirPixels) {
   int Changes = 0;
   MakeGrid([&] { View->OnLeftPosChanged = [&](TObject*) { ++Changes; }; });

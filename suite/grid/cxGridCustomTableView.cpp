@@ -4580,7 +4580,11 @@ TRAVEL_PUBLISHED(TcxCustomGridTableView) {
 // ---------------------------------------------------------------- navigator
 
 bool TcxCustomGridTableController::CanEdit() {
-  return FocusedItem() && GridView()->OptionsData()->Editing && (DataController()->GetEditOperations() & dceopEdit);
+  // A record that may be edited is not enough: its items must also be open to editing (a
+  // data set outside sync mode lets no cell start an edit).
+  const int Needed = dceopEdit | dceopItemsEditing;
+  return FocusedItem() && GridView()->OptionsData()->Editing &&
+         (DataController()->GetEditOperations() & Needed) == Needed;
 }
 
 bool TcxCustomGridTableController::CanHideHorzScrollBar() {

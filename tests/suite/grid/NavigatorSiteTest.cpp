@@ -347,6 +347,36 @@ TEST_F(NavigatorSiteTest, TheNativeLookJoinsThemedFacesInsideTheNavigator) {
   SetThemeActive(false);
 }
 
+// The Edit button edits only where a cell may start an edit: a data set read outside sync
+// mode lets no cell start one, so the grid does not offer editing and the button does nothing.
+TEST_F(NavigatorSiteTest, EditingIsOfferedOnlyWhereACellMayStartAnEdit) {
+  MakeGrid(5);
+  View->OptionsData()->Editing = true;
+  ShowNavigator();
+  TcxGridTableController* C = View->Controller();
+  C->SetFocusedRecordIndex(1);
+  C->SetFocusedItem(View->Columns(1));
+  H.RunUntilIdle();
+  const struct {
+    bool SyncMode, Editable;
+  } Cases[] = {{true, true}, {false, false}};
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.SyncMode);
+    View->DataController()->DataModeController()->SetSyncMode(K.SyncMode);
+    H.RunUntilIdle();
+    ASSERT_EQ(C->FocusedItem(), View->Columns(1));
+    EXPECT_EQ(C->CanEdit(), K.Editable);
+    EXPECT_EQ(Grid->CanEdit(), K.Editable);
+    H.Advance(1000);
+    H.Click(CenterOf(ButtonBounds(NBDI_EDIT)));
+    H.RunUntilIdle();
+    EXPECT_EQ(C->EditingController()->IsEditing(), K.Editable);
+    C->EditingController()->HideEdit(false);
+    View->DataController()->Cancel();
+    H.RunUntilIdle();
+  }
+}
+
 // Which scroll bars a view's site may show.
 TEST_F(NavigatorSiteTest, ScrollBarsOptionDecidesWhichBarsTheSiteShows) {
   MakeGrid(40);

@@ -2975,6 +2975,9 @@ void TcxGridEditingController::SetEditingItem(TcxCustomGridTableItem* Value) {
         FSettingItem = false;
         return;
       }
+      // Moving the focus closes the other item's editor with what was typed written to the
+      // record, not thrown away: the operator's input is kept. A value that fails its check
+      // stops the switch here, its error going on to the caller, with that editor left open.
       FController->SetFocusedItem(Value);
     }
     HideEdit(false);
@@ -3090,11 +3093,10 @@ void TcxGridEditingController::HideEdit(bool AAccept) {
       if (FEdit && FEditingItem && FEditingItem->GetProperties())
         FEdit->GetActiveProperties()->CopyRuntimeDataTo(FEditingItem->GetProperties());
     }
-    TcxCustomGridTableItem* Item = FEditingItem;
-    (void)Item;
-    FSettingItem = true;
+    // The setting flag is left as it is: a switch to another item (SetEditingItem) closes
+    // this editor on its way and is still to open the next one, which it may only do while
+    // its flag holds.
     FEditingItem = nullptr;
-    FSettingItem = false;
     TcxCustomGridTableView* View = FController->GridView();
     TcxGridSite* Site = FController->Site();
     // The focused view's window is a tab stop again, as far as the grid's TabStop allows.
@@ -3995,8 +3997,13 @@ void TcxCustomGridTableView::FocusedRecordChanged(int APrevFocusedRecordIndex, i
 }
 
 void TcxCustomGridTableView::SelectionChanged(TcxSelectionChangedInfo* AInfo) {
-  (void)AInfo;
-  ViewChanged();
+  // A notice naming its rows changed only those: each one's record is drawn again. One
+  // naming none may have changed any row (a range, all of them): the view is laid out again.
+  if (AInfo && AInfo->GetCount() > 0) {
+    for (int I = 0; I < AInfo->GetCount(); ++I)
+      if (TcxCustomGridRecord* Record = ViewData()->Records(AInfo->GetRowIndex(I))) Record->Invalidate();
+  } else
+    LayoutChanged();
   if (OnSelectionChanged) OnSelectionChanged(this);
 }
 

@@ -940,20 +940,22 @@ void TcxCustomGridOptionsSelection::SetCellSelect(bool Value) {
   FCellSelect = Value;
   Changed(false);
 }
+// How the selection and the focus show is part of the rows' looks, worked out as the rows
+// are laid out: each of these lays the view out again, as any other change of its options.
 void TcxCustomGridOptionsSelection::SetHideFocusRect(bool Value) {
   if (FHideFocusRect == Value) return;
   FHideFocusRect = Value;
-  GridView()->ViewChanged();
+  Changed(false);
 }
 void TcxCustomGridOptionsSelection::SetHideSelection(bool Value) {
   if (FHideSelection == Value) return;
   FHideSelection = Value;
-  GridView()->ViewChanged();
+  Changed(false);
 }
 void TcxCustomGridOptionsSelection::SetInvertSelect(bool Value) {
   if (FInvertSelect == Value) return;
   FInvertSelect = Value;
-  GridView()->ViewChanged();
+  Changed(false);
 }
 
 bool TcxCustomGridOptionsSelection::MultiSelect() const {

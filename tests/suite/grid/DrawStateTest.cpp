@@ -3,6 +3,7 @@
 // view, so a derived view changes what its rows show by overriding one of its answers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/ui/Harness.h"
@@ -248,6 +249,111 @@ TEST_F(DrawStateTest, AViewOverridingDrawRecordSelectedChangesWhatTheRowShows) {
   EXPECT_NE(Look.Color, View->GetPainter()->DefaultSelectionColor());
   EXPECT_NE(ShownIn(Row->Cells(1)->Bounds), Selection);
   EXPECT_EQ(ShownIn(Row->Cells(1)->Bounds), ShownIn(RowOf(2)->Cells(1)->Bounds));
+}
+
+// The options that say how the selection and the focus show lay the view out again when
+// they change (the grid's OnLayoutChanged hears of it), and the screen follows. Setting an
+// option to the value it has changes nothing.
+TEST_F(DrawStateTest, TheSelectionsLookOptionsLayTheViewOutAgain) {
+  using TGet = bool (TcxCustomGridOptionsSelection::*)() const;
+  using TSet = void (TcxCustomGridOptionsSelection::*)(bool);
+  struct Case {
+    const char* Option;
+    TGet Get;
+    TSet Set;
+  };
+  const Case Cases[] = {
+      {"HideFocusRect", &TcxCustomGridOptionsSelection::HideFocusRect, &TcxCustomGridOptionsSelection::SetHideFocusRect},
+      {"HideSelection", &TcxCustomGridOptionsSelection::HideSelection, &TcxCustomGridOptionsSelection::SetHideSelection},
+      {"InvertSelect", &TcxCustomGridOptionsSelection::InvertSelect, &TcxCustomGridOptionsSelection::SetInvertSelect},
+  };
+  View->GetSite()->SetFocus();
+  View->Controller()->SetFocusedRecordIndex(1);
+  View->Controller()->SetFocusedItem(View->Columns(0));
+  H.RunUntilIdle();
+  int Layouts = 0;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* AView) { Layouts += AView == View; };
+  TcxCustomGridOptionsSelection* S = View->OptionsSelection();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Option);
+    const bool Was = (S->*C.Get)();
+    for (bool Value : {!Was, Was}) {
+      Layouts = 0;
+      (S->*C.Set)(Value);
+      H.RunUntilIdle();
+      EXPECT_EQ((S->*C.Get)(), Value);
+      EXPECT_EQ(Layouts, 1);
+    }
+    Layouts = 0;
+    (S->*C.Set)(Was);
+    H.RunUntilIdle();
+    EXPECT_EQ(Layouts, 0);
+  }
+  // The focused cell of the focused record shows the focus with InvertSelect and the
+  // selection without it; the other cell of the record is selected either way.
+  const std::uint32_t Selection = ColorToRGB(View->GetPainter()->DefaultSelectionColor()) & 0xFFFFFF;
+  for (bool Invert : {false, true}) {
+    SCOPED_TRACE(Invert ? "InvertSelect" : "without InvertSelect");
+    Layouts = 0;
+    S->SetInvertSelect(Invert);
+    H.RunUntilIdle();
+    EXPECT_EQ(Layouts, 1);
+    ASSERT_NE(RowOf(1), nullptr);
+    EXPECT_EQ(ShownIn(RowOf(1)->Cells(0)->Bounds) == Selection, !Invert);
+    EXPECT_EQ(ShownIn(RowOf(1)->Cells(1)->Bounds) == Selection, Invert);
+  }
+  Grid->OnLayoutChanged = nullptr;
+}
+
+// A selection notice that names its rows draws those rows' records again; one that names
+// none (any row may have changed) lays the view out again. Either way the view's
+// OnSelectionChanged fires and the screen shows each row as the view now draws it.
+TEST_F(DrawStateTest, ASelectionNoticeDrawsItsRowsAgainOrLaysTheViewOutWhenItNamesNone) {
+  struct Case {
+    const char* Notice;
+    int Row1, Row2;  // the rows named; -1: none
+    int Layouts;
+  };
+  const Case Cases[] = {
+      {"naming rows 2 and 3", 2, 3, 0},
+      {"naming row 2", 2, -1, 0},
+      {"naming no row", -1, -1, 1},
+  };
+  const std::uint32_t Selection = ColorToRGB(View->GetPainter()->DefaultSelectionColor()) & 0xFFFFFF;
+  int Layouts = 0, Events = 0;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* AView) { Layouts += AView == View; };
+  View->OnSelectionChanged = [&](TcxCustomGridTableView*) { ++Events; };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Notice);
+    View->LockedRow = -1;
+    View->GetSite()->SetFocus();
+    View->OptionsSelection()->SetMultiSelect(true);
+    View->DataController()->ClearSelection();
+    View->Controller()->SetFocusedRecordIndex(1);
+    View->Controller()->SetFocusedItem(View->Columns(0));
+    View->DataController()->ChangeRowSelection(1, true);
+    View->DataController()->ChangeRowSelection(2, true);
+    H.RunUntilIdle();
+    ASSERT_NE(RowOf(2), nullptr);
+    ASSERT_EQ(ShownIn(RowOf(2)->Cells(1)->Bounds), Selection);
+    // The view changes its mind about row 2 without a notice: nothing is drawn again.
+    View->LockedRow = 2;
+    ASSERT_EQ(ShownIn(RowOf(2)->Cells(1)->Bounds), Selection);
+    Layouts = Events = 0;
+    TcxSelectionChangedInfo Notice(C.Row1, C.Row2);
+    View->DataControllerChanged(&Notice);
+    H.RunUntilIdle();
+    EXPECT_EQ(Layouts, C.Layouts);
+    EXPECT_EQ(Events, 1);
+    ASSERT_NE(RowOf(2), nullptr);
+    EXPECT_EQ(ShownIn(RowOf(2)->Cells(1)->Bounds), ShownIn(RowOf(3)->Cells(1)->Bounds));
+    EXPECT_NE(ShownIn(RowOf(2)->Cells(1)->Bounds), Selection);
+    EXPECT_EQ(ShownIn(RowOf(1)->Cells(1)->Bounds), Selection);
+  }
+  View->LockedRow = -1;
+  View->OptionsSelection()->SetMultiSelect(false);
+  Grid->OnLayoutChanged = nullptr;
+  View->OnSelectionChanged = nullptr;
 }
 
 }  // namespace

@@ -265,6 +265,85 @@ TEST_F(EditingTest, MovingToAnotherCellOrRecordWritesTheEditorsValueFirst) {
   EXPECT_EQ(CellText(3, 1), "Harbin");
 }
 
+// Editing another item of the record, by its Editing or by ShowEdit, closes the open
+// editor with what was typed written to the record before the other item's editor opens.
+// A value that fails its check (the editor's validation, or the field refusing it) stops
+// the switch with its error raised to the caller: the open editor keeps its text and the
+// keyboard, the record keeps its value, and the other item is not edited.
+TEST_F(EditingTest, EditingAnotherItemWritesWhatWasTypedOrStaysWhereTheValueFails) {
+  NameRefusingExclamationMarks();
+  struct Case {
+    const char* Name;
+    bool ByShowEdit;  // else by the item's Editing
+    int From, To;     // the columns edited first and next
+    const char* Typed;
+    const char* Error;  // the error raised; none: the value passes
+  };
+  const Case Cases[] = {
+      {"Editing, a value that passes", false, 1, 2, "Kunming", nullptr},
+      {"ShowEdit, a value that passes", true, 1, 2, "Kunming", nullptr},
+      {"Editing, a value the validation handler refuses", false, 1, 2, "Wow!", "No exclamation marks"},
+      {"ShowEdit, a value the validation handler refuses", true, 1, 2, "Wow!", "No exclamation marks"},
+      {"Editing, no number in the price column", false, 3, 2, "1e", "not a valid floating point value"},
+      {"ShowEdit, no number in the price column", true, 3, 1, "1e", "not a valid floating point value"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TcxGridColumn* From = View->Columns(C.From);
+    TcxGridColumn* To = View->Columns(C.To);
+    const String Before = CellText(2, C.From);
+    const String ToValue = CellText(2, C.To);
+    ClickCell(2, C.From);
+    Type(C.Typed);
+    ASSERT_EQ(EC()->EditingItem(), From);
+    ASSERT_EQ(EditorText(), C.Typed);
+    TScriptedDialogService Dialogs;
+    bool Stopped = false;
+    String Raised;
+    try {
+      if (C.ByShowEdit)
+        EC()->ShowEdit(To);
+      else
+        To->SetEditing(true);
+    } catch (const Exception& E) {
+      Stopped = true;
+      Raised = E.Message();
+    }
+    H.RunUntilIdle();
+    // The caller hears of a refused value (the application shows it); the grid asks nothing.
+    EXPECT_TRUE(Dialogs.Calls().empty());
+    if (!C.Error) {
+      EXPECT_FALSE(Stopped) << Raised;
+      EXPECT_EQ(EC()->EditingItem(), To);
+      EXPECT_TRUE(To->Editing());
+      EXPECT_FALSE(From->Editing());
+      EXPECT_EQ(View->Controller()->FocusedItem(), To);
+      ASSERT_NE(EC()->Edit(), nullptr);
+      EXPECT_TRUE(EC()->Edit()->Focused());
+      EXPECT_EQ(EditorText(), ToValue);
+      // The record holds what was typed, still being edited.
+      EXPECT_EQ(CellText(2, C.From), C.Typed);
+      EXPECT_TRUE(View->DataController()->IsEditing());
+    } else {
+      EXPECT_TRUE(Stopped);
+      EXPECT_NE(Raised.find(C.Error), String::npos) << Raised;
+      EXPECT_EQ(EC()->EditingItem(), From);
+      EXPECT_TRUE(From->Editing());
+      EXPECT_FALSE(To->Editing());
+      EXPECT_EQ(View->Controller()->FocusedItem(), From);
+      ASSERT_NE(EC()->Edit(), nullptr);
+      EXPECT_TRUE(EC()->Edit()->Focused());
+      EXPECT_EQ(EditorText(), C.Typed);
+      EXPECT_EQ(CellText(2, C.From), Before);
+    }
+    // No edit left for the next case.
+    for (int I = 0; I < 3 && (EC()->IsEditing() || View->DataController()->IsEditing()); ++I) Key(VK_ESCAPE);
+    ASSERT_FALSE(EC()->IsEditing());
+    ASSERT_FALSE(View->DataController()->IsEditing());
+    ASSERT_EQ(CellText(2, C.From), Before);
+  }
+}
+
 TEST_F(EditingTest, GoToNextCellOnEnterOpensTheEditorOnTheNextCell) {
   View->OptionsBehavior()->GoToNextCellOnEnter = true;
   View->OptionsBehavior()->FocusCellOnCycle = true;

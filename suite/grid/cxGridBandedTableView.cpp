@@ -1834,7 +1834,7 @@ void TcxGridBandedDataRowCellsAreaItemViewInfo::CalculateLines() {
   int G = GridViewInfo()->GetGridLineWidth();
   for (int I = 0; I < FBandViewInfo->ColumnCount(); ++I) {
     TcxGridBandedColumn* Column = FBandViewInfo->Columns(I)->Column();
-    TcxGridDataCellViewInfo* Cell = FCellsArea->Row()->FindCell(Column);
+    TcxGridDataCellViewInfo* Cell = FCellsArea->Row()->LaidOutCellOf(Column);
     if (!Cell || !Cell->Visible) continue;
     const TRect& R = Cell->Bounds;
     if (V && Column->Position()->VisibleColIndex() >= 1) FLines.push_back(Rect(R.Left - G, R.Top, R.Left, R.Bottom));

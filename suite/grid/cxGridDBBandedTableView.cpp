@@ -1,7 +1,6 @@
 #include "suite/grid/cxGridDBBandedTableView.h"
 
 #include "platform/rtl/Properties.h"
-#include "platform/rtl/Strings.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedTableView, TcxGridBandedTableView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedColumn, TcxGridBandedColumn)
@@ -55,12 +54,6 @@ void TcxGridDBBandedColumn::SetStoredPropertyValue(const String& AName, const Va
 
 TcxGridDBDataController* TcxGridDBBandedTableView::DataController() const {
   return static_cast<TcxGridDBDataController*>(TcxGridBandedTableView::DataController());
-}
-
-TcxGridDBBandedColumn* TcxGridDBBandedTableView::GetColumnByFieldName(const String& AFieldName) const {
-  for (int I = 0; I < ColumnCount(); ++I)
-    if (SameText(Columns(I)->DataBinding()->FieldName(), AFieldName)) return Columns(I);
-  return nullptr;
 }
 
 std::unique_ptr<TcxCustomDataController> TcxGridDBBandedTableView::CreateDataController() {

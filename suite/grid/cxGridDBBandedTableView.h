@@ -31,8 +31,6 @@ public:
   TcxGridDBDataController* DataController() const;
   TcxGridDBBandedColumn* Columns(int Index) const { return static_cast<TcxGridDBBandedColumn*>(Items(Index)); }
   TcxGridDBBandedColumn* CreateColumn() { return static_cast<TcxGridDBBandedColumn*>(CreateItem()); }
-  // The column bound to that field (without regard to case); null when none is.
-  TcxGridDBBandedColumn* GetColumnByFieldName(const String& AFieldName) const;
   TClass GetItemClass() const override { return TcxGridDBBandedColumn::StaticClass(); }
   TClass GetSummaryItemClass() override { return TcxGridDBBandedTableSummaryItem::StaticClass(); }
 

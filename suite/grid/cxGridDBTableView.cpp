@@ -224,12 +224,6 @@ TcxGridDBDataController* TcxGridDBTableView::DataController() const {
   return static_cast<TcxGridDBDataController*>(TcxGridTableView::DataController());
 }
 
-TcxGridDBColumn* TcxGridDBTableView::GetColumnByFieldName(const String& AFieldName) const {
-  for (int I = 0; I < ColumnCount(); ++I)
-    if (SameText(Columns(I)->DataBinding()->FieldName(), AFieldName)) return Columns(I);
-  return nullptr;
-}
-
 std::unique_ptr<TcxCustomDataController> TcxGridDBTableView::CreateDataController() {
   return TcxCustomDataController::New<TcxGridDBDataController>(this);
 }

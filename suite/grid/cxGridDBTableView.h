@@ -51,8 +51,6 @@ public:
   TcxGridDBDataController* DataController() const;
   TcxGridDBColumn* Columns(int Index) const { return static_cast<TcxGridDBColumn*>(Items(Index)); }
   TcxGridDBColumn* CreateColumn() { return static_cast<TcxGridDBColumn*>(CreateItem()); }
-  // Finds a column by its field name (without regard to case); null when none is bound to it.
-  TcxGridDBColumn* GetColumnByFieldName(const String& AFieldName) const;
   TClass GetItemClass() const override { return TcxGridDBColumn::StaticClass(); }
   TClass GetSummaryItemClass() override { return TcxGridDBTableSummaryItem::StaticClass(); }
 

@@ -2782,6 +2782,11 @@ bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
   return ClickRecord(AHitTest, AButton, AShift);
 }
 
+void TcxCustomGridRecordViewInfo::GetBoundsForItem(TcxCustomGridTableItem* AItem, TRect& ARect) {
+  if (AItem) GetCellBoundsForItem(AItem, ARect);
+  else ARect = Bounds;
+}
+
 bool TcxCustomGridRecordViewInfo::CalculateSelected() { return GridView()->DrawRecordSelected(FRecord); }
 
 bool TcxCustomGridRecordViewInfo::DrawFocused() { return GridView()->DrawRecordFocused(FRecord); }
@@ -3053,12 +3058,25 @@ TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() = default;
 
 bool TcxGridDataRowViewInfo::GetShowPreview() { return GridView()->Preview()->Active(); }
 
-TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) {
-  for (auto& Cell : FCells)
-    if (Cell->Item() == AItem) return Cell.get();
+TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::LaidOutCellOf(TcxCustomGridTableItem* AItem) const {
+  if (!AItem) return nullptr;
   // The preview column's cell is the preview.
   if (FPreviewCell && FPreviewCell->Item() == AItem) return FPreviewCell.get();
-  return nullptr;
+  if (!AItem->IsVisible()) return nullptr;
+  const int Index = AItem->VisibleIndex();
+  if (Index < 0 || Index >= int(FCells.size())) return nullptr;
+  TcxGridDataCellViewInfo* Cell = FCells[size_t(Index)].get();
+  return Cell && Cell->Item() == AItem ? Cell : nullptr;
+}
+
+TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) {
+  if (TcxCustomGrid* Grid = GridView()->Grid(); Grid && Grid->IsUpdateLocked()) return nullptr;
+  return LaidOutCellOf(AItem);
+}
+
+void TcxGridDataRowViewInfo::GetCellBoundsForItem(TcxCustomGridTableItem* AItem, TRect& ARect) {
+  TcxGridDataCellViewInfo* Cell = GetCellViewInfoByItem(AItem);
+  ARect = Cell ? Cell->Bounds : TRect();
 }
 
 int TcxGridDataRowViewInfo::CalculateCellsHeight() {
@@ -3935,12 +3953,16 @@ TcxCustomGridTableViewInfo::TRecordRecalculation TcxGridTableViewInfo::Recalcula
   const int Height = Row->CalculateHeight();
   if (Height != Old.Height()) return rrHeightChanged;
   Row->Calculate(Old.Left, Old.Top, Old.Width(), Height);
-  TcxGridDataCellViewInfo* Cell = AItem ? Row->FindCell(AItem) : nullptr;
-  AChanged = Cell ? Cell->Bounds : Row->Bounds;
-  // The whole record takes its indicator cell along: the mark there (arrow, pencil, star)
-  // tells the record's state, which is what changed.
-  if (!Cell && Row->IndicatorItem && FIndicatorViewInfo && FIndicatorViewInfo->IsVisible())
-    UnionRect(AChanged, AChanged, Row->IndicatorItem->Bounds);
+  Row->GetBoundsForItem(AItem, AChanged);
+  // A row without a cell of the item (a group row, whose caption may show its value) is
+  // repainted whole.
+  if (!AItem || IsRectEmpty(AChanged)) {
+    AChanged = Row->Bounds;
+    // The whole record takes its indicator cell along: the mark there (arrow, pencil, star)
+    // tells the record's state, which is what changed.
+    if (Row->IndicatorItem && FIndicatorViewInfo && FIndicatorViewInfo->IsVisible())
+      UnionRect(AChanged, AChanged, Row->IndicatorItem->Bounds);
+  }
   return rrRecalculated;
 }
 
@@ -4819,14 +4841,18 @@ void TcxGridTableController::MakeItemVisible(TcxCustomGridTableItem* AItem) {
   SetLeftPos(FLeftPos - (Area.Left - Left));
 }
 
-TcxGridTableController::~TcxGridTableController() { delete FFilterPopup; }
+TcxGridTableController::~TcxGridTableController() { FFilterPopup.reset(); }
 
 TcxGridFilterPopup* TcxGridTableController::FilterPopup() {
   if (!FFilterPopup) {
-    FFilterPopup = new TcxGridFilterPopup(GridView());
+    FFilterPopup = CreateFilterPopup();
     FFilterPopup->AfterConstruction();
   }
-  return FFilterPopup;
+  return FFilterPopup.get();
+}
+
+std::unique_ptr<TcxGridFilterPopup> TcxGridTableController::CreateFilterPopup() {
+  return std::make_unique<TcxGridFilterPopup>(GridView());
 }
 
 // ---------------------------------------------------------------- column filter drop-down
@@ -5202,8 +5228,10 @@ void TcxGridTableView::AfterConstruction() { TcxCustomGridTableView::AfterConstr
 
 void TcxGridTableView::CreateOptions() {
   TcxCustomGridTableView::CreateOptions();
-  FPreview = std::make_unique<TcxGridPreview>(this);
+  FPreview = CreatePreview();
 }
+
+std::unique_ptr<TcxGridPreview> TcxGridTableView::CreatePreview() { return std::make_unique<TcxGridPreview>(this); }
 
 std::unique_ptr<TcxCustomGridOptionsSelection> TcxGridTableView::CreateOptionsSelection() {
   return std::make_unique<TcxGridTableOptionsSelection>(this);

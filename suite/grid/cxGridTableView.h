@@ -2057,6 +2057,14 @@ public:
   // A press that a record takes as a click on itself (beside the expand button): the
   // controller focuses the record; false when the view went meanwhile.
   virtual bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  // What a change of AItem in the record repaints: the item's cell (GetCellBoundsForItem);
+  // without an item the whole record.
+  virtual void GetBoundsForItem(TcxCustomGridTableItem* AItem, TRect& ARect);
+  // The bounds of the record's cell of AItem; empty for records without cells.
+  virtual void GetCellBoundsForItem(TcxCustomGridTableItem* AItem, TRect& ARect) {
+    (void)AItem;
+    ARect = TRect();
+  }
   // The record's data cell of AItem; none for records without cells.
   virtual TcxGridDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) {
     (void)AItem;
@@ -2270,7 +2278,16 @@ public:
   ~TcxGridDataRowViewInfo() override;
   int CellCount() const override { return int(FCells.size()); }
   TcxGridDataCellViewInfo* Cells(int Index) const override { return FCells.at(size_t(Index)).get(); }
+  // The cell of AItem's visible index as this layout made it; the preview for the preview
+  // column. None for an invisible item, for a slot that holds another item's cell, and while
+  // the grid is locked: the layout waits for the end of the update, so the columns, their
+  // order and the cells' places may already be others than the cells show.
   TcxGridDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) override;
+  // The bounds of that cell; empty without one.
+  void GetCellBoundsForItem(TcxCustomGridTableItem* AItem, TRect& ARect) override;
+  // The same cell also while the grid is locked: for the row's own layout, which places
+  // what it has made whether or not an update is under way.
+  TcxGridDataCellViewInfo* LaidOutCellOf(TcxCustomGridTableItem* AItem) const;
   TcxGridPreviewCellViewInfo* PreviewCell() const override { return FPreviewCell.get(); }
   // Whether the row has a preview: the view's preview is active.
   virtual bool GetShowPreview();
@@ -3041,6 +3058,8 @@ public:
   // The column filter drop-down, made on first use.
   TcxGridFilterPopup* FilterPopup();
   bool HasFilterPopup() const { return FFilterPopup != nullptr; }
+  // The drop-down of a view kind of its own; FilterPopup builds its list once it is made.
+  virtual std::unique_ptr<TcxGridFilterPopup> CreateFilterPopup();
   ~TcxGridTableController() override;
   void SetPressedColumn(TcxGridColumn* Value);
   // The column whose header is under the mouse, where the look draws hot headers.
@@ -3183,7 +3202,7 @@ private:
   std::unique_ptr<TTimer> FDragScrollTimer;
   bool FCustomization = false;
   TcxGridTableCustomizationForm* FCustomizationForm = nullptr;
-  TcxGridFilterPopup* FFilterPopup = nullptr;
+  std::unique_ptr<TcxGridFilterPopup> FFilterPopup;
   int FLeftPos = 0;
 };
 
@@ -3577,10 +3596,10 @@ public:
   virtual void DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxCustomGridIndicatorItemViewInfo* AViewInfo, bool& ADone);
   bool HasCustomDrawIndicatorCell() const { return bool(OnCustomDrawIndicatorCell); }
   bool HasCustomDrawPartBackground() const { return bool(OnCustomDrawPartBackground); }
-  void DoColumnPosChanged(TcxGridColumn* AColumn);
-  void DoColumnSizeChanged(TcxGridColumn* AColumn);
-  void DoCustomization();
-  void DoLeftPosChanged();
+  virtual void DoColumnPosChanged(TcxGridColumn* AColumn);
+  virtual void DoColumnSizeChanged(TcxGridColumn* AColumn);
+  virtual void DoCustomization();
+  virtual void DoLeftPosChanged();
   // Whether every row is as high as the next, so that a record number gives a scroll
   // position: no auto height, no line under the last row only, no preview, no grouping,
   // no details.
@@ -3615,6 +3634,8 @@ protected:
   std::unique_ptr<TcxCustomGridTableFiltering> CreateFiltering() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps() override;
+  // Made after the other options (the preview of a view kind of its own).
+  virtual std::unique_ptr<TcxGridPreview> CreatePreview();
   void CreateOptions() override;
   std::unique_ptr<TcxCustomGridViewData> CreateViewData() override;
   TcxCustomGridTableItem* NewItem() override;

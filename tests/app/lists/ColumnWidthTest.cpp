@@ -10,6 +10,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/GridColumns.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
 namespace {
@@ -41,7 +42,7 @@ protected:
     return f;
   }
   static int Width(TListFrm* F, const char* Field) {
-    TcxGridDBColumn* column = F->Grid()->View()->GetColumnByFieldName(Field);
+    TcxGridDBColumn* column = ColumnOfField(F->Grid()->View(), Field);
     return column ? column->Width() : -1;
   }
   // The text the first row's cell of the field draws and the room it has, in the cell's font.
@@ -55,7 +56,7 @@ protected:
     TcxCustomGridRowViewInfo* row = view->ViewInfo()->RecordsViewInfo()->Items(0);
     for (int i = 0; i < row->CellCount(); ++i) {
       TcxGridDataCellViewInfo* cell = row->Cells(i);
-      if (cell->Item() != view->GetColumnByFieldName(Field)) continue;
+      if (cell->Item() != ColumnOfField(view, Field)) continue;
       auto* info = dynamic_cast<TcxCustomTextEditViewInfo*>(cell->EditViewInfo());
       if (!info || !info->Font) return {};
       return {info->Text, CalcTextRect(info->Font, info->Text, Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX).Width(),
@@ -92,7 +93,7 @@ TEST_F(ColumnWidthTest, LoadedRowsWidenOnlyTheDefaultsTheUserLeft) {
   EXPECT_EQ(Width(f, "ShouJi"), 75);
   EXPECT_EQ(Width(f, "ZhenJian"), 75);
   // The user narrows the ID column; then a search brings longer numbers.
-  f->Grid()->View()->GetColumnByFieldName("ZhenJian")->SetWidth(60);
+  ColumnOfField(f->Grid()->View(), "ZhenJian")->SetWidth(60);
   AddCustomer(2, Phone, IdNumber);
   f->Button1->Click();
   H.RunUntilIdle();

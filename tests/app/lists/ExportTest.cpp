@@ -20,6 +20,7 @@
 #include "platform/ui/TabCtrls.h"
 #include "suite/grid/cxGridDBTableView.h"
 #include "tests/app/CommandOutput.h"
+#include "tests/app/GridColumns.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
 namespace {
@@ -286,11 +287,11 @@ TEST_F(ExportTest, ExportsAndPrintoutFollowTheOrderTheGridShows) {
   f->Grid()->SetLayout("MingCheng=True100\r\nTianShu=True50\r\n");
   H.RunUntilIdle();
   TcxGridDBTableView* view = f->Grid()->View();
-  TRect header = view->ViewInfo()->HeaderViewInfo()->FindItem(view->GetColumnByFieldName("TianShu"))->Bounds;
+  TRect header = view->ViewInfo()->HeaderViewInfo()->FindItem(ColumnOfField(view, "TianShu"))->Bounds;
   H.Advance(1000);
   H.Click(view->GetSite()->ClientToScreen({(header.Left + header.Right) / 2, (header.Top + header.Bottom) / 2}));
   H.RunUntilIdle();
-  ASSERT_EQ(view->GetColumnByFieldName("TianShu")->SortOrder(), soAscending);
+  ASSERT_EQ(ColumnOfField(view, "TianShu")->SortOrder(), soAscending);
   const std::vector<String> shown = {"长城一日游", "桂林山水", "三峡, 五日游"};
   // The routes, in the order their names stand in a text.
   auto order = [&](const String& Text) {

@@ -22,6 +22,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
 #include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/GridColumns.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
 namespace {
@@ -75,7 +76,7 @@ protected:
   static std::vector<String> Shown(TListFrm* F) {
     std::vector<String> names;
     TcxGridDBTableView* view = F->Grid()->View();
-    TcxGridDBColumn* column = view->GetColumnByFieldName("MingCheng");
+    TcxGridDBColumn* column = ColumnOfField(view, "MingCheng");
     if (!column) return {"(no MingCheng column)"};
     for (int i = 0; i < F->Grid()->RowCount(); ++i)
       names.push_back(view->ViewData()->Records(i)->DisplayTexts(column->Index()));
@@ -112,7 +113,7 @@ TEST_F(ListWindowTest, OpensFromTheShellFilledWithEveryRouteAndOnlyOnce) {
   EXPECT_EQ(f->Caption(), "线路查询");
   EXPECT_EQ(Shown(f), (std::vector<String>{"长城一日游", "三峡五日游", "长江夜游", "桂林山水"}));
   // The columns come from the table object's visible fields, captioned by their labels.
-  TcxGridDBColumn* days = f->Grid()->View()->GetColumnByFieldName("TianShu");
+  TcxGridDBColumn* days = ColumnOfField(f->Grid()->View(), "TianShu");
   ASSERT_NE(days, nullptr);
   EXPECT_EQ(days->Caption(), "行程天数");
   EXPECT_TRUE(f->Grid()->View()->OptionsView()->Indicator());
@@ -294,7 +295,7 @@ TEST_F(ListWindowTest, ADoubleClickOnAHeaderSortsOnceAndOpensNoEditor) {
   TXianluListFrm* f = Open();
   ASSERT_NE(f, nullptr);
   TcxGridDBTableView* view = f->Grid()->View();
-  TcxGridDBColumn* column = view->GetColumnByFieldName("MingCheng");
+  TcxGridDBColumn* column = ColumnOfField(view, "MingCheng");
   ASSERT_NE(column, nullptr);
   TRect header = view->ViewInfo()->HeaderViewInfo()->FindItem(column)->Bounds;
   TPoint at = view->GetSite()->ClientToScreen({(header.Left + header.Right) / 2, (header.Top + header.Bottom) / 2});
@@ -864,7 +865,7 @@ TEST_F(ListWindowTest, CustomersAreFoundByBirthdayOfAnyYearAndTheirBirthdayListI
   auto names = [](TListFrm* F) {
     std::vector<String> out;
     TcxGridDBTableView* view = F->Grid()->View();
-    TcxGridDBColumn* column = view->GetColumnByFieldName("XinMing");
+    TcxGridDBColumn* column = ColumnOfField(view, "XinMing");
     if (!column) return std::vector<String>{"(no XinMing column)"};
     for (int i = 0; i < F->Grid()->RowCount(); ++i) out.push_back(view->ViewData()->Records(i)->DisplayTexts(column->Index()));
     std::sort(out.begin(), out.end());

@@ -42,6 +42,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "suite/grid/cxGridDBTableView.h"
 #include "tests/app/CommandOutput.h"
+#include "tests/app/GridColumns.h"
 #include "tests/app/ProgramFolder.h"
 
 extern char** environ;
@@ -292,7 +293,7 @@ protected:
     find(List);
     if (grid == nullptr) return names;
     TcxGridDBTableView* view = grid->View();
-    TcxGridDBColumn* column = view->GetColumnByFieldName("MingCheng");
+    TcxGridDBColumn* column = ColumnOfField(view, "MingCheng");
     if (column == nullptr) return names;
     for (int r = 0; r < grid->RowCount(); ++r) names.push_back(view->ViewData()->Records(r)->DisplayTexts(column->Index()));
     return names;

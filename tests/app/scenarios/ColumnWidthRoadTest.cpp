@@ -2,6 +2,7 @@
 // cell, while the Chinese address keeps the column's own width and wraps.
 #include "platform/ui/StdCtrls.h"
 #include "suite/editors/cxTextEdit.h"
+#include "tests/app/GridColumns.h"
 #include "tests/app/scenarios/ListRoads.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(ColumnWidthRoad, AHotelsLongTelephoneNumberReadsWholeInTheList) {
     TCellText address = FirstRowCell(grid, "地址");
     EXPECT_EQ(address.Text, "黄山风景区北海景区内北海宾馆大楼");
     EXPECT_GT(address.TextWidth, address.Room);  // it wraps in its cell instead
-    EXPECT_EQ(grid->View()->GetColumnByFieldName("DiZhi")->Width(), 75);
+    EXPECT_EQ(ColumnOfField(grid->View(), "DiZhi")->Width(), 75);
   });
 }
 

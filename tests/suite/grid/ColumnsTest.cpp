@@ -37,8 +37,6 @@ TEST_F(ColumnsTest, CaptionsAndDefaultWidthsComeFromTheFields) {
   EXPECT_EQ(Id->Width(), std::max(Info()->Canvas()->TextWidth("0") * Id->DataBinding()->Field()->DisplayWidth() + 4,
                                   Id->MinWidth()));
   EXPECT_EQ(Id->GetCellAlignment(), Id->DataBinding()->Field()->Alignment());
-  EXPECT_EQ(View->GetColumnByFieldName("city"), View->Columns(2));
-  EXPECT_EQ(View->GetColumnByFieldName("Nothing"), nullptr);
   // A name without a field: the caption is the name, the width the base's.
   TcxGridDBColumn* Loose = View->CreateColumn();
   Loose->DataBinding()->SetFieldName("Missing");

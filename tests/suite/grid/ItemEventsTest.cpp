@@ -7,6 +7,7 @@
 #include <any>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/Properties.h"
 #include "platform/ui/Harness.h"
@@ -342,6 +343,121 @@ TEST(TableViewEventOperations, HeadersAndIndicatorReachTheirEventsThroughTheView
   View->GetSite()->Repaint();
   H.RunUntilIdle();
   EXPECT_GT(Handled, 0);
+}
+
+// A view kind of its own brings its own preview and column filter drop-down, and hears the
+// columns moved and sized, the columns scrolled sideways and the customization form shown
+// and hidden through the view's operations, which still fire the events.
+class TOwnPreview : public TcxGridPreview {
+public:
+  using TcxGridPreview::TcxGridPreview;
+};
+
+class TOwnFilterPopup : public TcxGridFilterPopup {
+public:
+  using TcxGridFilterPopup::TcxGridFilterPopup;
+};
+
+class TOwnPartsController : public TcxGridTableController {
+public:
+  using TcxGridTableController::TcxGridTableController;
+  std::unique_ptr<TcxGridFilterPopup> CreateFilterPopup() override {
+    return std::make_unique<TOwnFilterPopup>(GridView());
+  }
+};
+
+class TOwnPartsView : public TcxGridTableView {
+public:
+  using TcxGridTableView::TcxGridTableView;
+  std::vector<String> Log;
+  void DoColumnPosChanged(TcxGridColumn* AColumn) override {
+    Log.push_back("moved " + AColumn->Caption());
+    TcxGridTableView::DoColumnPosChanged(AColumn);
+  }
+  void DoColumnSizeChanged(TcxGridColumn* AColumn) override {
+    Log.push_back("sized " + AColumn->Caption());
+    TcxGridTableView::DoColumnSizeChanged(AColumn);
+  }
+  void DoCustomization() override {
+    Log.push_back("customization");
+    TcxGridTableView::DoCustomization();
+  }
+  void DoLeftPosChanged() override {
+    Log.push_back("left");
+    TcxGridTableView::DoLeftPosChanged();
+  }
+
+protected:
+  std::unique_ptr<TcxGridPreview> CreatePreview() override { return std::make_unique<TOwnPreview>(this); }
+  std::unique_ptr<TcxCustomGridController> CreateController() override {
+    return std::make_unique<TOwnPartsController>(this);
+  }
+};
+
+TEST(TableViewEventOperations, AViewKindOfItsOwnMakesItsPartsAndHearsColumnsAndScrolling) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(20, 20, 460, 300));
+  auto [Grid, Level, PlacedView] = gridtest::PlaceGrid<TOwnPartsView>(Form.get(), 10, 10, 420, 260);
+  (void)Grid;
+  TOwnPartsView* View = PlacedView;
+  std::unique_ptr<TcxGridLevel> OwnedLevel{Level};
+  std::unique_ptr<TOwnPartsView> OwnedView{View};
+  for (const char* Caption : {"线路", "价格", "天数"}) View->CreateColumn()->SetCaption(Caption);
+  for (int I = 0; I < 3; ++I) View->Columns(I)->SetWidth(200);
+  View->DataController()->SetRecordCount(3);
+  View->OptionsView()->SetGroupByBox(false);
+  Form->Show();
+  H.RunUntilIdle();
+
+  // The preview and the drop-down are the view kind's own, and work as the table view's.
+  EXPECT_NE(dynamic_cast<TOwnPreview*>(View->Preview()), nullptr);
+  View->Preview()->SetColumn(View->Columns(2));
+  View->Preview()->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(View->Preview()->Active());
+  EXPECT_NE(View->ViewInfo()->RecordsViewInfo()->Items(0)->PreviewCell(), nullptr);
+  View->Preview()->SetColumn(nullptr);
+  H.RunUntilIdle();
+  ASSERT_FALSE(View->Controller()->HasFilterPopup());
+  TcxGridFilterPopup* Popup = View->Controller()->FilterPopup();
+  EXPECT_NE(dynamic_cast<TOwnFilterPopup*>(Popup), nullptr);
+  EXPECT_NE(Popup->ListBox(), nullptr);
+  EXPECT_EQ(View->Controller()->FilterPopup(), Popup);
+
+  std::vector<String>& Log = View->Log;
+  std::vector<String> Events;
+  View->OnColumnPosChanged = [&](TcxGridTableView*, TcxGridColumn* C) { Events.push_back("moved " + C->Caption()); };
+  View->OnColumnSizeChanged = [&](TcxGridTableView*, TcxGridColumn* C) { Events.push_back("sized " + C->Caption()); };
+  View->OnCustomization = [&](TObject*) { Events.push_back("customization"); };
+  View->OnLeftPosChanged = [&](TObject*) { Events.push_back("left"); };
+  auto HeaderOf = [&](int AColumn) { return View->ViewInfo()->HeaderViewInfo()->FindItem(View->Columns(AColumn))->Bounds; };
+  auto Screen = [&](TPoint P) { return View->GetSite()->ClientToScreen(P); };
+
+  // The first column's right edge dragged 30 pixels further.
+  TRect Route = HeaderOf(0);
+  const int Y = (Route.Top + Route.Bottom) / 2;
+  H.Advance(1000);
+  H.Drag(Screen({Route.Right - 1, Y}), Screen({Route.Right + 29, Y}));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Columns(0)->Width(), 230);
+  // The first header dropped on the right half of the second.
+  H.Advance(1000);
+  Route = HeaderOf(0);
+  const TRect Price = HeaderOf(1);
+  H.Drag(Screen({(Route.Left + Route.Right) / 2, Y}), Screen({Price.Right - 20, Y}));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Columns(1)->Caption(), "线路");
+  View->Controller()->SetLeftPos(40);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->LeftPos(), 40);
+  View->Controller()->SetCustomization(true);
+  H.RunUntilIdle();
+  View->Controller()->SetCustomization(false);
+  H.RunUntilIdle();
+
+  const std::vector<String> Expected{"sized 线路", "moved 线路", "left", "customization", "customization"};
+  EXPECT_EQ(Log, Expected);
+  EXPECT_EQ(Events, Expected);
 }
 
 }  // namespace

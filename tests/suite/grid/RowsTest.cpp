@@ -1104,6 +1104,9 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   EXPECT_EQ(HitCode(Mid(Preview->Bounds)), 231);
   // Asked for the preview column's cell, the row answers with its preview.
   EXPECT_EQ(Row->GetCellViewInfoByItem(Name), Preview);
+  TRect PreviewBounds;
+  Row->GetCellBoundsForItem(Name, PreviewBounds);
+  EXPECT_EQ(PreviewBounds, Preview->Bounds);
   SavePng("preview");
   // Without auto height: MaxLineCount lines of the font whatever the text.
   View->Preview()->SetAutoHeight(false);
@@ -1127,6 +1130,90 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   EXPECT_EQ(View->VisibleColumnCount(), 4);
   EXPECT_NE(Info()->HeaderViewInfo()->FindItem(Name), nullptr);
   EXPECT_EQ(RowOf(1)->PreviewCell(), nullptr);
+}
+
+// A data row gives the cell of a column, and where a change of the column repaints, only
+// while its layout holds: for a hidden column, and while the grid is locked (the columns may
+// have moved meanwhile, the layout waits for the end of the update), it has none. The
+// editor then gets no place on a cell of before, and no edit starts.
+TEST_F(RowsTest, ARowGivesAColumnsCellOnlyWhileItsLayoutHolds) {
+  auto CellBounds = [](TcxCustomGridRecordViewInfo* ARow, TcxGridColumn* AColumn) {
+    TRect R = Rect(1, 1, 2, 2);
+    ARow->GetCellBoundsForItem(AColumn, R);
+    return R;
+  };
+  auto BoundsFor = [](TcxCustomGridRecordViewInfo* ARow, TcxGridColumn* AColumn) {
+    TRect R = Rect(1, 1, 2, 2);
+    ARow->GetBoundsForItem(AColumn, R);
+    return R;
+  };
+  TcxGridDataRowViewInfo* Row = DataRowOf(1);
+  ASSERT_NE(Row, nullptr);
+  for (int I = 0; I < View->ColumnCount(); ++I) {
+    SCOPED_TRACE(I);
+    TcxGridColumn* Column = View->Columns(I);
+    TcxGridDataCellViewInfo* Cell = Row->GetCellViewInfoByItem(Column);
+    ASSERT_NE(Cell, nullptr);
+    EXPECT_EQ(Cell, Row->Cells(Column->VisibleIndex()));
+    EXPECT_EQ(CellBounds(Row, Column), Cell->Bounds);
+    EXPECT_EQ(BoundsFor(Row, Column), Cell->Bounds);
+  }
+  EXPECT_EQ(BoundsFor(Row, nullptr), Row->Bounds);
+
+  TcxGridColumn* City = View->Columns(2);
+  City->SetVisible(false);
+  H.RunUntilIdle();
+  Row = DataRowOf(1);
+  EXPECT_EQ(Row->GetCellViewInfoByItem(City), nullptr);
+  EXPECT_TRUE(IsRectEmpty(CellBounds(Row, City)));
+  EXPECT_TRUE(IsRectEmpty(BoundsFor(Row, City)));
+  City->SetVisible(true);
+  H.RunUntilIdle();
+
+  TcxGridColumn* Name = View->Columns(1);
+  View->OptionsData()->Editing = true;
+  ClickCell(DataRowOf(1), 1);
+  ASSERT_EQ(View->Controller()->FocusedItem(), Name);
+  if (EC()->IsEditing()) EC()->HideEdit(false);
+  const TRect Before = Name->GetFocusedCellEditBounds();
+  ASSERT_FALSE(IsRectEmpty(Before));
+  EXPECT_TRUE(Name->CanEdit());
+
+  // Locked, "Id" widens and "City" moves to the right of "Price": the layout waits, the row
+  // still holds the cells of before.
+  Grid->BeginUpdate();
+  TcxGridColumn* Id = View->Columns(0);
+  Id->SetWidth(Id->Width() + 40);
+  City->SetIndex(3);
+  Row = DataRowOf(1);
+  ASSERT_NE(Row, nullptr);
+  ASSERT_EQ(Row->Cells(2)->Item(), City);
+  for (int I = 0; I < View->ColumnCount(); ++I) {
+    SCOPED_TRACE(I);
+    TcxGridColumn* Column = View->Columns(I);
+    EXPECT_EQ(Row->GetCellViewInfoByItem(Column), nullptr);
+    EXPECT_EQ(Row->FindCell(Column), nullptr);
+    EXPECT_TRUE(IsRectEmpty(CellBounds(Row, Column)));
+    EXPECT_TRUE(IsRectEmpty(BoundsFor(Row, Column)));
+  }
+  EXPECT_EQ(BoundsFor(Row, nullptr), Row->Bounds);
+  // The row's own layout still reaches the cells it made.
+  EXPECT_EQ(Row->LaidOutCellOf(Id), Row->Cells(0));
+  EXPECT_TRUE(IsRectEmpty(Name->GetFocusedCellEditBounds()));
+  EXPECT_FALSE(Name->CanEdit());
+  Grid->EndUpdate();
+  H.RunUntilIdle();
+
+  Row = DataRowOf(1);
+  EXPECT_EQ(Row->GetCellViewInfoByItem(City), Row->Cells(3));
+  TcxGridDataCellViewInfo* NameCell = Row->GetCellViewInfoByItem(Name);
+  ASSERT_NE(NameCell, nullptr);
+  EXPECT_EQ(NameCell, Row->Cells(1));
+  EXPECT_EQ(CellBounds(Row, Name), NameCell->Bounds);
+  const TRect After = Name->GetFocusedCellEditBounds();
+  EXPECT_EQ(After.Left, Before.Left + 40);
+  EXPECT_TRUE(PtInRect(NameCell->Bounds, {After.Left, After.Top}));
+  EXPECT_TRUE(Name->CanEdit());
 }
 
 // The preview's text is drawn between its indents, wrapped there, in at most its line
@@ -2082,6 +2169,29 @@ TEST_F(GroupRowsTest, AReleaseOverARowsLevelIndentLeavesTheSelectionAlone) {
 // A group row stands for the value of its grouping item: whichever item it is asked for,
 // it gives that value, as the grouping item's text handler shows it; data rows give their
 // own values.
+// A group row has no cells: a change of a column has nowhere of its own to repaint in it,
+// a change of the whole record repaints the row.
+TEST_F(GroupRowsTest, AGroupRowGivesNoCellsAndItsBoundsForTheWholeRecord) {
+  TcxCustomGridRowViewInfo* Group = RowOf(0);
+  ASSERT_NE(Group, nullptr);
+  ASSERT_TRUE(Group->IsGroup());
+  for (int I = 0; I < View->ColumnCount(); ++I) {
+    SCOPED_TRACE(I);
+    TcxGridColumn* Column = View->Columns(I);
+    EXPECT_EQ(Group->GetCellViewInfoByItem(Column), nullptr);
+    TRect R = Rect(1, 1, 2, 2);
+    Group->GetCellBoundsForItem(Column, R);
+    EXPECT_TRUE(IsRectEmpty(R));
+    R = Rect(1, 1, 2, 2);
+    Group->GetBoundsForItem(Column, R);
+    EXPECT_TRUE(IsRectEmpty(R));
+  }
+  TRect Whole;
+  Group->GetBoundsForItem(nullptr, Whole);
+  EXPECT_EQ(Whole, Group->Bounds);
+  EXPECT_FALSE(IsRectEmpty(Whole));
+}
+
 TEST_F(GroupRowsTest, AGroupRowGivesItsGroupingValueForEveryItem) {
   View->Columns(1)->SetGroupIndex(1);  // Name under City
   View->ViewData()->ExpandAll();

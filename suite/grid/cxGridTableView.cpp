@@ -5405,6 +5405,7 @@ void TcxGridTableView::DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCou
   }
   // Rows may turn into master rows or back.
   ViewData()->Rebuild();
+  DropLayoutOfOldRecords();
   SizeChanged();
 }
 

@@ -1615,9 +1615,7 @@ void TcxGridDataChange::Apply() {
   // The rows are others now: nothing measured of the old ones holds.
   View->ViewInfoCache()->SetCount(View->ViewData()->RecordCount());
   View->ViewData()->Refresh(View->ViewData()->RecordCount());
-  // A view that is not shown is not laid out again (a view let go by its level may still
-  // take changes): its layout of the old records goes now.
-  if (!View->IsVisible()) View->ViewInfo()->RecreateViewInfos();
+  View->DropLayoutOfOldRecords();
   int Top = View->Controller()->TopRecordIndex();
   View->Controller()->CheckTopRecordIndex(Top);
   View->Controller()->SetTopRecordIndex(Top);
@@ -3948,6 +3946,14 @@ void TcxCustomGridTableView::LayoutChangedByData() {
     return;
   }
   SizeChanged();
+}
+
+void TcxCustomGridTableView::DropLayoutOfOldRecords() {
+  // A view that is not shown is not laid out again (a view let go by its level may still
+  // take changes), and a locked grid lays it out only once unlocked: a paint or a hit test
+  // in between must not reach the records gone.
+  TcxCustomGrid* G = Grid();
+  if (ViewInfo() && (!IsVisible() || (G && G->IsUpdateLocked()))) ViewInfo()->RecreateViewInfos();
 }
 
 void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {

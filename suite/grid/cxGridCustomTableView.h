@@ -1739,6 +1739,9 @@ public:
   // their rows' information again and the view is laid out anew; they are built again only
   // when the rows no longer fit them.
   virtual void LayoutChangedByData();
+  // The records were made anew: a layout of the old ones that is not made again at once
+  // (the view is not shown, or the grid is locked) goes now.
+  void DropLayoutOfOldRecords();
   virtual void RecordChanged(int ARecordIndex);
   virtual void FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex, bool ANewItemRecordFocusingChanged);
   virtual void SelectionChanged(TcxSelectionChangedInfo* AInfo);

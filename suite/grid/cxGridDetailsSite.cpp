@@ -373,10 +373,18 @@ int TcxCustomGridDetailsSiteViewInfo::NonClientWidth() {
   return W;
 }
 
+TcxCustomGridDetailsSiteViewInfo::~TcxCustomGridDetailsSiteViewInfo() {
+  if (FActiveGridView) FActiveGridView->RemoveDestroyWatch(&FActiveGridView);
+}
+
 TcxCustomGridView* TcxCustomGridDetailsSiteViewInfo::GetActiveGridView() {
   if (!FActiveGridViewFound) {
-    FActiveGridView = FindActiveGridView();
     FActiveGridViewFound = true;
+    // A view on its way out never comes back: it is not kept (nor watched past its end).
+    if (TcxCustomGridView* View = FindActiveGridView(); View && !View->IsDestroying()) {
+      FActiveGridView = View;
+      FActiveGridView->AddDestroyWatch(&FActiveGridView);
+    }
   }
   return FActiveGridView && !FActiveGridView->IsDestroying() ? FActiveGridView : nullptr;
 }

@@ -172,7 +172,9 @@ struct TcxGridDetailsSiteMeasures;
 class TcxCustomGridDetailsSiteViewInfo {
 public:
   explicit TcxCustomGridDetailsSiteViewInfo(TcxGridLevel* ALevel) : FLevel(ALevel) {}
-  virtual ~TcxCustomGridDetailsSiteViewInfo() = default;
+  virtual ~TcxCustomGridDetailsSiteViewInfo();
+  TcxCustomGridDetailsSiteViewInfo(const TcxCustomGridDetailsSiteViewInfo&) = delete;
+  TcxCustomGridDetailsSiteViewInfo& operator=(const TcxCustomGridDetailsSiteViewInfo&) = delete;
   // Makes the tabs for the level's DetailTabsPosition (a second step: the class is virtual).
   void CreateTabsViewInfo();
   TcxGridLevel* Level() const { return FLevel; }
@@ -201,6 +203,8 @@ public:
   virtual int GetWidth() { return CalculateWidth(); }
   virtual std::unique_ptr<TcxCustomGridDetailsSiteTabsViewInfo> CreateTabs();
   virtual TcxCustomGridView* FindActiveGridView() = 0;
+  // The view found first, for the site's lifetime; none once that view is freed or on its
+  // way out.
   TcxCustomGridView* GetActiveGridView();
   bool GetActiveGridViewExists();
   virtual TcxGridLevel* GetActiveLevel() = 0;
@@ -229,8 +233,6 @@ public:
   int MaxClientWidth() { return GetMaxWidth() - NonClientWidth(); }
 
 protected:
-  TcxCustomGridView* FActiveGridView = nullptr;
-  bool FActiveGridViewFound = false;
   // Puts back what a height calculation found besides the height, when the height itself
   // was kept from an earlier one.
   void RestoreHeightMeasures(bool AFullyVisible, int ANormalHeight) {
@@ -239,6 +241,11 @@ protected:
   }
 
 private:
+  // Watched: the detail may be freed while this site is still asked (a locked grid lays its
+  // views out again only once unlocked; a detail closed with its master row keeps its own
+  // layout).
+  TcxCustomGridView* FActiveGridView = nullptr;
+  bool FActiveGridViewFound = false;
   TcxGridLevel* FLevel;
   std::unique_ptr<TcxCustomGridDetailsSiteTabsViewInfo> FTabsViewInfo;
   bool FFullyVisible = true;

@@ -5433,6 +5433,7 @@ void TcxGridTableView::DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCou
   }
   // Rows may turn into master rows or back.
   ViewData()->Rebuild();
+  DropLayoutOfOldRecords();
   SizeChanged();
 }
 

@@ -1212,6 +1212,42 @@ TEST_F(ThreeLevelTest, FreeingTheViewsDeepestFirstWithADetailOpen) {
   }
 }
 
+// A detail closed with its master row keeps its layout, and with it the detail it showed
+// below its own row. That detail's view freed meanwhile is found no more there: not by a
+// hit test on the closed detail, nor once its master row opens again.
+TEST_F(ThreeLevelTest, AClosedDetailKeepsNoWayToItsOwnFreedDetail) {
+  MakeThreeLevels();
+  ClickExpandButton(0);
+  TcxGridTableView* Groups = DetailOf(0);
+  ASSERT_NE(Groups, nullptr);
+  Groups->ViewData()->Records(0)->SetExpanded(true);
+  H.RunUntilIdle();
+  auto* GroupRow = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Groups->ViewInfo()->RecordsViewInfo()->Items(0));
+  ASSERT_NE(GroupRow, nullptr);
+  ASSERT_NE(GroupRow->DetailsSite(), nullptr);
+  ASSERT_NE(GroupRow->DetailsSite()->GetActiveGridView(), nullptr);
+  const TPoint P = Centre(GroupRow->DetailsSite()->GetClientBounds());
+  RouteView->ViewData()->Records(0)->SetExpanded(false);
+  H.RunUntilIdle();
+  TcxCustomGridView* Watch = Groups;
+  Groups->AddDestroyWatch(&Watch);
+  delete ComplaintView;
+  ComplaintView = nullptr;
+  ASSERT_EQ(Watch, Groups) << "a closed detail keeps its view";
+  Groups->RemoveDestroyWatch(&Watch);
+  auto* Hit = dynamic_cast<TcxCustomGridViewHitTest*>(Groups->ViewInfo()->GetHitTest(P));
+  EXPECT_TRUE(!Hit || Hit->GridView == Groups);
+  RouteView->ViewData()->Records(0)->SetExpanded(true);
+  H.RunUntilIdle();
+  ASSERT_EQ(DetailOf(0), Groups);
+  Hit = dynamic_cast<TcxCustomGridViewHitTest*>(Groups->ViewInfo()->GetHitTest(P));
+  EXPECT_TRUE(!Hit || Hit->GridView == Groups);
+  // The groups' level below has no view left: no group row has details.
+  for (int I = 0; I < Groups->ViewInfo()->RecordsViewInfo()->Count(); ++I)
+    EXPECT_EQ(Groups->ViewInfo()->RecordsViewInfo()->Items(I)->DetailsSite(), nullptr) << I;
+  EXPECT_TRUE(GridShotIsFreshPaint());
+}
+
 // The application frees a detail level's view while a detail made from it is open, or was
 // open once (a closed detail keeps its clone), and then closes a data set: the details made
 // from the view went with it, so the data set's notices reach none of them, and the master
@@ -1264,6 +1300,128 @@ INSTANTIATE_TEST_SUITE_P(
                       FreedPatternCase{"OpenDetailThenTheMasterDataSetCloses", false, false, true},
                       FreedPatternCase{"BesideAnotherDetailLevel", true, false, false}),
     [](const ::testing::TestParamInfo<FreedPatternCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+// A locked grid lays its views out again only once it is unlocked. What the application
+// does meanwhile may free the detail open under the first route, or the records the rows
+// were laid out over: a hit test where the details were, the mouse moving there and a
+// paint in between reach none of that, and once unlocked the grid shows what a fresh
+// layout shows.
+enum class TLockedGridRoad { FreePattern, ClearDetails, HideLevel, CloseDetailData, CloseMasterData };
+enum class TGridLock { Grid, MasterView, MasterData };
+
+struct LockedGridCase {
+  const char* Name;
+  TLockedGridRoad Road;
+  TGridLock Lock;
+  bool DetailFreed;  // the road frees the detail open (else only its records go)
+};
+
+class LockedGridTest : public MasterDetailTest, public ::testing::WithParamInterface<LockedGridCase> {
+protected:
+  // The detail open, while it lasts (a member: the views go in TearDown even after a
+  // failed assertion).
+  TcxCustomGridView* Watch = nullptr;
+
+  void Lock(TGridLock ALock) {
+    switch (ALock) {
+      case TGridLock::Grid: Grid->BeginUpdate(); break;
+      case TGridLock::MasterView: RouteView->BeginUpdate(); break;
+      case TGridLock::MasterData: RouteView->DataController()->BeginUpdate(); break;
+    }
+  }
+  void Unlock(TGridLock ALock) {
+    switch (ALock) {
+      case TGridLock::Grid: Grid->EndUpdate(); break;
+      case TGridLock::MasterView: RouteView->EndUpdate(); break;
+      case TGridLock::MasterData: RouteView->DataController()->EndUpdate(); break;
+    }
+  }
+  void Take(TLockedGridRoad ARoad) {
+    switch (ARoad) {
+      case TLockedGridRoad::FreePattern:
+        delete GroupView;
+        GroupView = nullptr;
+        break;
+      case TLockedGridRoad::ClearDetails: RouteView->DataController()->ClearDetails(); break;
+      case TLockedGridRoad::HideLevel: GroupLevel->SetVisible(false); break;
+      case TLockedGridRoad::CloseDetailData: Groups->Close(); break;
+      case TLockedGridRoad::CloseMasterData: Routes->Close(); break;
+    }
+  }
+};
+
+TEST_P(LockedGridTest, NothingGoneIsReachedBeforeTheGridIsLaidOutAgain) {
+  const LockedGridCase& C = GetParam();
+  MakeGrid(false);
+  ClickExpandButton(0);
+  Watch = DetailOf(0);
+  ASSERT_NE(Watch, nullptr);
+  Watch->AddDestroyWatch(&Watch);
+  auto* Master = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(0));
+  ASSERT_NE(Master, nullptr);
+  ASSERT_NE(Master->DetailsSite(), nullptr);
+  const TPoint P = Centre(Master->DetailsSite()->GetClientBounds());
+  // A hit test names the master or a detail still there, or no view.
+  auto NamesALiveView = [&](TcxCustomGridHitTest* AHit) {
+    auto* ViewHit = dynamic_cast<TcxCustomGridViewHitTest*>(AHit);
+    if (!ViewHit || !ViewHit->GridView || ViewHit->GridView == RouteView) return true;
+    if (Watch && ViewHit->GridView == Watch) return true;
+    return RouteView->ViewData()->RecordCount() > 0 && ViewHit->GridView == DetailOf(0);
+  };
+
+  Lock(C.Lock);
+  Take(C.Road);
+  ASSERT_EQ(Watch == nullptr, C.DetailFreed);
+  EXPECT_TRUE(NamesALiveView(Info()->GetHitTest(P)));
+  SendMessage(RouteView->GetSite()->Handle(), WM_MOUSEMOVE, 0, PointToLParam(P));
+  RouteView->GetSite()->Repaint();
+  Grid->Repaint();
+  Unlock(C.Lock);
+  H.RunUntilIdle();
+
+  EXPECT_TRUE(NamesALiveView(Info()->GetHitTest(P)));
+  // Each details site left shows the detail its row has open now.
+  for (int I = 0; I < Info()->RecordsViewInfo()->Count(); ++I)
+    if (TcxGridDetailsSiteViewInfo* Site = Row(I)->DetailsSite()) {
+      SCOPED_TRACE(I);
+      EXPECT_EQ(Site->GetActiveGridView(), Row(I)->GridRecord()->ActiveDetailGridView());
+    }
+  EXPECT_TRUE(GridShotIsFreshPaint());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LockedGridTest,
+    ::testing::Values(
+        LockedGridCase{"PatternFreedInALockedGrid", TLockedGridRoad::FreePattern, TGridLock::Grid, true},
+        LockedGridCase{"PatternFreedWhileTheMasterUpdates", TLockedGridRoad::FreePattern, TGridLock::MasterView, true},
+        LockedGridCase{"PatternFreedWhileTheMasterDataUpdates", TLockedGridRoad::FreePattern, TGridLock::MasterData,
+                       true},
+        LockedGridCase{"DetailsClearedInALockedGrid", TLockedGridRoad::ClearDetails, TGridLock::Grid, true},
+        LockedGridCase{"LevelHiddenInALockedGrid", TLockedGridRoad::HideLevel, TGridLock::Grid, true},
+        LockedGridCase{"DetailDataClosedInALockedGrid", TLockedGridRoad::CloseDetailData, TGridLock::Grid, false},
+        LockedGridCase{"MasterDataClosedInALockedGrid", TLockedGridRoad::CloseMasterData, TGridLock::Grid, true}),
+    [](const ::testing::TestParamInfo<LockedGridCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+// The top level's view freed in a locked grid: until the grid is laid out again, a hit test,
+// the mouse and a paint over where it stood find no view, and afterwards none is shown.
+TEST_F(MasterDetailTest, ATopViewFreedInALockedGridIsFoundNoMore) {
+  MakeGrid(false);
+  ClickExpandButton(0);
+  ASSERT_NE(DetailOf(0), nullptr);
+  const TPoint P = Centre(Grid->ViewInfo()->DetailsSiteViewInfo()->GetClientBounds());
+  ASSERT_EQ(Grid->ViewInfo()->DetailsSiteViewInfo()->GetActiveGridView(), RouteView);
+  Grid->BeginUpdate();
+  delete RouteView;
+  RouteView = nullptr;
+  EXPECT_EQ(dynamic_cast<TcxCustomGridViewHitTest*>(Grid->ViewInfo()->GetHitTest(P.X, P.Y)), nullptr);
+  SendMessage(Grid->Handle(), WM_MOUSEMOVE, 0, PointToLParam(P));
+  Grid->Repaint();
+  Grid->EndUpdate();
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->ViewInfo()->DetailsSiteViewInfo()->GetActiveGridView(), nullptr);
+  EXPECT_EQ(dynamic_cast<TcxCustomGridViewHitTest*>(Grid->ViewInfo()->GetHitTest(P.X, P.Y)), nullptr);
+  EXPECT_TRUE(GridShotIsFreshPaint());
+}
 
 // A navigator control placed beside the grid drives whichever view has the focus: its
 // buttons move that view's record and show where that view stands.

@@ -68,6 +68,20 @@ protected:
     Levels.push_back(Level);
     return View;
   }
+  // A shown form with a top view of two records in the grid and an edit box beside it that
+  // can take the keyboard from the view's window.
+  std::pair<TcxGridTableView*, TEdit*> ShowAViewBesideAnEdit() {
+    Grid->SetBounds(10, 10, 300, 250);
+    TcxGridTableView* View = AddTopView();
+    View->CreateColumn()->SetCaption("Name");
+    View->DataController()->SetRecordCount(2);
+    auto* Other = new TEdit(Form.get());
+    Other->SetParent(Form.get());
+    Other->SetBounds(320, 10, 60, 21);
+    Form->Show();
+    H.RunUntilIdle();
+    return {View, Other};
+  }
 };
 
 TEST_F(GridControlTest, ANewGridHasItsDefaults) {
@@ -426,15 +440,7 @@ TEST_F(GridControlTest, ALevelGivenAnotherViewHandsTheKeyboardToIt) {
 // that parent, so that the focus does not fall out of the form; a window without the
 // keyboard takes it from no one.
 TEST_F(GridControlTest, AViewsWindowTakenOutWithTheKeyboardLeavesItWithItsParent) {
-  Grid->SetBounds(10, 10, 300, 250);
-  TcxGridTableView* View = AddTopView();
-  View->CreateColumn()->SetCaption("Name");
-  View->DataController()->SetRecordCount(2);
-  auto* Other = new TEdit(Form.get());
-  Other->SetParent(Form.get());
-  Other->SetBounds(320, 10, 60, 21);
-  Form->Show();
-  H.RunUntilIdle();
+  auto [View, Other] = ShowAViewBesideAnEdit();
   TcxGridSite* Site = View->GetSite();
   struct TCase {
     const char* Name;
@@ -482,15 +488,7 @@ TEST_F(GridControlTest, AViewsWindowPlacedInAParentIsATabStopOnlyForATopView) {
 // keyboard: then it stays there out of sight. Every layout of a shown view ends with its
 // window in its place.
 TEST_F(GridControlTest, AViewsWindowIsShownInItsPlaceAndHiddenOutOfItUnlessItHoldsTheKeyboard) {
-  Grid->SetBounds(10, 10, 300, 250);
-  TcxGridTableView* View = AddTopView();
-  View->CreateColumn()->SetCaption("Name");
-  View->DataController()->SetRecordCount(2);
-  auto* Other = new TEdit(Form.get());
-  Other->SetParent(Form.get());
-  Other->SetBounds(320, 10, 60, 21);
-  Form->Show();
-  H.RunUntilIdle();
+  auto [View, Other] = ShowAViewBesideAnEdit();
   TcxCustomGridViewInfo* Info = View->ViewInfo();
   TcxGridSite* Site = View->GetSite();
   EXPECT_EQ(Info->GetSiteParent(), Grid);

@@ -943,6 +943,22 @@ TEST_F(GridStreamTest, ANavigatorComesBackBoundToTheCopyOfItsGrid) {
   EXPECT_EQ(Grid->GetNotifier()->Count(), 1);
 }
 
+// The form "ToursForm" holding a grid "Grid" whose level "ToursLevel" shows a view
+// "ToursView" made by ACreate (owned by the form), as a form file names them.
+TcxGridTableView* PutToursViewOn(TForm* AForm, const std::function<TcxGridTableView*(TComponent*)>& ACreate) {
+  AForm->SetName("ToursForm");
+  auto* Grid = new TcxGrid(AForm);
+  Grid->AfterConstruction();
+  Grid->SetName("Grid");
+  Grid->SetParent(AForm);
+  TcxGridTableView* View = ACreate(AForm);
+  View->SetName("ToursView");
+  TcxGridLevel* Level = Grid->RootLevel()->Add();
+  Level->SetName("ToursLevel");
+  Level->SetGridView(View);
+  return View;
+}
+
 // Each kind of item binding is found by its class name.
 TEST_F(GridStreamTest, ItemBindingsAreFoundByTheirClassNames) {
   const std::pair<const char*, TClass> Cases[] = {
@@ -972,16 +988,7 @@ TEST_F(GridStreamTest, DatabaseColumnsAreFoundByNameAndAFormHoldingThemReadsBack
     SCOPED_TRACE(C.Kind);
     EXPECT_EQ(GetClass(C.Column->Name), C.Column);
     auto Original = MakeTestForm(Rect(0, 0, 300, 200));
-    Original->SetName("ToursForm");
-    auto* Grid = new TcxGrid(Original.get());
-    Grid->AfterConstruction();
-    Grid->SetName("Grid");
-    Grid->SetParent(Original.get());
-    TcxGridTableView* View = C.Create(Original.get());
-    View->SetName("ToursView");
-    TcxGridLevel* Level = Grid->RootLevel()->Add();
-    Level->SetName("ToursLevel");
-    Level->SetGridView(View);
+    TcxGridTableView* View = PutToursViewOn(Original.get(), C.Create);
     for (const char* Field : {"Name", "Price"}) {
       TcxGridColumn* Column = View->CreateColumn();
       Column->SetName(String("Column") + Field);
@@ -1041,16 +1048,7 @@ TEST_F(GridStreamTest, ColumnReferencesAreWrittenByNameAndThoseWrittenAsIndexesS
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Kind);
     auto Original = MakeTestForm(Rect(0, 0, 300, 200));
-    Original->SetName("ToursForm");
-    auto* Grid = new TcxGrid(Original.get());
-    Grid->AfterConstruction();
-    Grid->SetName("Grid");
-    Grid->SetParent(Original.get());
-    TcxGridTableView* View = C.Create(Original.get());
-    View->SetName("ToursView");
-    TcxGridLevel* Level = Grid->RootLevel()->Add();
-    Level->SetName("ToursLevel");
-    Level->SetGridView(View);
+    TcxGridTableView* View = PutToursViewOn(Original.get(), C.Create);
     for (const char* Name : Names) View->CreateColumn()->SetName(Name);
     View->Preview()->SetColumn(View->Columns(2));
     View->OptionsBehavior()->IncSearchItem = View->Columns(1);

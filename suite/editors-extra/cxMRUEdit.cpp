@@ -62,7 +62,8 @@ void TcxCustomMRUEditProperties::Assign(TPersistent* Source) {
 
 void TcxCustomMRUEditProperties::CopyRuntimeDataTo(TcxCustomEditProperties* AProperties) {
   TcxCustomComboBoxProperties::CopyRuntimeDataTo(AProperties);
-  if (auto* Other = dynamic_cast<TcxCustomMRUEditProperties*>(AProperties)) Other->LookupItems()->Assign(LookupItems());
+  if (auto* Other = dynamic_cast<TcxCustomMRUEditProperties*>(AProperties); Other && Other != this)
+    Other->LookupItems()->Assign(LookupItems());
 }
 
 TClass TcxCustomMRUEditProperties::GetEditClass() { return TcxCustomMRUEdit::StaticClass(); }

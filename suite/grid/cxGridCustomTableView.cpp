@@ -2238,7 +2238,7 @@ bool TcxCustomGridTableController::FocusNextPage(bool ASelect) {
   MakeFocusedRecordVisible();
   int Visible = std::max(1, VisibleRecordCount());
   int LastVisible = std::min(FTopRecordIndex + Visible, ViewData()->RecordCount()) - 1;
-  if (FocusedRecordIndex() == LastVisible) ScrollPageOfRows(true);
+  if (FocusedRecordIndex() == LastVisible) ScrollPageDown();
   LastVisible = std::min(FTopRecordIndex + Visible, ViewData()->RecordCount()) - 1;
   TObjectRef Alive = GridView();
   SetFocusedRecordIndex(LastVisible);
@@ -2251,7 +2251,7 @@ bool TcxCustomGridTableController::FocusNextPage(bool ASelect) {
 bool TcxCustomGridTableController::FocusPrevPage(bool ASelect) {
   if (ViewData()->RecordCount() == 0) return false;
   MakeFocusedRecordVisible();
-  if (FocusedRecordIndex() == FTopRecordIndex) ScrollPageOfRows(false);
+  if (FocusedRecordIndex() == FTopRecordIndex) ScrollPageUp();
   TObjectRef Alive = GridView();
   SetFocusedRecordIndex(FTopRecordIndex);
   if (!Alive) return true;
@@ -2306,12 +2306,18 @@ bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGo
 void TcxCustomGridTableController::ScrollPage(bool AForward) {
   if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->DoScrollPage(AForward))
     return;
-  ScrollPageOfRows(AForward);
+  if (AForward)
+    ScrollPageDown();
+  else
+    ScrollPageUp();
 }
 
-void TcxCustomGridTableController::ScrollPageOfRows(bool AForward) {
-  int Visible = std::max(1, VisibleRecordCount());
-  SetTopRecordIndex(FTopRecordIndex + (AForward ? Visible : -Visible));
+void TcxCustomGridTableController::ScrollPageDown() {
+  SetTopRecordIndex(FTopRecordIndex + std::max(1, VisibleRecordCount()));
+}
+
+void TcxCustomGridTableController::ScrollPageUp() {
+  SetTopRecordIndex(FTopRecordIndex - std::max(1, VisibleRecordCount()));
 }
 
 void TcxCustomGridTableController::ScrollRecords(bool AForward, int ACount) {
@@ -2886,12 +2892,12 @@ void TcxCustomGridTableController::CheckTopRecordIndexAgain() {
 void TcxCustomGridTableController::CalcScrollBarsParameters() {
   TcxGridSite* S = Site();
   if (!S) return;
-  S->SetScrollBarInfo(sbVertical, 0, GetScrollBarTotal() - 1, 1, std::max(1, VisibleRecordCount()),
+  S->SetScrollBarInfo(RecordsScrollBarKind(), 0, GetScrollBarTotal() - 1, 1, std::max(1, VisibleRecordCount()),
                       GetScrollBarPosition(), true, true);
 }
 
 void TcxCustomGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
-  if (AScrollBarKind != sbVertical) return;
+  if (AScrollBarKind != RecordsScrollBarKind()) return;
   // Over the data set's records (grid mode): the steps move the focus, the released thumb
   // moves the data set.
   if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
@@ -3088,8 +3094,11 @@ void TcxGridEditingController::HideEdit(bool AAccept) {
       FController->DataController()->PostEditingData();
       // The text may have been written without a data set asking for it (no data link).
       if (FEdit && FEdit->EditModified()) UpdateValue();
-      if (FEdit && FEditingItem && FEditingItem->GetProperties())
-        FEdit->GetActiveProperties()->CopyRuntimeDataTo(FEditingItem->GetProperties());
+      // Run-time data (a most-recently-used list) goes to the properties the focused record's
+      // cell is edited with, which OnGetProperties may choose apart from the item's own.
+      if (FEdit && FEditingItem)
+        if (TcxCustomEditProperties* Target = EditingProperties(); Target && Target != FEdit->GetActiveProperties())
+          FEdit->GetActiveProperties()->CopyRuntimeDataTo(Target);
     }
     // The setting flag is left as it is: a switch to another item (SetEditingItem) closes
     // this editor on its way and is still to open the next one, which it may only do while
@@ -3235,7 +3244,7 @@ void TcxGridEditingController::EditKeyDown(Word& Key, TShiftState Shift) {
   // its editor stayed open comes back first.
   if (TcxCustomGridTableItem* Focused = FController->FocusedItem(); Focused && FController->CanMakeItemVisible())
     FController->MakeItemVisible(Focused);
-  if (Key == VK_RETURN && (Shift.Empty() || Shift == TShiftState{ssShift})) {
+  if (Key == VK_RETURN) {
     HideEdit(true);
     if (View->OptionsBehavior()->GoToNextCellOnEnter) {
       Word Enter = VK_RETURN;
@@ -3257,7 +3266,7 @@ void TcxGridEditingController::EditKeyDown(Word& Key, TShiftState Shift) {
       FController->ShowEditIfAlways();
     }
     Key = 0;
-  } else if (Key == VK_ESCAPE && Shift.Empty()) {
+  } else if (Key == VK_ESCAPE) {
     bool Modified = FEdit && FEdit->EditModified();
     HideEdit(false);
     if (Modified) Key = 0;

@@ -1069,8 +1069,13 @@ public:
   // focus over the data set), else the top record moves.
   void ScrollPage(bool AForward);
   void ScrollRecords(bool AForward, int ACount);
-  // The top record a page on or back, whatever the data controller does with pages.
-  virtual void ScrollPageOfRows(bool AForward);
+  // The top record a page on (back), whatever the data controller does with pages.
+  virtual void ScrollPageDown();
+  virtual void ScrollPageUp();
+  // Whether the records follow one another sideways (the horizontal scroll bar scrolls them)
+  // rather than from top to bottom; each kind of view answers for its own layout.
+  virtual bool IsRecordsScrollHorizontal() = 0;
+  TScrollBarKind RecordsScrollBarKind() { return IsRecordsScrollHorizontal() ? sbHorizontal : sbVertical; }
 
   // In-place editing: lends the focused cell the editor of its item's properties.
   TcxGridEditingController* EditingController() const { return FEditingController.get(); }

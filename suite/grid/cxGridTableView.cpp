@@ -4767,14 +4767,17 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
   AScrollPos = FLeftPos;
 }
 
-void TcxGridTableController::ScrollPageOfRows(bool AForward) {
+void TcxGridTableController::ScrollPageDown() {
   const int Top = TopRecordIndex();
   if (Top == -1) return;
   const int Visible = std::max(1, VisibleRecordCount());
-  if (AForward) {
-    SetTopRecordIndex(Visible == 1 ? Top + 1 : Top + Visible - 1);
-    return;
-  }
+  SetTopRecordIndex(Visible == 1 ? Top + 1 : Top + Visible - 1);
+}
+
+void TcxGridTableController::ScrollPageUp() {
+  const int Top = TopRecordIndex();
+  if (Top == -1) return;
+  const int Visible = std::max(1, VisibleRecordCount());
   const bool GridMode = DataController()->IsGridMode();
   int Step;
   if (Top == 0) {

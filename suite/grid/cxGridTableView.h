@@ -3079,7 +3079,10 @@ public:
   // A page keeps one row of the page before in sight: down, the last whole row becomes the
   // top one (one row on with a single row shown); up, the top row becomes the last whole
   // one of the rows that fit above it. Nothing at the top outside grid mode.
-  void ScrollPageOfRows(bool AForward) override;
+  void ScrollPageDown() override;
+  void ScrollPageUp() override;
+  // Rows follow one another from top to bottom.
+  bool IsRecordsScrollHorizontal() override { return false; }
   // A master view showing its last page whose last row's details are cut off gets one more
   // top row position (and scroll bar step), so that the details can be scrolled into view.
   // AForce: asked also while only one row is shown.

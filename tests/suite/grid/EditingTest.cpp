@@ -9,6 +9,7 @@
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxSpinEdit.h"
 #include "suite/editors/cxTextEdit.h"
+#include "suite/editors-extra/cxMRUEdit.h"
 
 namespace {
 
@@ -176,6 +177,73 @@ TEST_F(EditingTest, EscDiscardsTheEditorFirstAndTheRecordEditNext) {
   EXPECT_FALSE(View->DataController()->IsEditing());
   EXPECT_EQ(CellText(0, 1), "Tour 1");
   EXPECT_EQ(PostedName(1), "Tour 1");
+}
+
+// Enter and Esc close the editor whatever modifier is held with them: Enter keeps what was
+// typed (in the record), Esc drops it.
+TEST_F(EditingTest, EnterAndEscCloseTheEditorWhateverModifierIsHeld) {
+  struct Case {
+    const char* Name;
+    Word Key;
+    bool Shift, Ctrl, Alt;
+    const char* RecordHolds;
+  } Cases[] = {{"Enter", VK_RETURN, false, false, false, "Dali"},
+               {"Shift+Enter", VK_RETURN, true, false, false, "Dali"},
+               {"Ctrl+Enter", VK_RETURN, false, true, false, "Dali"},
+               {"Alt+Enter", VK_RETURN, false, false, true, "Dali"},
+               {"Esc", VK_ESCAPE, false, false, false, "Tour 1"},
+               {"Shift+Esc", VK_ESCAPE, true, false, false, "Tour 1"},
+               {"Ctrl+Esc", VK_ESCAPE, false, true, false, "Tour 1"},
+               {"Alt+Esc", VK_ESCAPE, false, false, true, "Tour 1"}};
+  ClickCell(0, 1);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Type("Dali");
+    ASSERT_TRUE(EC()->IsEditing());
+    H.Key(C.Key, C.Shift, C.Ctrl, C.Alt);
+    H.RunUntilIdle();
+    EXPECT_FALSE(EC()->IsEditing());
+    EXPECT_EQ(CellText(0, 1), C.RecordHolds);
+    // Back to the stored row for the next case: the unmodified editor's Esc is the record's.
+    if (View->DataController()->IsEditing()) Key(VK_ESCAPE);
+    ASSERT_FALSE(EC()->IsEditing());
+    ASSERT_EQ(PostedName(1), "Tour 1");
+  }
+}
+
+// The editor's run-time data (a most-recently-used list) goes back to the properties the
+// record's cell was edited with, which the column's OnGetProperties chose for that record,
+// not to the column's own.
+TEST_F(EditingTest, WhatTheEditorLearnedGoesToThePropertiesOfTheRecordsCell) {
+  TcxGridColumn* Name = View->Columns(1);
+  Name->SetPropertiesClassName("TcxMRUEditProperties");
+  auto* Own = dynamic_cast<TcxMRUEditProperties*>(Name->Properties());
+  ASSERT_NE(Own, nullptr);
+  std::unique_ptr<TcxCustomEditProperties> First =
+      TcxCustomEditProperties::Create(TcxMRUEditProperties::StaticClass(), nullptr);
+  auto* FirstMru = static_cast<TcxMRUEditProperties*>(First.get());
+  Name->OnGetProperties = [&](TcxCustomGridTableItem*, TcxCustomGridRecord* ARecord,
+                              TcxCustomEditProperties*& AProperties) {
+    if (ARecord && ARecord->Index() == 0) AProperties = First.get();
+  };
+  View->LayoutChanged();
+  H.RunUntilIdle();
+  ClickCell(0, 1);
+  Type("Dali");
+  ASSERT_TRUE(EC()->IsEditing());
+  ASSERT_EQ(EC()->EditingProperties(), First.get());
+  Key(VK_RETURN);
+  ASSERT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(FirstMru->LookupItems()->IndexOf("Dali"), 0);
+  EXPECT_EQ(Own->LookupItems()->IndexOf("Dali"), -1);
+  // Another record's cell is edited with the column's own properties, which learn its text.
+  Key(VK_DOWN);
+  Type("Lijiang");
+  Key(VK_RETURN);
+  EXPECT_EQ(Own->LookupItems()->IndexOf("Lijiang"), 0);
+  EXPECT_EQ(FirstMru->LookupItems()->IndexOf("Lijiang"), -1);
+  Key(VK_ESCAPE);
+  Name->OnGetProperties = nullptr;
 }
 
 TEST_F(EditingTest, TheInputMethodsKeyOpensTheEditorAndGoesOnIntoIt) {

@@ -240,36 +240,48 @@ TEST_F(FooterTest, FooterCellsAreHeaderCellsWithoutTheHeadersMarksAndPress) {
 
 // One handler of the header kind serves the headers and the footer: assigned to both
 // events of the view and of a column, it is handed the header cells and the footer cells
-// and what it draws shows in both.
+// and what it draws shows in both. A column's own handler that draws its cell keeps the
+// view's from being asked for it.
 TEST_F(FooterTest, OneHeaderHandlerDrawsHeadersAndFooterCells) {
   View->OptionsView()->SetFooter(true);
   AddFooterSummary(View->Columns(3), skSum);
   AddFooterSummary(View->Columns(0), skCount);
-  std::vector<std::pair<TcxGridColumnContainerKind, int>> Calls;
-  TcxGridColumnCustomDrawHeaderEvent Handler = [&](TcxGridTableView* Sender, TcxCanvas* ACanvas,
-                                                   TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone) {
-    EXPECT_EQ(Sender, View);
-    Calls.emplace_back(AViewInfo->ContainerKind(), AViewInfo->Column()->Index());
-    if (AViewInfo->Column() != View->Columns(3)) return;
-    ACanvas->SetBrushColor(clRed);
-    ACanvas->FillRect(AViewInfo->Bounds);
-    ADone = true;
+  struct Call {
+    bool ByColumn;
+    TcxGridColumnContainerKind Kind;
+    int Column;
+    bool operator==(const Call&) const = default;
   };
-  View->OnCustomDrawColumnHeader = Handler;
-  View->OnCustomDrawFooterCell = Handler;
-  View->Columns(3)->OnCustomDrawHeader = Handler;
-  View->Columns(3)->OnCustomDrawFooterCell = Handler;
+  std::vector<Call> Calls;
+  auto HandlerOf = [&](bool AByColumn) -> TcxGridColumnCustomDrawHeaderEvent {
+    return [&Calls, this, AByColumn](TcxGridTableView* Sender, TcxCanvas* ACanvas,
+                                     TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone) {
+      EXPECT_EQ(Sender, View);
+      Calls.push_back({AByColumn, AViewInfo->ContainerKind(), AViewInfo->Column()->Index()});
+      if (AViewInfo->Column() != View->Columns(3)) return;
+      ACanvas->SetBrushColor(clRed);
+      ACanvas->FillRect(AViewInfo->Bounds);
+      ADone = true;
+    };
+  };
+  View->OnCustomDrawColumnHeader = HandlerOf(false);
+  View->OnCustomDrawFooterCell = HandlerOf(false);
+  View->Columns(3)->OnCustomDrawHeader = HandlerOf(true);
+  View->Columns(3)->OnCustomDrawFooterCell = HandlerOf(true);
   Site()->Invalidate();
   H.RunUntilIdle();
-  auto Count = [&](TcxGridColumnContainerKind AKind, int AColumn) {
-    return std::count(Calls.begin(), Calls.end(), std::make_pair(AKind, AColumn));
+  auto Count = [&](bool AByColumn, TcxGridColumnContainerKind AKind, int AColumn) {
+    return std::count(Calls.begin(), Calls.end(), Call{AByColumn, AKind, AColumn});
   };
   // Column 3: its own handler draws, the view's is not asked; column 0: only the view's.
-  EXPECT_GE(Count(cckHeader, 3), 1);
-  EXPECT_GE(Count(cckFooter, 3), 1);
-  EXPECT_GE(Count(cckHeader, 0), 1);
-  EXPECT_GE(Count(cckFooter, 0), 1);
-  EXPECT_EQ(Count(cckFooter, 1), 0);  // no summary: the cell is not drawn
+  for (TcxGridColumnContainerKind Kind : {cckHeader, cckFooter}) {
+    SCOPED_TRACE(Kind == cckHeader ? "header" : "footer");
+    EXPECT_GE(Count(true, Kind, 3), 1);
+    EXPECT_EQ(Count(false, Kind, 3), 0);
+    EXPECT_GE(Count(false, Kind, 0), 1);
+    EXPECT_EQ(Count(true, Kind, 0), 0);
+  }
+  EXPECT_EQ(Count(false, cckFooter, 1), 0);  // no summary: the cell is not drawn
   const std::uint32_t Red = ColorToRGB(clRed) & 0xFFFFFF;
   for (const TRect& R : {Info()->HeaderViewInfo()->Items(3)->Bounds, Footer()->Items(3)->Bounds}) {
     const TPoint Mid{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};

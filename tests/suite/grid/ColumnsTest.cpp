@@ -377,6 +377,10 @@ TEST_F(ColumnsTest, ARemovedColumnGivesItsIdBackOnlyWhenItWasTheLastOneMade) {
   TakeOut(View->Columns(1));
   EXPECT_EQ(View->CreateColumn()->ID(), 5);
   EXPECT_EQ(View->FindItemByID(1), nullptr);
+  // The data controller knows the items by these ids; anything else has none.
+  EXPECT_EQ(View->DataController()->GetItemID(Again), 4);
+  EXPECT_EQ(View->DataController()->GetItemID(View), -1);
+  EXPECT_EQ(View->DataController()->GetItemID(nullptr), -1);
 }
 
 // A column taken out of the view is a column of no view: no place, hidden, not bound to

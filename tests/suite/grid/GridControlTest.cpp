@@ -372,6 +372,44 @@ TEST_F(GridControlTest, AViewHiddenWithTheFocusKeepsItUntilTheNextViewTakesIt) {
   Grid->OnExit = nullptr;
 }
 
+// The top levels' tabs: making another one active tells OnActiveTabChanged which; asking for
+// none falls back to the first visible level, and where that one is already active nothing
+// changes and nothing is told.
+TEST_F(GridControlTest, AnotherTopTabTellsItsLevelAndNoneFallsBackToTheFirst) {
+  Grid->SetBounds(10, 10, 300, 250);
+  TcxGridTableView* First = AddTopView();
+  TcxGridTableView* Second = AddTopView();
+  Grid->RootLevelOptions()->SetDetailTabsPosition(dtpTop);
+  Form->Show();
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  std::vector<TcxGridLevel*> Told;
+  Grid->OnActiveTabChanged = [&](TcxCustomGrid* Sender, TcxGridLevel* ALevel) {
+    EXPECT_EQ(Sender, Grid);
+    Told.push_back(ALevel);
+  };
+  struct Step {
+    const char* Name;
+    TcxGridLevel* Asked;
+    TcxGridLevel* Active;
+    std::vector<TcxGridLevel*> Told;
+    TcxCustomGridView* Focused;
+  } Steps[] = {{"the second tab", Levels[1], Levels[1], {Levels[1]}, Second},
+               {"the same tab again", Levels[1], Levels[1], {}, Second},
+               {"none while the second is active", nullptr, Levels[0], {Levels[0]}, First},
+               {"none while the first is active", nullptr, Levels[0], {}, First}};
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    Told.clear();
+    Grid->SetActiveTabLevel(S.Asked);
+    H.RunUntilIdle();
+    EXPECT_EQ(Grid->ActiveTabLevel(), S.Active);
+    EXPECT_EQ(Told, S.Told);
+    EXPECT_EQ(Grid->FocusedView(), S.Focused);
+  }
+  Grid->OnActiveTabChanged = nullptr;
+}
+
 // When the grid is left with no focused view while a view's window holds the keyboard (its
 // only level hidden), the grid window takes the keyboard at once: keys no longer go to a view
 // that is not the grid's focused one, and the focus never leaves the grid on the way.

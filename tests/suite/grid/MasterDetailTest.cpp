@@ -185,6 +185,22 @@ protected:
   }
 };
 
+// A pattern that belongs to a form still makes clones that belong to no one: an owned clone
+// would be one of the form's components, named and stored with it, while the master record's
+// details free it.
+TEST_F(MasterDetailTest, AClonesOwnerIsNoneWhateverOwnsItsPattern) {
+  MakeGrid();
+  TComponent FormLike(nullptr);
+  FormLike.InsertComponent(GroupView);
+  ClickExpandButton(0);
+  auto* Clone = RouteView->ViewData()->Records(0)->ActiveDetailGridView();
+  ASSERT_NE(Clone, nullptr);
+  EXPECT_EQ(Clone->PatternGridView(), GroupView);
+  EXPECT_EQ(Clone->Owner(), nullptr);
+  EXPECT_EQ(FormLike.ComponentCount(), 1);
+  FormLike.RemoveComponent(GroupView);
+}
+
 TEST_F(MasterDetailTest, ClickingTheExpandButtonShowsTheTourGroupsOfThatRoute) {
   MakeGrid();
   TcxCustomGridRecord* Guilin = RouteView->ViewData()->Records(0);
@@ -207,6 +223,7 @@ TEST_F(MasterDetailTest, ClickingTheExpandButtonShowsTheTourGroupsOfThatRoute) {
   ASSERT_NE(Clone, nullptr);
   EXPECT_EQ(Clone->PatternGridView(), GroupView);
   EXPECT_EQ(GroupView->CloneCount(), 1);
+  EXPECT_EQ(Clone->Owner(), nullptr);  // the master record's details free it
   EXPECT_EQ(Clone->GetMasterGridView(), RouteView);
   EXPECT_EQ(Clone->GetMasterRowIndex(), 0);
   // Only the Guilin groups, with the pattern's columns.

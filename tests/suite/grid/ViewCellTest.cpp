@@ -60,6 +60,18 @@ TEST_F(ViewCellTest, EveryCellOfATableViewBelongsToItsViewsLayout) {
   EXPECT_EQ(Hit->ViewInfo, Cell);
   EXPECT_EQ(Hit->GridView, View);
   EXPECT_TRUE(Cell->IsOwnHitTest(Hit));
+  // A press dragged onto another cell of the same kind is not this cell's: the very cell
+  // counts, not its class.
+  TcxGridDataCellViewInfo* Neighbour = Row->Cells(2);
+  ASSERT_EQ(typeid(*Neighbour), typeid(*Cell));
+  auto* NeighbourHit = dynamic_cast<TcxCustomGridViewHitTest*>(
+      Neighbour->GetHitTest({(Neighbour->Bounds.Left + Neighbour->Bounds.Right) / 2,
+                             (Neighbour->Bounds.Top + Neighbour->Bounds.Bottom) / 2}));
+  ASSERT_NE(NeighbourHit, nullptr);
+  EXPECT_TRUE(Neighbour->IsOwnHitTest(NeighbourHit));
+  EXPECT_FALSE(Cell->IsOwnHitTest(NeighbourHit));
+  Hit = dynamic_cast<TcxCustomGridViewHitTest*>(Cell->GetHitTest({(Cell->Bounds.Left + Cell->Bounds.Right) / 2, (Cell->Bounds.Top + Cell->Bounds.Bottom) / 2}));
+  ASSERT_NE(Hit, nullptr);
   Hit->GridView = nullptr;
   EXPECT_FALSE(Cell->IsOwnHitTest(Hit));
 }

@@ -609,3 +609,28 @@ TEST_F(ColumnsTest, HorzSizingSetByItsPropertyShowsAtOnce) {
     EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Id)->RealWidth(), Value ? Own + 50 : Own) << Value;
   }
 }
+
+namespace {
+
+// An index past either end moves the item to that end; the others close up in their order.
+TEST_F(ColumnsTest, AnIndexPastEitherEndMovesTheItemToThatEnd) {
+  struct Case {
+    int Moved;
+    int Asked;
+    std::vector<int> IdsAfter;
+  } Cases[] = {{0, 1000, {1, 2, 3, 0}}, {3, -5, {3, 0, 1, 2}}, {1, -1, {1, 0, 2, 3}}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Asked);
+    std::vector<TcxGridDBColumn*> Before;
+    for (int I = 0; I < View->ColumnCount(); ++I) Before.push_back(View->Columns(I));
+    TcxGridDBColumn* Moved = Before[C.Moved];
+    Moved->SetIndex(C.Asked);
+    std::vector<int> Ids;
+    for (int I = 0; I < View->ColumnCount(); ++I) Ids.push_back(View->Columns(I)->ID());
+    EXPECT_EQ(Ids, C.IdsAfter);
+    // Back to the order the ids were given in.
+    for (int Id = 0; Id < 4; ++Id) View->FindItemByID(Id)->SetIndex(Id);
+  }
+}
+
+}  // namespace

@@ -1694,6 +1694,9 @@ void LeaveFocusedRecord(TcxGridEditingController* AEditingController, TcxCustomD
 
 void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
   if (Value < -1 || Value >= ViewData()->RecordCount()) return;
+  // A record that may not take the focus is refused.
+  if (TcxCustomGridRecord* Record = Value >= 0 ? ViewData()->Records(Value) : nullptr; Record && !Record->CanFocus())
+    return;
   TcxCustomDataController* DC = DataController();
   // Posting the record left and the focus's notices run the application's handlers, which
   // may free the view.
@@ -2106,18 +2109,9 @@ bool TcxCustomGridTableController::FocusNextRecordInGrid(int AFocusedRecordIndex
       if (!DC->IsBOF()) AFocusedRecordIndex = 1;
     }
   }
-  int Count = ViewData()->RecordCount();
-  int Next = -1;
-  if (Count > 0) {
-    // From before the first record backward there is nothing, unless the search goes round.
-    if (AFocusedRecordIndex < 0)
-      Next = AGoForward ? 0 : AGoOnCycle ? Count - 1 : -1;
-    else {
-      Next = AFocusedRecordIndex + (AGoForward ? 1 : -1);
-      if ((Next < 0 || Next >= Count) && AGoOnCycle) Next = AGoForward ? 0 : Count - 1;
-    }
-  }
-  if (Next < 0 || Next >= Count) {
+  // Only a record that may take the focus is a place to move to.
+  const int Next = FindNextRecord(AFocusedRecordIndex, AGoForward, AGoOnCycle);
+  if (Next < 0) {
     // Past the last record a view that allows it takes a new one.
     if (AGoForward && AMayAppend && CanAppend(true)) {
       CreateNewRecord(true);
@@ -2158,9 +2152,11 @@ bool TcxCustomGridTableController::FocusFirstRecord() {
     DataController()->GotoFirst();
     return true;
   }
+  const int First = FindNextRecord(-1, true, false);
+  if (First < 0) return false;
   TObjectRef Alive = GridView();
-  SetFocusedRecordIndex(0);
-  return !Alive || FocusedRecordIndex() == 0;
+  SetFocusedRecordIndex(First);
+  return !Alive || FocusedRecordIndex() == First;
 }
 
 bool TcxCustomGridTableController::FocusLastRecord() {
@@ -2170,6 +2166,8 @@ bool TcxCustomGridTableController::FocusLastRecord() {
     DataController()->GotoLast();
     return true;
   }
+  Last = FindNextRecord(-1, false, true);
+  if (Last < 0) return false;
   TObjectRef Alive = GridView();
   SetFocusedRecordIndex(Last);
   return !Alive || FocusedRecordIndex() == Last;
@@ -2260,22 +2258,35 @@ bool TcxCustomGridTableController::FocusPrevPage(bool ASelect) {
   return Focused;
 }
 
-int TcxCustomGridTableController::FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) {
+int TcxCustomGridTableController::FindNextIndex(int AStart, int ACount, bool AGoForward, bool AGoOnCycle,
+                                                bool& ACycled, const std::function<bool(int)>& AQualifies) {
   ACycled = false;
-  // Going back from before the start reaches the last item only by going round.
-  if (AFocusedItemIndex < 0 && !AGoForward && !AGoOnCycle) return -1;
-  int Count = GridView()->VisibleItemCount();
-  for (int Step = 1; Step <= Count; ++Step) {
-    int I = AFocusedItemIndex < 0 ? (AGoForward ? Step - 1 : Count - Step)
-                                  : AFocusedItemIndex + (AGoForward ? Step : -Step);
-    if (I < 0 || I >= Count) {
+  // Going back from before the start reaches the last index only by going round.
+  if (AStart < 0 && !AGoForward && !AGoOnCycle) return -1;
+  for (int Step = 1; Step <= ACount; ++Step) {
+    int I = AStart < 0 ? (AGoForward ? Step - 1 : ACount - Step) : AStart + (AGoForward ? Step : -Step);
+    if (I < 0 || I >= ACount) {
       if (!AGoOnCycle) return -1;
-      I = (I + Count) % Count;
+      I = (I % ACount + ACount) % ACount;
       ACycled = true;
     }
-    if (GridView()->VisibleItems(I)->CanFocus()) return I;
+    if (AQualifies(I)) return I;
   }
   return -1;
+}
+
+int TcxCustomGridTableController::FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) {
+  return FindNextIndex(AFocusedItemIndex, GridView()->VisibleItemCount(), AGoForward, AGoOnCycle, ACycled,
+                       [this](int I) { return GridView()->VisibleItems(I)->CanFocus(); });
+}
+
+int TcxCustomGridTableController::FindNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle) {
+  bool Cycled;
+  return FindNextIndex(AFocusedRecordIndex, ViewData()->RecordCount(), AGoForward, AGoOnCycle, Cycled,
+                       [this](int I) {
+                         TcxCustomGridRecord* Record = ViewData()->Records(I);
+                         return Record && Record->CanFocus();
+                       });
 }
 
 bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle,
@@ -4616,20 +4627,19 @@ bool TcxCustomGridTableController::CanHideHorzScrollBar() {
 
 // In grid mode the rows are a window over the data set, which moves on past its ends: only
 // the data set's own ends are ends.
+// No record that may take the focus before (after) the focused row, and in grid mode none left
+// in the data set on that side either. With no row focused the first row still lies ahead.
 bool TcxCustomGridTableController::IsBof() {
   const int Row = FocusedRecordIndex();
-  if (Row > 0) return false;
+  if (Row >= 0 && FindNextRecord(Row, false, false) >= 0) return false;
   TcxCustomDataController* DC = DataController();
-  return !(Row == 0 && DC->IsGridMode() && !DC->IsBOF());
+  return !(Row >= 0 && DC->IsGridMode() && !DC->IsBOF());
 }
 
 bool TcxCustomGridTableController::IsEof() {
-  const int Count = ViewData()->RecordCount();
-  if (Count == 0) return true;
-  // With no row focused the first row still lies ahead.
-  if (FocusedRecordIndex() < Count - 1) return false;
+  if (FindNextRecord(FocusedRecordIndex(), true, false) >= 0) return false;
   TcxCustomDataController* DC = DataController();
-  return !(DC->IsGridMode() && !DC->IsEOF());
+  return !(ViewData()->RecordCount() > 0 && DC->IsGridMode() && !DC->IsEOF());
 }
 
 namespace {

@@ -878,9 +878,11 @@ protected:
     return nullptr;
   }
   virtual TClass GetNewItemRecordClass() { return nullptr; }
+  // Makes the record of a row of the kind GetRecordClass named; a view data of its own may
+  // make records of its own kinds.
+  virtual std::unique_ptr<TcxCustomGridRecord> CreateRecord(TClass AClass, int AIndex, const TcxRowInfo& AInfo);
 
 private:
-  std::unique_ptr<TcxCustomGridRecord> CreateRecord(TClass AClass, int AIndex, const TcxRowInfo& AInfo);
   std::vector<std::unique_ptr<TcxCustomGridRecord>> FRecords;
   std::unique_ptr<TcxCustomGridRecord> FNewItemRecord;
   int FGeneration = 0;
@@ -1065,6 +1067,13 @@ public:
   // the first item, backward at the last one only with AGoOnCycle (without it there is nothing
   // before the start). -1 when there is none.
   virtual int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled);
+  // The next (previous) row from AFocusedRecordIndex whose record may take the focus, by the
+  // same search as the items; -1 when there is none.
+  int FindNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle);
+  // The search both use: from AStart (-1: before the first) through ACount indexes, round the
+  // end only with AGoOnCycle (which sets ACycled), to the first index AQualifies accepts.
+  static int FindNextIndex(int AStart, int ACount, bool AGoForward, bool AGoOnCycle, bool& ACycled,
+                           const std::function<bool(int)>& AQualifies);
   // A page or ACount rows on: the data controller's hooks first (grid mode moves the
   // focus over the data set), else the top record moves.
   void ScrollPage(bool AForward);

@@ -1267,8 +1267,9 @@ TEST_F(BandedColumnDragTest, WhileAColumnIsDraggedTheArrowsShowWhereItWouldGo) {
       // The picture is drawn over the arrows: the first shows where the picture leaves it.
       const TRect First = Moving->GetArrowBounds(C.ArrowsKind);
       TRect Covered;
-      if (!IntersectRect(Covered, First, Moving->ImageBounds()) || Covered != First)
+      if (!IntersectRect(Covered, First, Moving->ImageBounds()) || Covered != First) {
         EXPECT_TRUE(ArrowShows(First, Moving->ImageBounds())) << C.What;
+      }
       Save(C.ArrowsKind == 0 ? "banded-column-new-row-arrows" : "banded-column-moving-arrows");
     }
     // Esc: the column stays where it was.

@@ -93,7 +93,9 @@ TEST_P(ViewFreedByAKeyTest, TheKeyEndsThere) {
   const FreedCase& C = GetParam();
   if (C.Prepare) C.Prepare(View);
   ClickCell(C.Row, C.Column);
-  if (View->OptionsData()->Editing) ASSERT_TRUE(View->Controller()->IsEditing());
+  if (View->OptionsData()->Editing) {
+    ASSERT_TRUE(View->Controller()->IsEditing());
+  }
   InstallFreer(C);
   if (C.Typed)
     H.Type(C.Typed);
@@ -265,6 +267,90 @@ TEST_F(ControllerKeysTest, TheControllerTellsWhetherACellIsEditedAndWhetherTheVi
   EXPECT_TRUE(C->MultiSelect());
   View->OptionsSelection()->SetMultiSelect(false);
   EXPECT_FALSE(C->MultiSelect());
+}
+
+}  // namespace
+
+namespace {
+
+// A row kind of its own that some records refuse the focus with.
+class TFencedRow : public TcxGridDataRow {
+public:
+  using TcxGridDataRow::TcxGridDataRow;
+  bool CanFocus() override { return RecordIndex() != 1 && RecordIndex() != 3; }
+};
+
+class TFencedRowsViewData : public TcxGridViewData {
+public:
+  using TcxGridViewData::TcxGridViewData;
+
+protected:
+  std::unique_ptr<TcxCustomGridRecord> CreateRecord(TClass AClass, int AIndex, const TcxRowInfo& AInfo) override {
+    if (AClass == TcxGridDataRow::StaticClass()) return std::make_unique<TFencedRow>(this, AIndex, AInfo);
+    return TcxGridViewData::CreateRecord(AClass, AIndex, AInfo);
+  }
+};
+
+class TFencedRowsView : public TcxGridTableView {
+public:
+  using TcxGridTableView::TcxGridTableView;
+
+protected:
+  std::unique_ptr<TcxCustomGridViewData> CreateViewData() override {
+    return std::make_unique<TFencedRowsViewData>(this);
+  }
+};
+
+// Records 1 and 3 (of 0..4) may not take the focus: the keys, the navigator's ends, a click
+// and code all pass them by or are refused.
+TEST(FencedRowsTest, ARecordThatMayNotTakeTheFocusIsPassedByAndRefused) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(20, 20, 460, 300));
+  auto [Grid, Level, View] = gridtest::PlaceGrid<TFencedRowsView>(Form.get(), 10, 10, 420, 260);
+  (void)Grid;
+  std::unique_ptr<TcxGridLevel> OwnedLevel{Level};
+  std::unique_ptr<TFencedRowsView> OwnedView{View};
+  View->CreateColumn()->SetCaption("线路");
+  View->DataController()->SetRecordCount(5);
+  View->OptionsView()->SetGroupByBox(false);
+  Form->Show();
+  H.RunUntilIdle();
+  ASSERT_NE(dynamic_cast<TFencedRow*>(View->ViewData()->Records(1)), nullptr);
+  TcxCustomGridTableController* C = View->Controller();
+  View->GetSite()->SetFocus();
+  C->SetFocusedRecordIndex(0);
+  H.RunUntilIdle();
+  ASSERT_EQ(C->FocusedRecordIndex(), 0);
+  EXPECT_TRUE(C->IsBof());
+  EXPECT_FALSE(C->IsEof());
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+    int Focused;
+    bool Bof, Eof;
+  } Steps[] = {
+      {"Down over record 1", [&] { H.Key(VK_DOWN); }, 2, false, false},
+      {"Down over record 3", [&] { H.Key(VK_DOWN); }, 4, false, true},
+      {"Down at the last that may be focused", [&] { H.Key(VK_DOWN); }, 4, false, true},
+      {"Up over record 3", [&] { H.Key(VK_UP); }, 2, false, false},
+      {"code asks for record 3", [&] { C->SetFocusedRecordIndex(3); }, 2, false, false},
+      {"a click on record 1", [&] {
+         TcxGridRowsViewInfo* Rows = View->ViewInfo()->RecordsViewInfo();
+         const TRect R = Rows->Items(1)->Bounds;
+         H.Advance(1000);
+         H.Click(View->GetSite()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+       }, 2, false, false},
+      {"Ctrl+End", [&] { H.Key(VK_END, false, true); }, 4, false, true},
+      {"Ctrl+Home", [&] { H.Key(VK_HOME, false, true); }, 0, true, false},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    S.Do();
+    H.RunUntilIdle();
+    EXPECT_EQ(C->FocusedRecordIndex(), S.Focused);
+    EXPECT_EQ(C->IsBof(), S.Bof);
+    EXPECT_EQ(C->IsEof(), S.Eof);
+  }
 }
 
 }  // namespace

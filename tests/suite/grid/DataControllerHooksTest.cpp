@@ -229,11 +229,11 @@ TEST_F(DataControllerHooksTest, ARecordHoldingViewsDataControllerIsAPlainOne) {
     TcxCustomGridView* (*Make)();
     bool Plain;
   } Cases[] = {
-      {"table", [] -> TcxCustomGridView* { return TcxCustomGridView::Create<TcxGridTableView>(); }, true},
-      {"banded table", [] -> TcxCustomGridView* { return TcxCustomGridView::Create<TcxGridBandedTableView>(); }, true},
-      {"database table", [] -> TcxCustomGridView* { return TcxCustomGridView::Create<TcxGridDBTableView>(); }, false},
+      {"table", []() -> TcxCustomGridView* { return TcxCustomGridView::Create<TcxGridTableView>(); }, true},
+      {"banded table", []() -> TcxCustomGridView* { return TcxCustomGridView::Create<TcxGridBandedTableView>(); }, true},
+      {"database table", []() -> TcxCustomGridView* { return TcxCustomGridView::Create<TcxGridDBTableView>(); }, false},
       {"database banded table",
-       [] -> TcxCustomGridView* { return TcxCustomGridView::Create<TcxGridDBBandedTableView>(); }, false},
+       []() -> TcxCustomGridView* { return TcxCustomGridView::Create<TcxGridDBBandedTableView>(); }, false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Kind);

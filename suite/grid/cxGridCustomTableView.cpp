@@ -1304,7 +1304,7 @@ void TcxGridDragOpenInfoExpand::Open() {
 }
 
 void TcxCustomGridTableController::BeginDragAndDrop() {
-  if (FEditingController->IsEditing()) FEditingController->HideEdit(true);
+  if (EditingController()->IsEditing()) EditingController()->HideEdit(true);
   TcxCustomGridController::BeginDragAndDrop();
 }
 
@@ -1667,7 +1667,18 @@ TcxCustomDataController* TcxCustomGridTableController::DataController() const { 
 int TcxCustomGridTableController::FocusedRecordIndex() const { return DataController()->GetFocusedRowIndex(); }
 
 TcxCustomGridTableController::TcxCustomGridTableController(TcxCustomGridView* AGridView)
-    : TcxCustomGridController(AGridView), FEditingController(std::make_unique<TcxGridEditingController>(this)) {}
+    : TcxCustomGridController(AGridView) {}
+
+// Made when first asked for, so that a controller of another kind makes its own.
+TcxGridEditingController* TcxCustomGridTableController::EditingController() const {
+  if (!FEditingController)
+    FEditingController = const_cast<TcxCustomGridTableController*>(this)->CreateEditingController();
+  return FEditingController.get();
+}
+
+std::unique_ptr<TcxGridEditingController> TcxCustomGridTableController::CreateEditingController() {
+  return std::make_unique<TcxGridEditingController>(this);
+}
 
 TcxCustomGridTableController::~TcxCustomGridTableController() = default;
 
@@ -1718,7 +1729,7 @@ void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
       ++TargetRecordIndex;
     if (TargetRecordIndex >= 0) Value = DC->GetRowIndexByRecordIndex(TargetRecordIndex, true);
   } else if (Value != FocusedRecordIndex()) {
-    LeaveFocusedRecord(FEditingController.get(), DC);
+    LeaveFocusedRecord(EditingController(), DC);
     if (!Alive) return;
   }
   const bool Again = Value >= 0 && Value == FocusedRecordIndex();
@@ -1753,7 +1764,7 @@ void TcxCustomGridTableController::FocusTopRowFromNewItemRow() {
 
 void TcxCustomGridTableController::LeaveNewItemRow() {
   if (!IsNewItemRowFocused()) return;
-  if (FEditingController->IsEditing()) FEditingController->HideEdit(true);
+  if (EditingController()->IsEditing()) EditingController()->HideEdit(true);
   DataController()->SetNewItemRowFocused(false);
 }
 
@@ -1762,14 +1773,40 @@ bool TcxCustomGridTableController::IsNewItemRowFocused() const {
 }
 
 TcxCustomGridRecord* TcxCustomGridTableController::FocusedRecord() const {
+  return const_cast<TcxCustomGridTableController*>(this)->GetFocusedRecord();
+}
+
+TcxCustomGridRecord* TcxCustomGridTableController::GetFocusedRecord() {
   if (TcxCustomGridRecord* R = ViewData()->Records(FocusedRecordIndex())) return R;
   return IsNewItemRowFocused() ? ViewData()->NewItemRecord() : nullptr;
+}
+
+bool TcxCustomGridTableController::IsMultiSelectPoint(TcxCustomGridHitTest* AHitTest) {
+  auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(AHitTest);
+  TcxCustomGridRecord* Record = Hit ? Hit->GridRecord() : nullptr;
+  return IsMultiSelect() && Record && Record->Focused() && Hit->SelectsRecord();
+}
+
+void TcxCustomGridTableController::InvalidateFocusedRecord() {
+  if (TcxCustomGridRecord* Record = FocusedRecord()) Record->Invalidate();
+}
+
+void TcxCustomGridTableController::InvalidateSelection() {
+  TcxCustomDataController* DC = DataController();
+  for (int I = 0; I < DC->GetSelectedCount(); ++I)
+    if (TcxCustomGridRecord* Record = ViewData()->Records(DC->GetSelectedRowIndex(I))) Record->Invalidate();
+  InvalidateFocusedRecord();
+}
+
+void TcxCustomGridTableController::ControlFocusChanged() {
+  TcxCustomGridController::ControlFocusChanged();
+  InvalidateSelection();
 }
 
 void TcxCustomGridTableController::FocusRecord(TcxCustomGridRecord* ARecord) {
   if (ARecord && ARecord->IsNewItemRecord()) {
     if (IsNewItemRowFocused()) return;
-    LeaveFocusedRecord(FEditingController.get(), DataController());
+    LeaveFocusedRecord(EditingController(), DataController());
     DataController()->SetNewItemRowFocused(true);
     // The data controller reports no row change for it: the view follows here.
     GridView()->ViewChanged();
@@ -1785,7 +1822,7 @@ void TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* Value)
     if (Value && CanMakeItemVisible()) MakeItemVisible(Value);
     return;
   }
-  if (FEditingController->IsEditing() && FEditingController->EditingItem() != Value) FEditingController->HideEdit(true);
+  if (EditingController()->IsEditing() && EditingController()->EditingItem() != Value) EditingController()->HideEdit(true);
   TcxCustomGridTableItem* Prev = FFocusedItem;
   FFocusedItem = Value;
   FocusedItemChanged(Prev);
@@ -2061,11 +2098,11 @@ bool TcxCustomGridTableController::FocusNextRecordInGrid(int AFocusedRecordIndex
     Watch->AddDestroyWatch(&Watch);
     bool Dropped = false;
     try {
-      if (FEditingController->IsEditing()) {
-        if (FEditingController->MustRebuildEditOnRecordChange())
-          FEditingController->HideEdit(true);
+      if (EditingController()->IsEditing()) {
+        if (EditingController()->MustRebuildEditOnRecordChange())
+          EditingController()->HideEdit(true);
         else
-          FEditingController->UpdateValue();
+          EditingController()->UpdateValue();
       }
       TcxCustomDataController* DC = Watch ? DataController() : nullptr;
       if (DC && DC->IsEditing()) {
@@ -2297,7 +2334,7 @@ bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGo
   if (Cycled && AGoToNextRecordOnCycle) {
     TObjectRef Alive = GridView();
     if (IsNewItemRowFocused()) {
-      LeaveFocusedRecord(FEditingController.get(), DataController());
+      LeaveFocusedRecord(EditingController(), DataController());
       if (!Alive) return true;
     } else {
       if (!FocusNextRecord(FocusedRecordIndex(), AGoForward, false, true)) return false;
@@ -2340,14 +2377,14 @@ void TcxCustomGridTableController::ScrollRecords(bool AForward, int ACount) {
 
 bool TcxCustomGridTableController::MultiSelect() const { return GridView()->OptionsSelection()->MultiSelect(); }
 
-bool TcxCustomGridTableController::IsEditing() const { return FEditingController->IsEditing(); }
+bool TcxCustomGridTableController::IsEditing() const { return EditingController()->IsEditing(); }
 
 bool TcxCustomGridTableController::IsMultiSelect() const {
   return GridView()->OptionsSelection()->MultiSelect() && GridView()->GetFocused();
 }
 
 void TcxCustomGridTableController::MultiSelectMouseDown(int ARowIndex, TShiftState AShift) {
-  FPendingSelectRecordIndex = -1;
+  ClearPendingSelection();
   if (!IsMultiSelect() || ARowIndex < 0) return;
   TcxCustomDataController* DC = DataController();
   const bool Shift = AShift.Contains(ssShift), Ctrl = AShift.Contains(ssCtrl), Alt = AShift.Contains(ssAlt);
@@ -2367,7 +2404,7 @@ void TcxCustomGridTableController::MultiSelectMouseDown(int ARowIndex, TShiftSta
 
 void TcxCustomGridTableController::MultiSelectMouseUp(int ARowIndex) {
   const int Pending = FPendingSelectRecordIndex;
-  FPendingSelectRecordIndex = -1;
+  ClearPendingSelection();
   TcxCustomDataController* DC = DataController();
   if (Pending < 0 || ARowIndex < 0 || ARowIndex >= DC->GetRowCount() || !IsMultiSelect()) return;
   if (DC->GetRowInfo(ARowIndex).RecordIndex != Pending) return;
@@ -2481,11 +2518,43 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
   if (TcxCustomGridRecord* Focused = FocusedRecord()) Focused->DoKeyPress(Key);
 }
 
+void TcxCustomGridTableController::IncSearchKeyDown(Word& Key, TShiftState Shift) {
+  switch (Key) {
+    case VK_BACK: {
+      String Text = IncSearchingText();
+      // Drop the last character (not byte).
+      size_t Cut = Text.size();
+      while (Cut > 0 && (static_cast<unsigned char>(Text[--Cut]) & 0xC0) == 0x80) {}
+      SetIncSearchingText(Text.substr(0, Cut));
+      Key = 0;
+      return;
+    }
+    case VK_ESCAPE:
+      CancelIncSearching();
+      Key = 0;
+      return;
+    case VK_UP:
+    case VK_DOWN:
+      if (Shift.Contains(ssCtrl)) {
+        DataController()->Search()->LocateNext(Key == VK_DOWN);
+        Key = 0;
+      }
+      return;
+    default: return;
+  }
+}
+
 void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   // Moving the focus runs the application's handlers, which may free the view (a window that
   // closes when the operator moves on): then nothing of it is touched any more, and the key
   // ends there.
   TObjectRef Alive = GridView();
+  if (IsIncSearching()) {
+    // A key the search takes is the key after a Ctrl+Space toggle as any other.
+    FEatKeyPress = false;
+    IncSearchKeyDown(Key, Shift);
+    if (!Alive || Key == 0) return;
+  }
   const Word Pressed = Key;
   const int PrevFocused = FocusedRecordIndex();
   const int PrevTop = FTopRecordIndex;
@@ -2532,32 +2601,6 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
     DataController()->SelectAll();
     Key = 0;
     return;
-  }
-  if (IsIncSearching()) {
-    switch (Key) {
-      case VK_BACK: {
-        String Text = IncSearchingText();
-        // Drop the last character (not byte).
-        size_t Cut = Text.size();
-        while (Cut > 0 && (static_cast<unsigned char>(Text[--Cut]) & 0xC0) == 0x80) {}
-        SetIncSearchingText(Text.substr(0, Cut));
-        Key = 0;
-        return;
-      }
-      case VK_ESCAPE:
-        CancelIncSearching();
-        Key = 0;
-        return;
-      case VK_UP:
-      case VK_DOWN:
-        if (Shift.Contains(ssCtrl)) {
-          DataController()->Search()->LocateNext(Key == VK_DOWN);
-          Key = 0;
-          return;
-        }
-        break;
-      default: break;
-    }
   }
   // The focused record takes its own keys first: the editing keys, and those that open and
   // close it. Enter that the editor passed on has closed the editor and goes on to the next
@@ -2675,7 +2718,7 @@ bool TcxCustomGridTableController::CanInsert(bool AOption) {
 
 void TcxCustomGridTableController::CreateNewRecord(bool AAppend) {
   TcxCustomDataController* DC = DataController();
-  bool WasEditing = FEditingController->IsEditing();
+  bool WasEditing = EditingController()->IsEditing();
   if (AAppend ? !CanAppend(false) : !CanInsert(false)) return;
   // What the editor holds was typed for the record it stands on, and goes there before the
   // new record takes the focus: a data set told to insert while it edits drops an edit its
@@ -2683,10 +2726,10 @@ void TcxCustomGridTableController::CreateNewRecord(bool AAppend) {
   // An editor made for one record closes as the focus leaves it (one whose value fails its
   // check stays, and nothing is made).
   if (WasEditing) {
-    if (FEditingController->MustRebuildEditOnRecordChange())
-      FEditingController->HideEdit(true);
+    if (EditingController()->MustRebuildEditOnRecordChange())
+      EditingController()->HideEdit(true);
     else
-      FEditingController->UpdateValue();
+      EditingController()->UpdateValue();
   }
   if (AAppend) {
     DC->Append();
@@ -2699,7 +2742,7 @@ void TcxCustomGridTableController::CreateNewRecord(bool AAppend) {
   }
   if ((DC->GetEditState() & dceInsert) && GridView()->OptionsBehavior()->FocusFirstCellOnNewRecord) {
     FocusNextItem(-1, true, false, false);
-    if (WasEditing) FEditingController->ShowEdit();
+    if (WasEditing) EditingController()->ShowEdit();
   }
 }
 
@@ -2719,7 +2762,7 @@ void TcxCustomGridTableController::DeleteSelection() {
       return;
   }
   // The editor's record may be the one going: it closes without writing.
-  if (FEditingController->IsEditing()) FEditingController->HideEdit(false);
+  if (EditingController()->IsEditing()) EditingController()->HideEdit(false);
   if (Several)
     DC->DeleteSelection();
   else
@@ -2747,10 +2790,10 @@ void TcxCustomGridTableController::ShowEditIfAlways() {
   if (!GridView()->OptionsBehavior()->AlwaysShowEditor || !FFocusedItem) return;
   TcxCustomGridRecord* Record = FocusedRecord();
   if (!Record || !Record->IsData()) {
-    if (FEditingController->IsEditing()) FEditingController->HideEdit(false);
+    if (EditingController()->IsEditing()) EditingController()->HideEdit(false);
     return;
   }
-  if (FEditingController->EditingItem() != FFocusedItem) FEditingController->ShowEdit(FFocusedItem);
+  if (EditingController()->EditingItem() != FFocusedItem) EditingController()->ShowEdit(FFocusedItem);
 }
 
 bool TcxCustomGridTableController::FocusNextCell(bool AGoForward, bool AOnlyWithinRecord) {
@@ -2820,7 +2863,7 @@ void TcxCustomGridTableController::BeforeKillFocus() {
   TcxCustomGrid* Grid = View->Grid();
   const bool Going = View->IsDestroying() || !Grid || Grid->IsDestroying() ||
                      Grid->ComponentState().Contains(csDestroying);
-  if (FEditingController->IsEditing()) FEditingController->HideEdit(!Loading && !Going);
+  if (EditingController()->IsEditing()) EditingController()->HideEdit(!Loading && !Going);
   if (Loading || Going) return;
   TcxCustomDataController* DC = DataController();
   if (!DC->IsEditing()) return;
@@ -2833,18 +2876,18 @@ void TcxCustomGridTableController::BeforeKillFocus() {
 }
 
 bool TcxCustomGridTableController::IsFocusedInside() {
-  TcxCustomEdit* Edit = FEditingController->IsEditing() ? FEditingController->Edit() : nullptr;
+  TcxCustomEdit* Edit = EditingController()->IsEditing() ? EditingController()->Edit() : nullptr;
   return Edit && Edit->IsFocused();
 }
 
 bool TcxCustomGridTableController::MayFocus() {
   if (!TcxCustomGridController::MayFocus()) return false;
   TcxGridSite* S = Site();
-  if (!S || !S->IsFocused() || !FEditingController->IsEditing()) return true;
+  if (!S || !S->IsFocused() || !EditingController()->IsEditing()) return true;
   // An always-shown editor is not checked here: the press goes on to the cell pressed, and
   // the editor closing for it checks its value then.
   if (GridView()->OptionsBehavior()->AlwaysShowEditor) return false;
-  TcxCustomEdit* Edit = FEditingController->Edit();
+  TcxCustomEdit* Edit = EditingController()->Edit();
   return !Edit || Edit->ValidateEdit(true);
 }
 
@@ -2879,19 +2922,19 @@ void TcxCustomGridTableController::AfterLayoutCalculated() {
     CheckTopRecordIndexAgain();
     Info->CanCheckCoordinates = true;
   }
-  FEditingController->UpdateEditPosition();
-  FEditingController->HideEditIfClipped();
+  EditingController()->UpdateEditPosition();
+  EditingController()->HideEditIfClipped();
   TcxCustomGridController::AfterLayoutCalculated();
 }
 
 void TcxCustomGridTableController::BeforeLayoutCalculated() {
   TcxCustomGridController::BeforeLayoutCalculated();
-  FEditingController->BeforeLayout();
+  EditingController()->BeforeLayout();
 }
 
 void TcxCustomGridTableController::BeforePaint() {
   TcxCustomGridController::BeforePaint();
-  FEditingController->PlaceEditIfNeeded();
+  EditingController()->PlaceEditIfNeeded();
 }
 
 void TcxCustomGridTableController::CheckTopRecordIndexAgain() {
@@ -2947,8 +2990,8 @@ void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIn
   GridView()->ViewChanged();
   ShowEditIfAlways();
   // An editor kept from the record left shows this record's value, over this record's cell.
-  FEditingController->UpdateEditValue();
-  FEditingController->UpdateEditPosition();
+  EditingController()->UpdateEditValue();
+  EditingController()->UpdateEditPosition();
 }
 
 // ---------------------------------------------------------------- editing controller

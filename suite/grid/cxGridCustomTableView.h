@@ -981,6 +981,7 @@ public:
   // The record of the focused row, or the new-item record while the new-item row has the
   // focus; none when neither.
   TcxCustomGridRecord* FocusedRecord() const;
+  virtual TcxCustomGridRecord* GetFocusedRecord();
   // Focuses a row or the new-item row; leaving the new-item row posts what was typed there.
   void FocusRecord(TcxCustomGridRecord* ARecord);
   bool IsNewItemRowFocused() const;
@@ -1087,7 +1088,9 @@ public:
   TScrollBarKind RecordsScrollBarKind() { return IsRecordsScrollHorizontal() ? sbHorizontal : sbVertical; }
 
   // In-place editing: lends the focused cell the editor of its item's properties.
-  TcxGridEditingController* EditingController() const { return FEditingController.get(); }
+  TcxGridEditingController* EditingController() const;
+  // The editing controller of this kind of controller, made the first time it is asked for.
+  virtual std::unique_ptr<TcxGridEditingController> CreateEditingController();
   // An editor is open on a cell of the view.
   bool IsEditing() const;
   // Keys an in-place editor leaves to the controller: Tab, Esc, Page Up/Down, Up, Down, Insert.
@@ -1231,7 +1234,28 @@ public:
   // The button came up over the record of that row (-1: none).
   void MultiSelectMouseUp(int ARowIndex);
   // The mouse went elsewhere: a selection waiting for the button-up is dropped.
-  void CancelMouseOperations() override { FPendingSelectRecordIndex = -1; }
+  void CancelMouseOperations() override { ClearPendingSelection(); }
+  // Forgets the selected record a press left for the button-up.
+  virtual void ClearPendingSelection() { FPendingSelectRecordIndex = -1; }
+  // Whether a press at the hit test changes the selection of records: multi-select, on a
+  // record that is focused, on a part of it whose clicks select.
+  virtual bool IsMultiSelectPoint(TcxCustomGridHitTest* AHitTest);
+  // Repaint what shows the focus: the focused record; the selected records (with the focused
+  // one, which shows the focus in the selection's look).
+  virtual void InvalidateFocusedRecord();
+  virtual void InvalidateSelection();
+  // The grid's keyboard focus came or went: the view info hears of it (an open detail tells
+  // its view), and the selection, whose look follows the focus, is drawn again.
+  void ControlFocusChanged() override;
+  // While a search runs it sees a key first: Backspace drops the last character, Esc ends
+  // the search, Ctrl+Up and Ctrl+Down go to the previous and next match; those keys end there.
+  virtual void IncSearchKeyDown(Word& Key, TShiftState Shift);
+  // With pull focusing: whether the point lies beyond the records in the way they scroll,
+  // and which way (AForward: further on). None in the base.
+  virtual bool GetPullFocusingDirection(int X, int Y, bool& AForward) {
+    (void)X, (void)Y, (void)AForward;
+    return false;
+  }
   void MultiSelectKeyDown(Word AKey, TShiftState AShift);
   void CalcScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
@@ -1279,7 +1303,7 @@ private:
   int FPendingSelectRecordIndex = -1;
   bool FPendingSelectToggles = false;
   bool FEnterPassThrough = false;
-  std::unique_ptr<TcxGridEditingController> FEditingController;
+  mutable std::unique_ptr<TcxGridEditingController> FEditingController;
 };
 
 // ---------------------------------------------------------------- in-place editing

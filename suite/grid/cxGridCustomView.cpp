@@ -104,7 +104,9 @@ void TcxCustomGridController::FocusLost() {
   ViewInfo()->ReleaseParkedSite();
 }
 
-void TcxCustomGridController::ControlFocusChanged() { GridView()->ViewChanged(); }
+void TcxCustomGridController::ControlFocusChanged() {
+  if (TcxCustomGridViewInfo* Info = ViewInfo()) Info->ControlFocusChanged();
+}
 void TcxCustomGridController::GridViewFocusChanged() { GridView()->ViewChanged(); }
 
 void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -416,6 +416,8 @@ public:
   // (tiled; none without one), else the colour of its Background style.
   virtual TBitmap* GetBackgroundBitmap();
   virtual TColor GetBackgroundColor();
+  // The grid's keyboard focus came or went; nothing here (records pass it on to their parts).
+  virtual void ControlFocusChanged() {}
   // Measuring for a details site, which offers at most AMaxSize: the height the view takes
   // in that width (AFullyVisible: it needs no more), and the width it takes. The base adds
   // the horizontal scroll bar's height to AHeight when the bar shows, and the vertical bar's

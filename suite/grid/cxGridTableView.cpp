@@ -2157,7 +2157,7 @@ bool TcxGridIndicatorRowItemViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, 
   }
   int Row = GetGridRecord()->Index();
   GetGridRecord()->SetFocused(true);
-  GridView()->Controller()->MultiSelectMouseDown(Row, AShift);
+  if (GridView()->Controller()->IsMultiSelectPoint(AHitTest)) GridView()->Controller()->MultiSelectMouseDown(Row, AShift);
   return true;
 }
 
@@ -2570,7 +2570,8 @@ bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMo
     int Row = GridRecord()->Index();
     GridRecord()->SetFocused(true);
     if (Watch && !View->Controller()->EditingController()->IsErrorOnExit()) Column->SetFocused(true);
-    if (Watch && AButton == mbLeft) View->Controller()->MultiSelectMouseDown(Row, AShift);
+    if (Watch && AButton == mbLeft && View->Controller()->IsMultiSelectPoint(AHitTest))
+      View->Controller()->MultiSelectMouseDown(Row, AShift);
   }
   const TPoint PressPos = AHitTest->Pos;
   // A cell whose editor tracks the mouse (a check box, radio buttons, shown edit buttons)
@@ -4270,6 +4271,10 @@ void TcxGridTableViewInfo::GetWidth(int AMaxWidth, int& AWidth) {
   TcxCustomGridViewInfo::GetWidth(AMaxWidth, AWidth);
 }
 
+void TcxGridTableViewInfo::ControlFocusChanged() {
+  if (FRecordsViewInfo) FRecordsViewInfo->ControlFocusChanged();
+}
+
 void TcxGridTableViewInfo::RecreateViewInfos() {
   if (IsCalculating()) return;
   DestroyViewInfos();
@@ -4767,6 +4772,16 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
   AScrollPos = FLeftPos;
 }
 
+bool TcxGridTableController::GetPullFocusingDirection(int X, int Y, bool& AForward) {
+  (void)X;
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (!Info || !Info->RecordsViewInfo()) return false;
+  const TRect Rows = Info->RecordsViewInfo()->Bounds;
+  if (Y >= Rows.Top && Y < Rows.Bottom) return false;
+  AForward = Y >= Rows.Bottom;
+  return true;
+}
+
 void TcxGridTableController::ScrollPageDown() {
   const int Top = TopRecordIndex();
   if (Top == -1) return;
@@ -5089,7 +5104,6 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
   if (!Info || !Info->RecordsViewInfo()) return;
   const TPoint P{X, Y};
   if (FPullFocusing) {
-    const TRect Rows = Info->RecordsViewInfo()->Bounds;
     auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(Info->GetHitTest(P));
     TcxCustomGridRecord* Record = Hit ? Hit->GridRecord() : nullptr;
     if (Record && Record->Index() >= 0) {
@@ -5098,8 +5112,10 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
         Record->SetFocused(true);
         GridView()->ViewChanged();
       }
-    } else
-      SetPullDirection(Y < Rows.Top ? -1 : Y >= Rows.Bottom ? 1 : 0);
+    } else {
+      bool Forward = false;
+      SetPullDirection(GetPullFocusingDirection(X, Y, Forward) ? (Forward ? 1 : -1) : 0);
+    }
     return;
   }
   // The buttons of the cell the mouse left go cold, those under it light up.

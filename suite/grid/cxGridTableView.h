@@ -2804,6 +2804,8 @@ public:
   TcxGridHeaderViewInfo* HeaderViewInfo() const { return FHeaderViewInfo.get(); }
   TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
   TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
+  // The rows hear of it (master rows tell their details).
+  void ControlFocusChanged() override;
   bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully = false) const override;
   // The row laid out for the record (the new-item row among them).
   TcxCustomGridRecordViewInfo* FindRecordViewInfo(TcxCustomGridRecord* ARecord) const override;
@@ -3081,6 +3083,8 @@ public:
   // one of the rows that fit above it. Nothing at the top outside grid mode.
   void ScrollPageDown() override;
   void ScrollPageUp() override;
+  // Above the rows area backward, below it forward.
+  bool GetPullFocusingDirection(int X, int Y, bool& AForward) override;
   // Rows follow one another from top to bottom.
   bool IsRecordsScrollHorizontal() override { return false; }
   // A master view showing its last page whose last row's details are cut off gets one more

@@ -523,7 +523,9 @@ void CheckColumnSetUpBeforeItJoinsAView() {
   EXPECT_EQ(Column->Styles()->Content(), Style);
   EXPECT_TRUE(Column->Visible());
   // A table view shows it at once (a banded column waits for a band to stand in).
-  if constexpr (std::is_same_v<TView, TcxGridTableView>) EXPECT_EQ(Column->VisibleIndex(), 3);
+  if constexpr (std::is_same_v<TView, TcxGridTableView>) {
+    EXPECT_EQ(Column->VisibleIndex(), 3);
+  }
 
   // In the view the same settings reach its data.
   Column->SetSortOrder(soAscending);

@@ -358,11 +358,23 @@ public:
   using TcxGridFilterPopup::TcxGridFilterPopup;
 };
 
+class TOwnEditingController : public TcxGridEditingController {
+public:
+  using TcxGridEditingController::TcxGridEditingController;
+};
+
 class TOwnPartsController : public TcxGridTableController {
 public:
   using TcxGridTableController::TcxGridTableController;
+  bool PressesSelect = true;
   std::unique_ptr<TcxGridFilterPopup> CreateFilterPopup() override {
     return std::make_unique<TOwnFilterPopup>(GridView());
+  }
+  std::unique_ptr<TcxGridEditingController> CreateEditingController() override {
+    return std::make_unique<TOwnEditingController>(this);
+  }
+  bool IsMultiSelectPoint(TcxCustomGridHitTest* AHitTest) override {
+    return PressesSelect && TcxGridTableController::IsMultiSelectPoint(AHitTest);
   }
 };
 
@@ -458,6 +470,35 @@ TEST(TableViewEventOperations, AViewKindOfItsOwnMakesItsPartsAndHearsColumnsAndS
   const std::vector<String> Expected{"sized 线路", "moved 线路", "left", "customization", "customization"};
   EXPECT_EQ(Log, Expected);
   EXPECT_EQ(Events, Expected);
+
+  // Its own editing controller, and its own say over which presses select records: a press
+  // it refuses moves the focus and leaves the selection as it was.
+  auto* Controller = static_cast<TOwnPartsController*>(View->Controller());
+  EXPECT_NE(dynamic_cast<TOwnEditingController*>(Controller->EditingController()), nullptr);
+  View->OptionsSelection()->SetMultiSelect(true);
+  Controller->SetLeftPos(0);
+  H.RunUntilIdle();
+  auto PressRow = [&](int ARow) {
+    const TRect R = View->ViewInfo()->RecordsViewInfo()->Items(ARow)->Bounds;
+    H.Advance(1000);
+    H.Click(Screen({R.Left + 30, (R.Top + R.Bottom) / 2}));
+    H.RunUntilIdle();
+  };
+  auto Selected = [&] {
+    std::vector<int> Rows;
+    for (int I = 0; I < View->DataController()->GetRowCount(); ++I)
+      if (View->DataController()->IsRowSelected(I)) Rows.push_back(I);
+    return Rows;
+  };
+  PressRow(0);
+  ASSERT_EQ(Selected(), std::vector<int>{0});
+  Controller->PressesSelect = false;
+  PressRow(2);
+  EXPECT_EQ(Controller->FocusedRecordIndex(), 2);
+  EXPECT_EQ(Selected(), std::vector<int>{0});
+  Controller->PressesSelect = true;
+  PressRow(1);
+  EXPECT_EQ(Selected(), std::vector<int>{1});
 }
 
 }  // namespace

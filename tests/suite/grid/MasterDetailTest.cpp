@@ -2891,3 +2891,34 @@ TEST_F(MasterDetailTest, AnOpenMasterRowIsLaidOutByItsOwnClassWithTheExpandColum
   EXPECT_EQ(Closed->DetailsSite(), nullptr);
   EXPECT_EQ(Closed->ExpandButtonCellViewInfo()->Bounds.Height(), Closed->Bounds.Height());
 }
+
+namespace {
+
+// The grid's keyboard focus going or coming reaches an open detail through its master's
+// rows: the detail's selection, whose look follows the focus, is drawn again whichever view
+// of the grid had the focus.
+TEST_F(MasterDetailTest, TheGridsFocusGoingOrComingRedrawsTheSelectionOfAnOpenDetail) {
+  MakeGrid(false);
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 455, 100, 20);
+  ClickExpandButton(0);
+  TcxGridTableView* Clone = ClickFirstDetailCell();
+  ASSERT_NE(Clone, nullptr);
+  for (TcxGridTableView* V : {Clone, static_cast<TcxGridTableView*>(RouteView)}) {
+    SCOPED_TRACE(V == Clone ? "the detail had the focus" : "the master had the focus");
+    V->GetSite()->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_TRUE(V->GetSite()->Focused());
+    EXPECT_TRUE(GridShotIsFreshPaint());
+    ASSERT_FALSE(GetUpdateRect(Clone->GetSite()->Handle(), nullptr, false));
+    Other->SetFocus();
+    // The detail's focused record waits to be drawn again, also when the detail never had
+    // the keyboard itself.
+    EXPECT_TRUE(GetUpdateRect(Clone->GetSite()->Handle(), nullptr, false));
+    H.RunUntilIdle();
+    EXPECT_TRUE(GridShotIsFreshPaint());
+  }
+}
+
+}  // namespace

@@ -495,7 +495,9 @@ TEST_F(RowKindsTest, TheEditingKeysOfADataRowOpenTheFocusedCellsEditor) {
     View->ViewData()->Records(2)->KeyDown(Key, K.Shift);
     EXPECT_EQ(Key, K.Taken ? 0 : K.Key);
     EXPECT_EQ(C->EditingController()->IsEditing(), K.Edits);
-    if (K.Edits) EXPECT_EQ(C->EditingController()->EditingItem(), View->Columns(1));
+    if (K.Edits) {
+      EXPECT_EQ(C->EditingController()->EditingItem(), View->Columns(1));
+    }
     EXPECT_EQ(View->ViewData()->RecordCount(), 8);
     C->EditingController()->HideEdit(false);
     H.RunUntilIdle();

@@ -759,7 +759,9 @@ TEST_F(RowsTest, FocusNextCellStaysWithinTheRecordWhenAsked) {
     EXPECT_EQ(C->FocusNextCell(K.Forward, K.WithinRecord), K.Result);
     H.RunUntilIdle();
     EXPECT_EQ(C->FocusedRecordIndex(), K.NewRecord);
-    if (K.NewItem >= 0) EXPECT_EQ(C->FocusedItem(), View->Columns(K.NewItem));
+    if (K.NewItem >= 0) {
+      EXPECT_EQ(C->FocusedItem(), View->Columns(K.NewItem));
+    }
   }
 }
 
@@ -800,7 +802,9 @@ TEST_F(RowsTest, PageMovesSelectOnlyWhenAsked) {
     EXPECT_EQ(C->FocusedRecordIndex(), K.Focused);
     EXPECT_EQ(Selected(), K.Selection);
     // A shift-range afterwards starts at the row reached when it was selected.
-    if (K.Selection.size() == 1) EXPECT_EQ(DC->GetSelectionAnchorRowIndex(), K.Focused);
+    if (K.Selection.size() == 1) {
+      EXPECT_EQ(DC->GetSelectionAnchorRowIndex(), K.Focused);
+    }
   }
 }
 

@@ -163,8 +163,9 @@ TEST_F(TableLayoutTest, AColumnFreedInALockedGridLeavesNoCellOfItBehind) {
   EXPECT_EQ(Info()->HeaderViewInfo()->Count(), 3);
   for (int I = 0; I < Info()->HeaderViewInfo()->Count(); ++I) EXPECT_TRUE(Live(Info()->HeaderViewInfo()->Items(I)->Column()));
   for (int I = 0; I < Info()->RecordsViewInfo()->Count(); ++I)
-    if (auto* Row = dynamic_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(I)))
+    if (auto* Row = dynamic_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(I))) {
       for (int C = 0; C < Row->CellCount(); ++C) EXPECT_TRUE(Live(Row->Cells(C)->Item()));
+    }
   auto* Hit = dynamic_cast<TcxGridRecordCellHitTest*>(Info()->GetHitTest(InCell));
   EXPECT_TRUE(!Hit || Live(Hit->Item));
   Site()->Invalidate();

@@ -1441,13 +1441,15 @@ TcxCustomGridRecord* TcxGridMasterDataRow::GetFirstFocusableChild() {
   TcxCustomGridTableView* Detail = OpenTableDetail(this);
   if (!Detail) return nullptr;
   if (TcxCustomGridRecord* NewItem = Detail->ViewData()->NewItemRecord()) return NewItem;
-  return Detail->ViewData()->RecordAtRow(0);
+  // The first row the detail may focus, searching from its start.
+  return Detail->ViewData()->RecordAtRow(Detail->Controller()->FindNextRecord(-1, true, false));
 }
 
 TcxCustomGridRecord* TcxGridMasterDataRow::GetLastFocusableChild(bool ARecursive) {
   TcxCustomGridTableView* Detail = OpenTableDetail(this);
   if (!Detail) return nullptr;
-  TcxCustomGridRecord* Last = Detail->ViewData()->RecordAtRow(Detail->ViewData()->RecordCount() - 1);
+  // The last row the detail may focus, searching back from its end.
+  TcxCustomGridRecord* Last = Detail->ViewData()->RecordAtRow(Detail->Controller()->FindNextRecord(-1, false, true));
   if (!Last) return Detail->ViewData()->NewItemRecord();
   if (ARecursive)
     if (TcxCustomGridRecord* Deeper = Last->GetLastFocusableChild(true)) return Deeper;
@@ -3838,12 +3840,12 @@ void TcxCustomGridTableView::AddItem(TcxCustomGridTableItem* AItem) {
   AItem->FGridView = this;
   AItem->SetID(FNextID++);
   FItems.emplace_back(AItem);
-  // Taken into a view the item shows; a stream read after this may hide it again.
+  // Taken into a view the item shows (a stream read after this may hide it again), as any
+  // item made visible: in a view with no focused item it takes the focus.
   AItem->FVisible = true;
   AItem->Init();
   DataController()->AddItem(AItem);
-  RefreshVisibleItemsList();
-  SizeChanged();
+  ItemVisibilityChanged(AItem);
 }
 
 void TcxCustomGridTableView::GetChildren(const TGetChildProc& Proc, TComponent* Root) {

@@ -123,9 +123,15 @@ void TcxGridLevelStyles::Changed(int Index) {
 // ---------------------------------------------------------------- the level
 
 TcxGridLevel::TcxGridLevel(TComponent* AOwner)
-    : TComponent(AOwner), FOptions(std::make_unique<TcxGridLevelOptions>(this)), FStyles(CreateStyles()) {}
+    : TComponent(AOwner), FOptions(std::make_unique<TcxGridLevelOptions>(this)) {}
 
 std::unique_ptr<TcxGridLevelStyles> TcxGridLevel::CreateStyles() { return std::make_unique<TcxGridLevelStyles>(this); }
+
+// Made when first asked for: a constructor cannot reach a descendant's CreateStyles.
+TcxGridLevelStyles* TcxGridLevel::Styles() const {
+  if (!FStyles) FStyles = const_cast<TcxGridLevel*>(this)->CreateStyles();
+  return FStyles.get();
+}
 
 TcxGridLevel::~TcxGridLevel() {
   while (!FItems.empty()) delete FItems.back();

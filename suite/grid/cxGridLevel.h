@@ -112,8 +112,8 @@ public:
   int MaxDetailHeight() const { return FMaxDetailHeight; }
   void SetMaxDetailHeight(int Value);
   TcxGridLevelOptions* Options() const { return FOptions.get(); }
-  TcxGridLevelStyles* Styles() const { return FStyles.get(); }
-  void SetStyles(TcxGridLevelStyles* Value) { FStyles->Assign(Value); }
+  TcxGridLevelStyles* Styles() const;
+  void SetStyles(TcxGridLevelStyles* Value) { Styles()->Assign(Value); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   // Visible, active when a top level, and the parent shown.
@@ -161,7 +161,7 @@ private:
   std::vector<TcxGridLevel*> FVisibleItems;
   int FMaxDetailHeight = 0;
   std::unique_ptr<TcxGridLevelOptions> FOptions;
-  std::unique_ptr<TcxGridLevelStyles> FStyles;
+  mutable std::unique_ptr<TcxGridLevelStyles> FStyles;
   TcxGridLevel* FParent = nullptr;
   bool FVisible = true;
 };

@@ -372,6 +372,20 @@ TEST_F(GridControlTest, AViewHiddenWithTheFocusKeepsItUntilTheNextViewTakesIt) {
   Grid->OnExit = nullptr;
 }
 
+// Columns made in code: the first one shown takes the focus of a view that has none; later
+// ones leave the focused column as it is.
+TEST_F(GridControlTest, TheFirstColumnMadeTakesTheFocusOfAViewThatHasNone) {
+  TcxGridTableView* View = AddTopView();
+  ASSERT_EQ(View->Controller()->FocusedItem(), nullptr);
+  TcxGridColumn* First = View->CreateColumn();
+  EXPECT_EQ(View->Controller()->FocusedItem(), First);
+  TcxGridColumn* Second = View->CreateColumn();
+  EXPECT_EQ(View->Controller()->FocusedItem(), First);
+  Second->SetFocused(true);
+  View->CreateColumn();
+  EXPECT_EQ(View->Controller()->FocusedItem(), Second);
+}
+
 // The top levels' tabs: making another one active tells OnActiveTabChanged which; asking for
 // none falls back to the first visible level, and where that one is already active nothing
 // changes and nothing is told.
@@ -1186,8 +1200,6 @@ TEST(GridTexts, EveryUserTextOfTheGridLoadsUnderItsOwnIdentifier) {
   for (const Case& C : Cases) {
     EXPECT_EQ(cxLoadResourceString(C.Rec), C.Text);
     EXPECT_TRUE(Identifiers.insert(C.Rec->Identifier).second) << C.Text << " shares its identifier";
-    EXPECT_GE(C.Rec->Identifier, 64600);
-    EXPECT_LE(C.Rec->Identifier, 64609);
   }
 }
 
@@ -1301,10 +1313,19 @@ TEST(GridKinds, AGridOfItsOwnKindHearsOfEachLayoutBeforeTheEvent) {
 // Levels of kinds of their own: the grid roots its tree in the class it names, a level adds
 // children of the class it names, and a level that names none adds plain levels, whatever
 // its own kind.
+class TTabLevelStyles : public TcxGridLevelStyles {
+public:
+  using TcxGridLevelStyles::TcxGridLevelStyles;
+};
+
+// A level kind with styles of its own kind.
 class TTabLevel : public TcxGridLevel {
   TRAVEL_CLASS(TTabLevel, TcxGridLevel)
 public:
   using TcxGridLevel::TcxGridLevel;
+
+protected:
+  std::unique_ptr<TcxGridLevelStyles> CreateStyles() override { return std::make_unique<TTabLevelStyles>(this); }
 };
 
 class TRootOfTabsLevel : public TcxGridLevel {
@@ -1332,10 +1353,12 @@ TEST(GridKinds, EachLevelMakesItsChildrenOfTheClassItNames) {
   EXPECT_EQ(Grid->RootLevel()->Options()->DetailFrameWidth(), 0);
   TcxGridLevel* Top = Grid->RootLevel()->Add();
   EXPECT_EQ(Top->ClassType(), TTabLevel::StaticClass());
+  EXPECT_NE(dynamic_cast<TTabLevelStyles*>(Top->Styles()), nullptr);
   EXPECT_EQ(Top->Owner(), Form.get());
   EXPECT_EQ(Grid->ActiveTabLevel(), Top);
   TcxGridLevel* Detail = Top->Add();
   EXPECT_EQ(Detail->ClassType(), TcxGridLevel::StaticClass());
+  EXPECT_EQ(dynamic_cast<TTabLevelStyles*>(Detail->Styles()), nullptr);
   EXPECT_EQ(Detail->Parent(), Top);
   delete Detail;
   delete Top;

@@ -678,6 +678,8 @@ TEST_F(GroupingTest, TheCharacterOfAPadKeyOnAGroupRowGoesTheUsualWay) {
   View->Columns(2)->SetGroupIndex(0);
   H.RunUntilIdle();
   TcxGridTableController* C = View->Controller();
+  // Under cell selection the search runs in the focused column.
+  View->Columns(1)->SetFocused(true);
   Site()->SetFocus();
   const struct {
     const char* Name;

@@ -2922,3 +2922,76 @@ TEST_F(MasterDetailTest, TheGridsFocusGoingOrComingRedrawsTheSelectionOfAnOpenDe
 }
 
 }  // namespace
+
+namespace {
+
+// Tour groups GL-01 and GL-03 may not take the focus.
+class TBookedOutRow : public TcxGridDataRow {
+public:
+  using TcxGridDataRow::TcxGridDataRow;
+  bool CanFocus() override { return DisplayTexts(0) != "GL-01" && DisplayTexts(0) != "GL-03"; }
+};
+
+class TBookedOutViewData : public TcxGridViewData {
+public:
+  using TcxGridViewData::TcxGridViewData;
+
+protected:
+  std::unique_ptr<TcxCustomGridRecord> CreateRecord(TClass AClass, int AIndex, const TcxRowInfo& AInfo) override {
+    if (AClass == TcxGridDataRow::StaticClass()) return std::make_unique<TBookedOutRow>(this, AIndex, AInfo);
+    return TcxGridViewData::CreateRecord(AClass, AIndex, AInfo);
+  }
+};
+
+// A detail view kind whose clones are of its kind as well.
+class TBookedOutView : public TcxGridDBTableView {
+  TRAVEL_CLASS(TBookedOutView, TcxGridDBTableView)
+public:
+  using TcxGridDBTableView::TcxGridDBTableView;
+
+protected:
+  std::unique_ptr<TcxCustomGridViewData> CreateViewData() override {
+    return std::make_unique<TBookedOutViewData>(this);
+  }
+};
+
+// Down from an open route and Up from the route after it reach only the tour groups that may
+// take the focus: the first and the last of them, not the detail's first and last rows.
+TEST_F(MasterDetailTest, IntoAnOpenDetailTheKeysReachOnlyRowsThatMayTakeTheFocus) {
+  MakeGrid(false);
+  auto* Fenced = TcxCustomGridView::Create<TBookedOutView>();
+  Fenced->DataController()->SetDataSource(&GroupSource);
+  Fenced->DataController()->SetKeyFieldNames("Id");
+  for (const char* Name : {"TuanDuiBianHao", "ZhuiDaRenShu"}) Fenced->CreateColumn()->DataBinding()->SetFieldName(Name);
+  Fenced->OptionsView()->SetGroupByBox(false);
+  BindDetail(Fenced, "XianluMingCheng");
+  GroupLevel->SetGridView(Fenced);
+  H.RunUntilIdle();
+  RouteView->GetSite()->SetFocus();
+  RouteView->Controller()->SetFocusedRecordIndex(0);
+  auto Key = [this](Word AKey) {
+    H.Key(AKey);
+    H.RunUntilIdle();
+  };
+  Key(VK_ADD);
+  auto* Clone = dynamic_cast<TBookedOutView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_EQ(Column(Clone, 0), (std::vector<String>{"GL-01", "GL-02", "GL-03"}));
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 1);
+  Key(VK_DOWN);  // past GL-03 to the next route
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+  Key(VK_UP);
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 1);
+  RouteView->GetSite()->SetFocus();
+  H.RunUntilIdle();
+  delete Fenced;
+  H.RunUntilIdle();
+}
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TBookedOutView, TcxGridDBTableView)

@@ -306,8 +306,9 @@ protected:
 TEST(FencedRowsTest, ARecordThatMayNotTakeTheFocusIsPassedByAndRefused) {
   THarness H;
   std::unique_ptr<TForm> Form = MakeTestForm(Rect(20, 20, 460, 300));
-  auto [Grid, Level, View] = gridtest::PlaceGrid<TFencedRowsView>(Form.get(), 10, 10, 420, 260);
+  auto [Grid, Level, PlacedView] = gridtest::PlaceGrid<TFencedRowsView>(Form.get(), 10, 10, 420, 260);
   (void)Grid;
+  TFencedRowsView* View = PlacedView;
   std::unique_ptr<TcxGridLevel> OwnedLevel{Level};
   std::unique_ptr<TFencedRowsView> OwnedView{View};
   View->CreateColumn()->SetCaption("线路");

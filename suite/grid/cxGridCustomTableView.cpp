@@ -2157,16 +2157,17 @@ bool TcxCustomGridTableController::FocusNextRecordInGrid(int AFocusedRecordIndex
       return (DataController()->GetEditState() & dceInsert) != 0;
     }
     // Past the ends of a detail: forward on to the master's next row, backward up to the
-    // master row itself. A detail in grid mode runs over its own data set, whose end is
-    // where the move stops.
+    // master row itself, or past it when it may not take the focus. A detail in grid mode
+    // runs over its own data set, whose end is where the move stops.
     TcxCustomGridView* MasterView = GridView()->IsDetail() ? GridView()->GetMasterGridView() : nullptr;
     auto* Master = dynamic_cast<TcxCustomGridTableView*>(MasterView);
     int MasterRow = GridView()->GetMasterRowIndex();
     if (!Master || MasterRow < 0) return false;
-    if (AGoForward)
-      return !DC->IsGridMode() &&
-             Master->Controller()->MoveFocusToNextRecord(MasterRow, true, AGoOnCycle, false, AMayAppend);
-    return FocusRecordOfItsView(Master->ViewData()->Records(MasterRow));
+    TcxCustomGridRecord* MasterRecord = Master->ViewData()->Records(MasterRow);
+    if (AGoForward || !MasterRecord || !MasterRecord->CanFocus())
+      return !DC->IsGridMode() && Master->Controller()->MoveFocusToNextRecord(MasterRow, AGoForward, AGoOnCycle,
+                                                                             !AGoForward, AMayAppend);
+    return FocusRecordOfItsView(MasterRecord);
   }
   // Backward onto an open master row: the last record of its detail, as deep as it goes.
   // The row takes the focus first: a detail sharing its data set with the other masters'

@@ -2462,7 +2462,8 @@ bool TcxGridTableDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AM
   return !AText.empty();
 }
 
-bool TcxGridTableDataCellViewInfo::Focused() { return GridRecord()->Focused() && FItem->Focused(); }
+// Its item is the focused one and its record is drawn focused (the view is the grid's focused one).
+bool TcxGridTableDataCellViewInfo::Focused() { return FItem->Focused() && GridView()->DrawRecordFocused(GridRecord()); }
 
 TcxBorders TcxGridDataCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(Item()->IsRightOfView(), true); }
 
@@ -3601,11 +3602,8 @@ void TcxGridNewItemRowPainter::DoPaint() {
   TcxGridDataRowPainter::DoPaint();
 }
 
-void TcxGridExpandButtonCellPainter::DrawContent() {
-  TcxCustomGridCellViewInfo* V = ViewInfo();
-  Canvas()->SetBrushColor(V->Params.Color == clDefault ? clWindow : V->Params.Color);
-  Canvas()->FillRect(V->GetContentBounds());
-}
+// The row's picture, tiled, else its colour.
+void TcxGridExpandButtonCellPainter::DrawContent() { DrawBackground(); }
 
 void TcxGridExpandButtonCellPainter::DrawBorder(TcxBorder ASide) {
   TcxCustomGridCellPainter::DrawBorder(ASide);

@@ -2363,6 +2363,8 @@ class TcxGridExpandButtonCellViewInfo : public TcxGridCellViewInfo {
 public:
   explicit TcxGridExpandButtonCellViewInfo(TcxGridMasterDataRowViewInfo* ARowViewInfo);
   TcxGridMasterDataRowViewInfo* RowViewInfo() const;
+  // The row's picture: the view's content picture.
+  TBitmap* GetBackgroundBitmap() override { return ViewBackgroundBitmap(bbContent); }
   // The level indent.
   int GetExpandColumnWidth();
   // From the row's content left to one expand column right of the client area's level

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "GridBitmaps.h"
 #include "GridFixture.h"
 #include "platform/gfx/Themes.h"
 #include "platform/gfx/PixelDC.h"
@@ -2992,6 +2993,107 @@ TEST_F(MasterDetailTest, IntoAnOpenDetailTheKeysReachOnlyRowsThatMayTakeTheFocus
   H.RunUntilIdle();
 }
 
+// The route 西安古都 may not take the focus.
+class TClosedRouteRow : public TcxGridMasterDataRow {
+public:
+  using TcxGridMasterDataRow::TcxGridMasterDataRow;
+  bool CanFocus() override { return DisplayTexts(0) != "西安古都"; }
+};
+
+class TClosedRouteViewData : public TcxGridViewData {
+public:
+  using TcxGridViewData::TcxGridViewData;
+
+protected:
+  std::unique_ptr<TcxCustomGridRecord> CreateRecord(TClass AClass, int AIndex, const TcxRowInfo& AInfo) override {
+    if (AClass == TcxGridMasterDataRow::StaticClass()) return std::make_unique<TClosedRouteRow>(this, AIndex, AInfo);
+    return TcxGridViewData::CreateRecord(AClass, AIndex, AInfo);
+  }
+};
+
+class TClosedRouteView : public TcxGridDBTableView {
+  TRAVEL_CLASS(TClosedRouteView, TcxGridDBTableView)
+public:
+  using TcxGridDBTableView::TcxGridDBTableView;
+
+protected:
+  std::unique_ptr<TcxCustomGridViewData> CreateViewData() override {
+    return std::make_unique<TClosedRouteViewData>(this);
+  }
+};
+
+// Back from the first tour group of a route that may not take the focus goes on past that
+// route to the route before it, instead of stopping at the refused route.
+TEST_F(MasterDetailTest, BackPastARouteThatMayNotTakeTheFocusGoesToTheRouteBeforeIt) {
+  MakeGrid(false);
+  TcxGridDBTableView* Plain = RouteView;
+  auto* Closed = TcxCustomGridView::Create<TClosedRouteView>();
+  Closed->DataController()->SetDataSource(&RouteSource);
+  Closed->DataController()->SetKeyFieldNames("Id");
+  for (const char* Name : {"MingCheng", "Quyv", "TianShu"}) Closed->CreateColumn()->DataBinding()->SetFieldName(Name);
+  Closed->OptionsView()->SetGroupByBox(false);
+  RouteLevel->SetGridView(Closed);
+  RouteView = Closed;
+  H.RunUntilIdle();
+  ClickExpandButton(1);
+  TcxGridTableView* Xian = DetailOf(1);
+  ASSERT_NE(Xian, nullptr);
+  ASSERT_EQ(Column(static_cast<TcxGridDBTableView*>(Xian), 0), (std::vector<String>{"XA-01", "XA-02"}));
+  // The route itself refuses the focus, so its tour groups are reached only from code.
+  RouteView->Controller()->SetFocusedRecordIndex(2);
+  H.RunUntilIdle();
+  ASSERT_EQ(RouteView->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_TRUE(Xian->Controller()->FocusNextRecord(0, false, false, true));
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  RouteView = Plain;
+  delete Closed;
+  H.RunUntilIdle();
+}
+
+// The focused cell of a master is focused only while the master is the grid's focused view:
+// with a detail focused it neither counts as focused nor lights up for a press to edit it.
+TEST_F(MasterDetailTest, AMastersFocusedCellIsFocusedOnlyWhileTheMasterIsTheFocusedView) {
+  MakeGrid(false);
+  RouteView->OptionsBehavior()->ImmediateEditor = false;
+  RouteView->GetSite()->SetFocus();
+  RouteView->Controller()->SetFocusedRecordIndex(0);
+  RouteView->Columns(0)->SetFocused(true);
+  H.RunUntilIdle();
+  auto FocusedCell = [&] {
+    auto* Cell = dynamic_cast<TcxGridTableDataCellViewInfo*>(Row(0)->Cells(0));
+    return Cell && Cell->Focused();
+  };
+  EXPECT_TRUE(FocusedCell());
+  ClickExpandButton(0);
+  TcxGridTableView* Clone = ClickFirstDetailCell();
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_TRUE(RouteView->Columns(0)->Focused());
+  EXPECT_FALSE(FocusedCell());
+}
+
+// The column of an open route's expand button, beside its details, shows the route view's
+// content picture as the row's cells do.
+TEST_F(MasterDetailTest, TheExpandButtonColumnShowsTheRowsPicture) {
+  MakeGrid(false);
+  ClickExpandButton(0);
+  DrawTile(RouteView->BackgroundBitmaps()->GetValue(bbContent), 8, clLime, clLime);
+  H.RunUntilIdle();
+  auto* Master = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(0));
+  ASSERT_NE(Master, nullptr);
+  TcxGridExpandButtonCellViewInfo* Cell = Master->ExpandButtonCellViewInfo();
+  ASSERT_NE(Cell, nullptr);
+  EXPECT_NE(Cell->GetBackgroundBitmap(), nullptr);
+  const TRect Content = Cell->GetContentBounds();
+  ASSERT_GT(Content.Bottom, Master->Cells(0)->Bounds.Bottom + 10);
+  // Below the button, beside the details.
+  const TPoint Beside{Content.Left + 2, Content.Bottom - 4};
+  EXPECT_EQ(H.Pixel(RouteView->GetSite()->ClientToScreen(Beside)) & 0xFFFFFF, std::uint32_t(ColorToRGB(clLime)) & 0xFFFFFF);
+}
+
 }  // namespace
 
 TRAVEL_IMPLEMENT_CLASS(TBookedOutView, TcxGridDBTableView)
+TRAVEL_IMPLEMENT_CLASS(TClosedRouteView, TcxGridDBTableView)

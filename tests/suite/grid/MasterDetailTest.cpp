@@ -67,8 +67,9 @@ protected:
     return Query;
   }
 
-  static TcxGridDBTableView* MakeView(TDataSource& ASource, std::initializer_list<const char*> AFields) {
-    auto* View = TcxCustomGridView::Create<TcxGridDBTableView>();
+  template <class TView = TcxGridDBTableView>
+  static TView* MakeView(TDataSource& ASource, std::initializer_list<const char*> AFields) {
+    auto* View = TcxCustomGridView::Create<TView>();
     View->DataController()->SetDataSource(&ASource);
     View->DataController()->SetKeyFieldNames("Id");
     for (const char* Name : AFields) View->CreateColumn()->DataBinding()->SetFieldName(Name);
@@ -2933,13 +2934,15 @@ public:
   bool CanFocus() override { return DisplayTexts(0) != "GL-01" && DisplayTexts(0) != "GL-03"; }
 };
 
-class TBookedOutViewData : public TcxGridViewData {
+// A view data that makes its rows of the kind TKind as TRow.
+template <class TKind, class TRow>
+class TRowsOfKind : public TcxGridViewData {
 public:
   using TcxGridViewData::TcxGridViewData;
 
 protected:
   std::unique_ptr<TcxCustomGridRecord> CreateRecord(TClass AClass, int AIndex, const TcxRowInfo& AInfo) override {
-    if (AClass == TcxGridDataRow::StaticClass()) return std::make_unique<TBookedOutRow>(this, AIndex, AInfo);
+    if (AClass == TKind::StaticClass()) return std::make_unique<TRow>(this, AIndex, AInfo);
     return TcxGridViewData::CreateRecord(AClass, AIndex, AInfo);
   }
 };
@@ -2952,7 +2955,7 @@ public:
 
 protected:
   std::unique_ptr<TcxCustomGridViewData> CreateViewData() override {
-    return std::make_unique<TBookedOutViewData>(this);
+    return std::make_unique<TRowsOfKind<TcxGridDataRow, TBookedOutRow>>(this);
   }
 };
 
@@ -2960,11 +2963,7 @@ protected:
 // take the focus: the first and the last of them, not the detail's first and last rows.
 TEST_F(MasterDetailTest, IntoAnOpenDetailTheKeysReachOnlyRowsThatMayTakeTheFocus) {
   MakeGrid(false);
-  auto* Fenced = TcxCustomGridView::Create<TBookedOutView>();
-  Fenced->DataController()->SetDataSource(&GroupSource);
-  Fenced->DataController()->SetKeyFieldNames("Id");
-  for (const char* Name : {"TuanDuiBianHao", "ZhuiDaRenShu"}) Fenced->CreateColumn()->DataBinding()->SetFieldName(Name);
-  Fenced->OptionsView()->SetGroupByBox(false);
+  auto* Fenced = MakeView<TBookedOutView>(GroupSource, {"TuanDuiBianHao", "ZhuiDaRenShu"});
   BindDetail(Fenced, "XianluMingCheng");
   GroupLevel->SetGridView(Fenced);
   H.RunUntilIdle();
@@ -3000,17 +2999,6 @@ public:
   bool CanFocus() override { return DisplayTexts(0) != "西安古都"; }
 };
 
-class TClosedRouteViewData : public TcxGridViewData {
-public:
-  using TcxGridViewData::TcxGridViewData;
-
-protected:
-  std::unique_ptr<TcxCustomGridRecord> CreateRecord(TClass AClass, int AIndex, const TcxRowInfo& AInfo) override {
-    if (AClass == TcxGridMasterDataRow::StaticClass()) return std::make_unique<TClosedRouteRow>(this, AIndex, AInfo);
-    return TcxGridViewData::CreateRecord(AClass, AIndex, AInfo);
-  }
-};
-
 class TClosedRouteView : public TcxGridDBTableView {
   TRAVEL_CLASS(TClosedRouteView, TcxGridDBTableView)
 public:
@@ -3018,7 +3006,7 @@ public:
 
 protected:
   std::unique_ptr<TcxCustomGridViewData> CreateViewData() override {
-    return std::make_unique<TClosedRouteViewData>(this);
+    return std::make_unique<TRowsOfKind<TcxGridMasterDataRow, TClosedRouteRow>>(this);
   }
 };
 
@@ -3027,11 +3015,7 @@ protected:
 TEST_F(MasterDetailTest, BackPastARouteThatMayNotTakeTheFocusGoesToTheRouteBeforeIt) {
   MakeGrid(false);
   TcxGridDBTableView* Plain = RouteView;
-  auto* Closed = TcxCustomGridView::Create<TClosedRouteView>();
-  Closed->DataController()->SetDataSource(&RouteSource);
-  Closed->DataController()->SetKeyFieldNames("Id");
-  for (const char* Name : {"MingCheng", "Quyv", "TianShu"}) Closed->CreateColumn()->DataBinding()->SetFieldName(Name);
-  Closed->OptionsView()->SetGroupByBox(false);
+  auto* Closed = MakeView<TClosedRouteView>(RouteSource, {"MingCheng", "Quyv", "TianShu"});
   RouteLevel->SetGridView(Closed);
   RouteView = Closed;
   H.RunUntilIdle();

@@ -3139,8 +3139,7 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
       P.Top = P.Bottom - PreviewHeight;
       FCellsAreaBounds.Bottom = P.Top;
     }
-    // The preview runs under all columns, from the first cell's left.
-    P.Left = GridViewInfo()->HeaderViewInfo()->Bounds.Left;
+    // The preview runs under the whole cells area, as wide as the focus rectangle.
     FPreviewCell->Calculate(P);
   }
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();

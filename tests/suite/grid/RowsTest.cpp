@@ -1112,6 +1112,21 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   Row->GetCellBoundsForItem(Name, PreviewBounds);
   EXPECT_EQ(PreviewBounds, Preview->Bounds);
   SavePng("preview");
+  // The preview lies under the cells area, also where group levels indent the rows.
+  EXPECT_EQ(Preview->Bounds.Left, Row->CellsAreaBounds().Left);
+  EXPECT_EQ(Preview->Bounds.Right, Row->CellsAreaBounds().Right);
+  View->Columns(2)->SetGroupIndex(0);
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  for (int I = 0; I < Info()->RecordsViewInfo()->Count(); ++I)
+    if (auto* R = dynamic_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(I))) {
+      ASSERT_NE(R->PreviewCell(), nullptr);
+      EXPECT_GT(R->CellsAreaBounds().Left, Info()->ClientBounds().Left);
+      EXPECT_EQ(R->PreviewCell()->Bounds.Left, R->CellsAreaBounds().Left);
+      EXPECT_EQ(R->PreviewCell()->Bounds.Right, R->CellsAreaBounds().Right);
+    }
+  View->Columns(2)->SetGroupIndex(-1);
+  H.RunUntilIdle();
   // Without auto height: MaxLineCount lines of the font whatever the text.
   View->Preview()->SetAutoHeight(false);
   View->Preview()->SetPlace(ppTop);

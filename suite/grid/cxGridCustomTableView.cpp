@@ -1101,8 +1101,8 @@ bool TcxCustomGridRecord::GetIsValid() const {
 bool TcxCustomGridRecord::GetIsLast() const { return FIndex == FViewData->RecordCount() - 1; }
 
 bool TcxCustomGridRecord::IsLastAtLevel(int ADistance) const {
-  if (IsNewItemRecord()) return false;
   if (IsLast()) return true;
+  // The new-item row stands before the rows: the row after it is the first one.
   return FViewData->Records(FIndex + 1)->Level() < Level() - ADistance;
 }
 
@@ -1463,6 +1463,8 @@ TcxGridLevel* TcxCustomGridRecord::ActiveDetailLevel() {
 }
 
 bool TcxCustomGridRecord::ActiveDetailGridViewExists() {
+  // A row kept past its record (a deletion not refreshed yet) has no detail to ask for.
+  if (!GetIsValid()) return false;
   // Finding the active detail may rebuild the rows and free this record: nothing of it is
   // read after that.
   TcxCustomDataController* DC = FViewData->DataController();

@@ -3,6 +3,7 @@
 #include "suite/grid/cxGridDetailsSite.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/PixelDC.h"
@@ -4342,20 +4343,34 @@ int TcxGridTableViewInfo::GetPageRecordCount() {
 }
 
 void TcxGridTableViewInfo::Calculate() {
-  DestroyViewInfos();
-  CreateViewInfos();
-  FClientBounds = CalculateClientBounds();
-  // Automatic widths come first: a wrapped caption is as high as the width it is given.
-  FHeaderViewInfo->ApplyAutoWidths();
-  GridView()->Controller()->SetLeftPos(GridView()->Controller()->LeftPos());  // the columns may have narrowed
-  CalculateParts();
-  // The indicator runs from the header's top down to the filter box.
-  const int Top = FClientBounds.Top - FHeaderViewInfo->GetHeight();
-  const int IndicatorWidth = FIndicatorViewInfo->CalculateWidth();
-  FIndicatorViewInfo->Calculate(Bounds.Left, Top, IndicatorWidth, Bounds.Bottom - FFilterViewInfo->GetHeight() - Top);
-  FIndicatorViewInfo->CalculateHeader(Top, FHeaderViewInfo->GetHeight());
-  if (FFooterViewInfo->GetHeight() > 0 && FIndicatorViewInfo->IsVisible())
-    FIndicatorViewInfo->CalculateFooter(FClientBounds.Bottom, FFooterViewInfo->GetHeight());
+  // A part that fails (a style or text event that raises) must not leave the view without
+  // rows: they and the navigator are laid out in any case, then the failure goes on up.
+  std::exception_ptr Failure;
+  try {
+    DestroyViewInfos();
+    CreateViewInfos();
+    FClientBounds = CalculateClientBounds();
+    // Automatic widths come first: a wrapped caption is as high as the width it is given.
+    FHeaderViewInfo->ApplyAutoWidths();
+    GridView()->Controller()->SetLeftPos(GridView()->Controller()->LeftPos());  // the columns may have narrowed
+    CalculateParts();
+    // The indicator runs from the header's top down to the filter box.
+    const int Top = FClientBounds.Top - FHeaderViewInfo->GetHeight();
+    const int IndicatorWidth = FIndicatorViewInfo->CalculateWidth();
+    FIndicatorViewInfo->Calculate(Bounds.Left, Top, IndicatorWidth, Bounds.Bottom - FFilterViewInfo->GetHeight() - Top);
+    FIndicatorViewInfo->CalculateHeader(Top, FHeaderViewInfo->GetHeight());
+    if (FFooterViewInfo->GetHeight() > 0 && FIndicatorViewInfo->IsVisible())
+      FIndicatorViewInfo->CalculateFooter(FClientBounds.Bottom, FFooterViewInfo->GetHeight());
+  } catch (...) {
+    Failure = std::current_exception();
+    if (!FRecordsViewInfo) throw;
+    FClientBounds = CalculateClientBounds();
+  }
+  CalculateRowsAndNavigator();
+  if (Failure) std::rethrow_exception(Failure);
+}
+
+void TcxGridTableViewInfo::CalculateRowsAndNavigator() {
   // The rows start left of the client area by the scroll position; the client area ends
   // where the parts below the rows begin: in-place editors and hints are clipped there.
   TRect RowsArea = FClientBounds;

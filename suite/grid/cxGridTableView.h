@@ -2912,6 +2912,8 @@ protected:
   // The header and the footer move sideways, then the rows.
   void OffsetByPixels(int DX, int DY) override;
   void Calculate() override;
+  // The rows, then the navigator: the last steps of a layout, done even when one before failed.
+  void CalculateRowsAndNavigator();
   // The parts in list order, the client area following their heights.
   virtual void CalculateParts();
   // The view's bounds less the indicator column and the parts stacked above and below.

@@ -60,4 +60,27 @@ TEST_F(LayoutFailureTest, ALayoutThatRaisesHidesTheDetailWindowsItDidNotPlace) {
   EXPECT_FALSE(Detail->GetSite()->Visible());
 }
 
+// A part above the rows that raises (here the headers' style event) does not leave the view
+// without rows: the rows and the navigator are laid out all the same, and the failure still
+// reaches the caller.
+TEST_F(LayoutFailureTest, TheRowsAndTheNavigatorAreLaidOutWhenAPartAboveThemRaises) {
+  View->OptionsView()->SetNavigator(true);
+  bool RaiseHeader = false;
+  View->Styles()->OnGetHeaderStyle = [&](TcxGridTableView*, TcxGridColumn*, TcxStyle*&) {
+    if (RaiseHeader && Info()->IsCalculating()) throw std::runtime_error("no header style");
+  };
+  H.RunUntilIdle();
+  const int Rows = Info()->RecordsViewInfo()->Count();
+  ASSERT_GT(Rows, 0);
+  ASSERT_TRUE(Info()->NavigatorSiteViewInfo()->Visible);
+  RaiseHeader = true;
+  EXPECT_THROW(Info()->MainCalculate(Site()->GetClientBounds()), std::runtime_error);
+  EXPECT_FALSE(Info()->IsCalculating());
+  // The header that failed takes no room: the rows fill at least what they filled before.
+  ASSERT_GE(Info()->RecordsViewInfo()->Count(), Rows);
+  EXPECT_GT(Info()->RecordsViewInfo()->Items(0)->Height(), 0);
+  EXPECT_TRUE(Info()->NavigatorSiteViewInfo()->Visible);
+  EXPECT_FALSE(IsRectEmpty(Info()->NavigatorSiteViewInfo()->Bounds));
+}
+
 }  // namespace

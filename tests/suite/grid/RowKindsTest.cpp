@@ -100,6 +100,20 @@ TEST_F(RowKindsTest, EachRowOfAGroupedViewAnswersForItsKindAndPlace) {
   EXPECT_EQ(Data()->NewItemRow(), nullptr);
 }
 
+// The new-item row stands before the rows: it closes its level only where no row follows it.
+TEST_F(RowKindsTest, TheNewItemRowIsLastAtItsLevelOnlyInAViewWithoutRows) {
+  for (int Rows : {0, 2}) {
+    SCOPED_TRACE(Rows);
+    MakeGrid(Rows);
+    View->OptionsView()->SetNewItemRow(true);
+    H.RunUntilIdle();
+    TcxGridNewItemRow* NewItem = Data()->NewItemRow();
+    ASSERT_NE(NewItem, nullptr);
+    EXPECT_EQ(NewItem->IsLast(), Rows == 0);
+    EXPECT_EQ(NewItem->IsLastAtLevel(0), Rows == 0);
+  }
+}
+
 TEST_F(RowKindsTest, EveryCellOfARecordNamesItsRecordAndTheViewsPartsNone) {
   MakeGrid(8);
   GroupByCityAndName();
@@ -387,6 +401,19 @@ TEST_F(MasterRowsTest, RowsBecomeMasterRowsWithAVisibleDetailLevelAndOpenToTheir
   EXPECT_EQ(Master->GetFirstFocusableChild(), First);
   EXPECT_EQ(Master->GetLastFocusableChild(false),
             Clone->ViewData()->Records(Clone->ViewData()->RecordCount() - 1));
+  // Only a valid record opened on its detail has its detail view; a row kept past its record
+  // (a deletion not yet refreshed) answers no and does not ask the data controller for it.
+  EXPECT_TRUE(Master->ActiveDetailGridViewExists());
+  EXPECT_FALSE(Rec(1)->ActiveDetailGridViewExists());
+  for (int RecordIndex : {-1, View->DataController()->GetRecordCount()}) {
+    SCOPED_TRACE(RecordIndex);
+    TcxRowInfo Info;
+    Info.RecordIndex = RecordIndex;
+    TcxGridMasterDataRow Stale(View->ViewData(), 0, Info);
+    bool Exists = true;
+    EXPECT_NO_THROW(Exists = Stale.ActiveDetailGridViewExists());
+    EXPECT_FALSE(Exists);
+  }
   Master->SetExpanded(false);
   H.RunUntilIdle();
   EXPECT_FALSE(Rec(0)->Expanded());

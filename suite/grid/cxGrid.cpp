@@ -47,10 +47,10 @@ TRAVEL_PUBLISHED(TcxGrid) {
   P.Property("OnFocusedViewChanged", &G::OnFocusedViewChanged, &G::OnFocusedViewChanged);
   P.Property("OnLayoutChanged", &G::OnLayoutChanged, &G::OnLayoutChanged);
   pub::OnMouse(P);
-  P.Property("OnMouseWheel", &G::OnMouseWheel, &G::OnMouseWheel);
+  pub::OnMouseWheel(P);
   pub::OnMouseWheelUpDown(P);
   pub::OnResize(P);
-  P.Property("OnStartDock", &G::OnStartDock, &G::OnStartDock);
+  pub::OnStartDock(P);
   pub::OnStartDrag(P);
   P.Property("OnMouseEnter", &G::OnMouseEnter, &G::OnMouseEnter);
   P.Property("OnMouseLeave", &G::OnMouseLeave, &G::OnMouseLeave);

@@ -1577,7 +1577,7 @@ TRAVEL_PUBLISHED(TcxCustomGridView) {
   cxPublishSiteEvent(P, "OnMouseDown", &V::GetOnMouseDown, &V::SetOnMouseDown, TypeInfoTMouseEvent());
   cxPublishSiteEvent(P, "OnMouseMove", &V::GetOnMouseMove, &V::SetOnMouseMove, TypeInfoTMouseMoveEvent());
   cxPublishSiteEvent(P, "OnMouseUp", &V::GetOnMouseUp, &V::SetOnMouseUp, TypeInfoTMouseEvent());
-  cxPublishSiteEvent(P, "OnMouseWheel", &V::GetOnMouseWheel, &V::SetOnMouseWheel);
+  cxPublishSiteEvent(P, "OnMouseWheel", &V::GetOnMouseWheel, &V::SetOnMouseWheel, TypeInfoTMouseWheelEvent());
   cxPublishSiteEvent(P, "OnMouseWheelDown", &V::GetOnMouseWheelDown, &V::SetOnMouseWheelDown,
                      TypeInfoTMouseWheelUpDownEvent());
   cxPublishSiteEvent(P, "OnMouseWheelUp", &V::GetOnMouseWheelUp, &V::SetOnMouseWheelUp,

@@ -463,8 +463,11 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       AParams.TextColor = clGrayText;
       break;
     case vsPreview:
-      GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)),
-                       TableView() && TableView()->Preview() ? TableView()->Preview()->Column() : nullptr, AParams);
+      // The records' own content look: asked of this class, the preview column's would be
+      // the preview's again.
+      TcxCustomGridTableViewStyles::GetContentParams(
+          static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)),
+          TableView() && TableView()->Preview() ? TableView()->Preview()->Column() : nullptr, AParams);
       AParams.TextColor = P->DefaultPreviewTextColor();
       break;
     default: break;
@@ -500,6 +503,16 @@ void TcxGridTableViewStyles::GetPreviewParams(TcxCustomGridRecord* ARecord, TcxC
   TcxStyle* Style = nullptr;
   if (auto Handler = OnGetPreviewStyle; Handler && TableView()) Handler(TableView(), ARecord, AItem, Style);
   GetViewParams(vsPreview, ARecord, Style, AParams);
+}
+
+void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                              TcxViewParams& AParams) {
+  if (auto* Column = dynamic_cast<TcxGridColumn*>(AItem); Column && Column->IsPreview())
+    GetPreviewParams(ARecord, AItem, AParams);
+  else if (!AItem && dynamic_cast<TcxGridGroupRow*>(ARecord))
+    GetGroupParams(ARecord, ARecord->Level(), AParams);
+  else
+    TcxCustomGridTableViewStyles::GetContentParams(ARecord, AItem, AParams);
 }
 
 void TcxGridTableViewStyles::Assign(TPersistent* Source) {
@@ -4908,10 +4921,18 @@ void TcxGridFilterPopup::CreateListBox() {
   FListBox = new TcxListBox(this);
   FListBox->AfterConstruction();
   FListBox->SetParent(this);
+  FListBox->SetListStyle(lbOwnerDrawFixed);
   FListBox->Style()->SetBorderStyle(cbsNone);
   FListBox->Style()->SetHotTrack(false);
   FListBox->Style()->SetTransparentBorder(false);
   FListBox->LookAndFeel()->SetMasterLookAndFeel(FGridView->Grid() ? FGridView->Grid()->LookAndFeel() : nullptr);
+  // Each entry on one line, its text two pixels in; the list itself frames the focused one.
+  FListBox->OnDrawItem = [](TcxListBox* Sender, TcxCanvas* ACanvas, int AIndex, const TRect& ARect, TOwnerDrawState) {
+    ACanvas->FillRect(ARect);
+    TRect R = ARect;
+    R.Left += 2;
+    ACanvas->DrawText(Sender->Items()->Strings(AIndex), R, cxtfLeft | cxtfTop | cxtfSingleLine);
+  };
   FListBox->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
     if (Key == VK_RETURN) {
       Key = 0;
@@ -5054,9 +5075,17 @@ void TcxGridFilterPopup::ColumnRemoved(TcxCustomGridTableItem* AColumn) {
   if (AColumn && Column && AColumn == static_cast<TcxCustomGridTableItem*>(Column)) SetOwnerButton(nullptr);
 }
 
-void TcxGridFilterPopup::CloseUp() {
-  TcxCustomPopupWindow::CloseUp();
-  FGridView->ViewChanged();
+void TcxGridFilterPopup::CloseUp() { ClosePopup(); }
+
+void TcxGridFilterPopup::DoClosed() {
+  TcxCustomPopupWindow::DoClosed();
+  // The values are read again at the next drop-down.
+  FListBox->Items()->Clear();
+  if (FGridView->IsDestroying()) return;
+  FGridView->ViewChanged();  // the owner button is drawn up again
+  // The keyboard went back to the site (or elsewhere) while the list had it: the grid
+  // settles its focused view and its look again.
+  if (TcxGridSite* Site = FGridView->GetSite()) Site->NotifyFocusChanged();
 }
 
 

@@ -511,6 +511,9 @@ public:
   void GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams, TcxCustomGridRecord* ARecord = nullptr);
   void GetGroupParams(TcxCustomGridRecord* ARecord, int ALevel, TcxViewParams& AParams);
   void GetPreviewParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  // The preview column's cells look as the preview does, a group row as a whole as its group
+  // level; everything else as the records' content.
+  void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams) override;
   void Assign(TPersistent* Source) override;
   TcxGridGetCellStyleEvent OnGetFooterStyle;
   TcxGridGetGroupStyleEvent OnGetGroupStyle;
@@ -3004,6 +3007,9 @@ public:
   // Made ready to show: the look's frame, the grid's font, the owner's place, the values.
   void InitPopup() override;
   void CloseUp() override;
+  // Closed: the list forgets its values, the owner button comes up and the grid settles
+  // where the keyboard went.
+  void DoClosed() override;
   // The column whose button dropped the list leaves the view: the list closes and forgets
   // its owner. Compared only: the column may be half destroyed already.
   void ColumnRemoved(TcxCustomGridTableItem* AColumn);

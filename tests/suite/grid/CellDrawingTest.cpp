@@ -405,6 +405,58 @@ TEST_F(CellDrawingTest, TheViewsContentHandlerStylesARecordsCellsUnderTheItemsOw
   Styles->SetStyle(vsContentEven, nullptr);
 }
 
+// Asked for the content look, the table view's styles answer the preview's look for the
+// preview column's cells and the group look for a group row as a whole.
+TEST_F(CellDrawingTest, TheContentLookOfThePreviewColumnAndOfAGroupRowIsTheirOwn) {
+  TcxStyle Content, Preview, Group;
+  Content.SetColor(TColor(0xE0F0FF));
+  Preview.SetColor(TColor(0x20F020));
+  Group.SetColor(TColor(0xF02020));
+  auto* Styles = static_cast<TcxGridTableViewStyles*>(View->Styles());
+  Styles->SetStyle(vsContent, &Content);
+  Styles->SetStyle(vsPreview, &Preview);
+  Styles->SetStyle(vsGroup, &Group);
+  View->Preview()->SetColumn(View->Columns(cCity));
+  View->Columns(cName)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  ASSERT_FALSE(View->ViewData()->Records(0)->IsData());
+  View->ViewData()->Records(0)->SetExpanded(true);  // the rows are made anew
+  H.RunUntilIdle();
+  TcxCustomGridRecord* GroupRow = View->ViewData()->Records(0);
+  TcxCustomGridRecord* DataRow = View->ViewData()->Records(1);
+  ASSERT_TRUE(DataRow->IsData());
+  struct Case {
+    TcxCustomGridRecord* Record;
+    TcxCustomGridTableItem* Item;
+    TColor Color;
+  };
+  const Case Cases[] = {
+      {DataRow, View->Columns(cCity), Preview.Color()},  // the preview column's cell
+      {DataRow, View->Columns(cId), Content.Color()},    // another column's cell
+      {DataRow, nullptr, Content.Color()},               // a data row as a whole
+      {GroupRow, nullptr, Group.Color()},                // a group row as a whole
+      {nullptr, View->Columns(cCity), Preview.Color()},  // the preview column without a record
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << (C.Record ? C.Record->Index() : -1) << " "
+                                    << (C.Item ? C.Item->Index() : -1));
+    TcxViewParams P;
+    Styles->GetContentParams(C.Record, C.Item, P);
+    EXPECT_EQ(P.Color, C.Color);
+  }
+  // The preview's own default look still starts from the content look.
+  Styles->SetStyle(vsPreview, nullptr);
+  TcxViewParams P;
+  Styles->GetPreviewParams(DataRow, View->Columns(cCity), P);
+  EXPECT_EQ(P.Color, Content.Color());
+  EXPECT_EQ(P.TextColor, View->GetPainter()->DefaultPreviewTextColor());
+  View->Columns(cName)->SetGroupIndex(-1);
+  View->Preview()->SetColumn(nullptr);
+  Styles->SetStyle(vsContent, nullptr);
+  Styles->SetStyle(vsGroup, nullptr);
+  H.RunUntilIdle();
+}
+
 TEST_F(CellDrawingTest, AHeaderGlyphStandsBesideTheCaptionTransparently) {
   TBitmap Glyph(10, 10);
   Glyph.Canvas()->Brush()->SetColor(clFuchsia);  // the corner colour: transparent

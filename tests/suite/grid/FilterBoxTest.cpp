@@ -604,6 +604,33 @@ TEST_F(FilterDropDownTest, TheListTakesTheGridsFontAndItsLineHeight) {
   EXPECT_EQ(List->Height(), List->Count() * Canvas->TextHeight("Qq"));
 }
 
+// The list draws its entries itself, each line filled and its text two pixels in; closed, it
+// keeps none of the values it showed.
+TEST_F(FilterDropDownTest, TheListDrawsItsOwnEntriesAndIsEmptiedWhenItCloses) {
+  OpenDropDown(2);
+  TcxListBox* List = Popup()->ListBox();
+  EXPECT_EQ(List->ListStyle(), lbOwnerDrawFixed);
+  ASSERT_GT(List->Count(), 2);
+  TcxInnerListBox* Inner = List->InnerListBox();
+  const TRect Item = Inner->ItemRect(0);  // "(All)", neither current nor focused
+  const TPoint Origin = Inner->ClientToScreen({Item.Left, Item.Top});
+  const TRect OnScreen = Rect(Origin.X, Origin.Y, Origin.X + Item.Width(), Origin.Y + Item.Height());
+  const std::uint32_t Back = H.Pixel({OnScreen.Right - 1, OnScreen.Top});
+  int FirstInk = -1;
+  for (int X = OnScreen.Left; X < OnScreen.Right && FirstInk < 0; ++X)
+    for (int Y = OnScreen.Top; Y < OnScreen.Bottom; ++Y)
+      if (H.Pixel({X, Y}) != Back) {
+        FirstInk = X - OnScreen.Left;
+        break;
+      }
+  EXPECT_GE(FirstInk, 2);
+  EXPECT_LE(FirstInk, 4);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Popup()->IsVisible());
+  EXPECT_EQ(List->Count(), 0);
+}
+
 // An entry of the user's kind that the column's OnGetFilterValues adds goes to the
 // column's OnUserFiltering with its value and text; the filter is switched on.
 TEST_F(FilterDropDownTest, AnEntryOfTheUsersKindGoesToOnUserFiltering) {

@@ -772,13 +772,26 @@ TEST_F(GridStreamTest, TheGridsFrameAndLimitsComeBackAndItsViewsStandInsideTheFr
   }
   EXPECT_EQ(GetPropInfo(TcxGrid::StaticClass(), "BevelInner")->PropType->Name, "TBevelCut");
   EXPECT_EQ(GetPropInfo(TcxGrid::StaticClass(), "Constraints")->Kind(), tkClass);
-  for (TClass Class : {TcxGrid::StaticClass(), TcxGridDBBandedTableView::StaticClass()})
-    for (const char* Name : {"OnMouseWheelDown", "OnMouseWheelUp"}) {
-      PPropInfo Info = GetPropInfo(Class, Name);
-      ASSERT_NE(Info, nullptr) << Class->Name << "." << Name;
-      EXPECT_EQ(Info->Kind(), tkMethod) << Name;
-      EXPECT_EQ(Info->PropType->Name, "TMouseWheelUpDownEvent") << Name;
-    }
+  struct EventType {
+    TClass Class;
+    const char* Name;
+    const char* Type;
+  };
+  const EventType Events[] = {
+      {TcxGrid::StaticClass(), "OnMouseWheelDown", "TMouseWheelUpDownEvent"},
+      {TcxGrid::StaticClass(), "OnMouseWheelUp", "TMouseWheelUpDownEvent"},
+      {TcxGrid::StaticClass(), "OnMouseWheel", "TMouseWheelEvent"},
+      {TcxGrid::StaticClass(), "OnStartDock", "TStartDockEvent"},
+      {TcxGridDBBandedTableView::StaticClass(), "OnMouseWheelDown", "TMouseWheelUpDownEvent"},
+      {TcxGridDBBandedTableView::StaticClass(), "OnMouseWheelUp", "TMouseWheelUpDownEvent"},
+      {TcxGridDBBandedTableView::StaticClass(), "OnMouseWheel", "TMouseWheelEvent"},
+  };
+  for (const EventType& E : Events) {
+    PPropInfo Info = GetPropInfo(E.Class, E.Name);
+    ASSERT_NE(Info, nullptr) << E.Class->Name << "." << E.Name;
+    EXPECT_EQ(Info->Kind(), tkMethod) << E.Name;
+    EXPECT_EQ(Info->PropType->Name, E.Type) << E.Class->Name << "." << E.Name;
+  }
 
   ToursForm Original, Copy;
   Original.Build(false);

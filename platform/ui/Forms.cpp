@@ -123,6 +123,8 @@ TRAVEL_PUBLISHED(TForm) {
   P.Inherited("Width").Stored(outerSize);
   P.Inherited("Height").Stored(outerSize);
   pub::Align(P);
+  P.Property("AlphaBlend", &TForm::AlphaBlend, &TForm::SetAlphaBlend).Default(false);
+  P.Property("AlphaBlendValue", &TForm::AlphaBlendValue, &TForm::SetAlphaBlendValue).Default(Byte{255});
   pub::Anchors(P);
   P.Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll).Default(false);
   P.Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
@@ -136,6 +138,10 @@ TRAVEL_PUBLISHED(TForm) {
     return !outerSize(f);
   });
   pub::Color(P).NoDefault().Stored(true);
+  P.Property("TransparentColor", &TForm::TransparentColor, &TForm::SetTransparentColor).Default(false);
+  P.Property("TransparentColorValue", &TForm::TransparentColorValue, &TForm::SetTransparentColorValue)
+      .Type(TypeInfoTColor())
+      .Default(clBlack);
   P.Property("UseDockManager", &TForm::UseDockManager, &TForm::SetUseDockManager).Default(false);
   P.Property("DockSite", &TForm::DockSite, &TForm::SetDockSite).Default(false);
   pub::DragKind(P);
@@ -331,9 +337,48 @@ void TCustomForm::CreateWnd() {
                                    r.Width(), r.Height(), FHandle, nullptr, 0);
   }
   IconChanged();
+  SetLayeredAttribs();
   // The frame, caption and menu bar leave a smaller client area than the bounds the
   // controls were aligned in before the window existed.
   AlignControls(nullptr);
+}
+
+void TCustomForm::SetAlphaBlend(bool Value) {
+  if (FAlphaBlend == Value) return;
+  FAlphaBlend = Value;
+  SetLayeredAttribs();
+}
+
+void TCustomForm::SetAlphaBlendValue(Byte Value) {
+  if (FAlphaBlendValue == Value) return;
+  FAlphaBlendValue = Value;
+  SetLayeredAttribs();
+}
+
+void TCustomForm::SetTransparentColor(bool Value) {
+  if (FTransparentColor == Value) return;
+  FTransparentColor = Value;
+  SetLayeredAttribs();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor Value) {
+  if (FTransparentColorValue == Value) return;
+  FTransparentColorValue = Value;
+  SetLayeredAttribs();
+}
+
+void TCustomForm::SetLayeredAttribs() {
+  // Only a window of its own on the desktop can be seen through; a form placed inside
+  // another control draws as its parent does.
+  if (FHandle == 0 || (GetWindowLong(FHandle, GWL_STYLE) & WS_CHILD) != 0) return;
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLong(FHandle, GWL_EXSTYLE));
+  if (FAlphaBlend || FTransparentColor) {
+    if ((exStyle & WS_EX_LAYERED) == 0) SetWindowLong(FHandle, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(FHandle, ColorToRGB(FTransparentColorValue), FAlphaBlendValue,
+                               (FAlphaBlend ? LWA_ALPHA : 0u) | (FTransparentColor ? LWA_COLORKEY : 0u));
+  } else if ((exStyle & WS_EX_LAYERED) != 0) {
+    SetWindowLong(FHandle, GWL_EXSTYLE, exStyle & ~WS_EX_LAYERED);
+  }
 }
 
 void TCustomForm::SetIcon(TIcon* Value) {

@@ -215,6 +215,20 @@ public:
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool Value) { FKeyPreview = Value; }
 
+  // Translucency of a top-level form: with AlphaBlend its window is blended at
+  // AlphaBlendValue (0 clear, 255 opaque) over what lies beneath it; with TransparentColor
+  // what lies beneath shows through wherever the form shows TransparentColorValue. Applied
+  // to the window at once, and to a window made later; a form inside a parent control has
+  // neither.
+  bool AlphaBlend() const { return FAlphaBlend; }
+  void SetAlphaBlend(bool Value);
+  Byte AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(Byte Value);
+  bool TransparentColor() const { return FTransparentColor; }
+  void SetTransparentColor(bool Value);
+  TColor TransparentColorValue() const { return FTransparentColorValue; }
+  void SetTransparentColorValue(TColor Value);
+
   // Focus bookkeeping when a window inside the form takes the focus: CM_EXIT and CM_ENTER
   // down the control chain, the screen's active form and control.
   bool SetFocusedControl(TWinControl* Control);
@@ -294,6 +308,8 @@ protected:
 
 private:
   void SetWindowFocus();
+  // Gives the window the layered style and attributes that the translucency asks for.
+  void SetLayeredAttribs();
   void ShowingChanged();
   void PlaceOnFirstShow();
   void CloseModal();
@@ -312,6 +328,10 @@ private:
   int FModalResult = 0;
   bool FActive = false;
   bool FKeyPreview = false;
+  bool FAlphaBlend = false;
+  Byte FAlphaBlendValue = 255;
+  bool FTransparentColor = false;
+  TColor FTransparentColorValue = clBlack;
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
   HWND FClientHandle = 0;

@@ -110,7 +110,7 @@ int THarness::RunUntilIdle(int Limit) {
 
 std::uint32_t THarness::Pixel(TPoint Screen) {
   RunUntilIdle();
-  TPixelDC* s = ScreenSurface();
+  const TPixelDC* s = ShownScreen();
   if (Screen.X < 0 || Screen.Y < 0 || Screen.X >= s->DeviceWidth() || Screen.Y >= s->DeviceHeight())
     throw EInvalidOperation("The point lies outside the screen");
   return PixelToRGB(s->ScanLine(Screen.Y)[Screen.X]);
@@ -118,5 +118,5 @@ std::uint32_t THarness::Pixel(TPoint Screen) {
 
 void THarness::SaveScreen(const String& FileName) {
   RunUntilIdle();
-  ScreenSurface()->SaveToPNG(FileName);
+  ShownScreen()->SaveToPNG(FileName);
 }

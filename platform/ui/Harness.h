@@ -40,7 +40,8 @@ public:
   // Processes messages until none is left; returns how many were processed. Raises
   // EInvalidOperation when the loop does not settle within Limit messages.
   int RunUntilIdle(int Limit = 1000000);
-  // The screen as the windows drew it: one pixel (RGB), or the whole screen as a PNG file.
+  // The screen as it is shown (layered windows blended in): one pixel (RGB), or the whole
+  // screen as a PNG file.
   // Both run the loop until idle first, so that pending painting is done.
   std::uint32_t Pixel(TPoint Screen);
   void SaveScreen(const String& FileName);

@@ -44,15 +44,21 @@ TRegion VisibleRegion(const TWnd& W, bool Client, bool ClipChildren) {
       rgn.Combine(rgn, ps, RGN_AND);
     }
     // Siblings in front of this level cover it; most lie elsewhere, which a box test tells.
-    TRect box = rgn.GetRgnBox();
-    for (HWND s : parent->Children) {
-      if (s == node->Handle) break;
-      TWnd* sib = Find(s);
-      TRect hit;
-      if (sib == nullptr || !(sib->Style & WS_VISIBLE) || !IntersectRect(hit, box, ScreenRect(*sib))) continue;
-      TRegion cover = ShapeOf(*sib);
-      rgn.Combine(rgn, cover, RGN_DIFF);
-      box = rgn.GetRgnBox();
+    // Layered windows cover nothing on the screen surface: they are blended over it when it
+    // is shown. A layered window keeps all of itself in its own surface, covered or not.
+    const bool topLevel = parent->Handle == State().Desktop;
+    if (!(topLevel && IsLayered(*node))) {
+      TRect box = rgn.GetRgnBox();
+      for (HWND s : parent->Children) {
+        if (s == node->Handle) break;
+        TWnd* sib = Find(s);
+        TRect hit;
+        if (sib == nullptr || !(sib->Style & WS_VISIBLE) || !IntersectRect(hit, box, ScreenRect(*sib))) continue;
+        if (topLevel && IsLayered(*sib)) continue;
+        TRegion cover = ShapeOf(*sib);
+        rgn.Combine(rgn, cover, RGN_DIFF);
+        box = rgn.GetRgnBox();
+      }
     }
     node = parent;
   }
@@ -66,12 +72,25 @@ TRegion VisibleRegion(const TWnd& W, bool Client, bool ClipChildren) {
       TWnd* k = Find(c);
       TRect hit;
       if (k == nullptr || !(k->Style & WS_VISIBLE) || !IntersectRect(hit, box, ScreenRect(*k))) continue;
+      if (IsLayered(*k)) continue;  // the desktop paints on under a layered window
       TRegion cover = ShapeOf(*k);
       cover.Combine(cover, inside, RGN_AND);
       rgn.Combine(rgn, cover, RGN_DIFF);
     }
   }
   return rgn;
+}
+
+TPixelDC* DrawingSurface(const TWnd& W, TPoint& Origin, std::shared_ptr<TPixelDC>* Layer) {
+  Origin = {0, 0};
+  TWnd* root = Find(RootOf(W.Handle));
+  if (root == nullptr || !IsLayered(*root)) return State().Surface.get();
+  const TRect r = ScreenRect(*root);
+  if (!root->Layer) root->Layer = std::make_shared<TPixelDC>(r.Width(), r.Height());
+  else root->Layer->SetSize(r.Width(), r.Height());
+  Origin = r.TopLeft();
+  if (Layer != nullptr) *Layer = root->Layer;
+  return root->Layer.get();
 }
 
 HDC AcquireDC(HWND Wnd, bool Client, const TRegion* Extra, bool OverChildren) {
@@ -81,21 +100,28 @@ HDC AcquireDC(HWND Wnd, bool Client, const TRegion* Extra, bool OverChildren) {
   bool clipChildren = OverChildren ? false : Client ? (w->Style & WS_CLIPCHILDREN) != 0 : true;
   TRegion rgn = IsShown(*w) ? VisibleRegion(*w, Client, clipChildren) : TRegion();
   if (Extra != nullptr) rgn.Combine(rgn, *Extra, RGN_AND);
-  TPixelDC* dc = s.Surface.get();
+  TPoint origin;
+  std::shared_ptr<TPixelDC> layer;
+  TPixelDC* dc = DrawingSurface(*w, origin, &layer);
+  if (layer) rgn.Offset(-origin.X, -origin.Y);
   int level = dc->SaveDC();
   TPoint o = Client ? ClientOrigin(*w) : ScreenRect(*w).TopLeft();
-  dc->SetViewportOrgEx(o.X, o.Y);
+  dc->SetViewportOrgEx(o.X - origin.X, o.Y - origin.Y);
   // The window's visible part bounds all its drawing: its own clip region only narrows it.
   dc->SetSystemRgn(&rgn);
   dc->SelectClipRgn(nullptr);
-  s.DCs.push_back({Wnd, level, Client, OverChildren});
+  s.DCs.push_back({Wnd, level, Client, OverChildren, dc, std::move(layer)});
   return dc;
 }
 
 void ResetScreenState() {
   auto& s = State();
   if (!s.Surface) return;
-  if (s.DCs.empty()) {
+  // Contexts on layered windows' surfaces do not count here.
+  const TDCRecord* held = nullptr;
+  for (auto it = s.DCs.rbegin(); it != s.DCs.rend() && held == nullptr; ++it)
+    if (it->Surface == s.Surface.get()) held = &*it;
+  if (held == nullptr) {
     // No window holds the screen: drawing through a context given back draws nothing.
     TRegion none;
     s.Surface->SetSystemRgn(&none);
@@ -104,7 +130,7 @@ void ResetScreenState() {
   // A screen context still held (the suite keeps one for measuring, for good) sees the
   // windows as they are now, not as they were when it was taken; the others got back the
   // limits they were saved with.
-  const TDCRecord& top = s.DCs.back();
+  const TDCRecord& top = *held;
   if (top.Wnd != s.Desktop) return;
   TWnd* w = Find(top.Wnd);
   TRegion rgn;
@@ -197,6 +223,99 @@ using namespace travel::ui;
 
 TPixelDC* ScreenSurface() { return State().Surface.get(); }
 
+namespace {
+
+// Blends the layered window's surface over the screen inside Area (screen coordinates).
+void BlendLayer(const TWnd& L, const TRegion& Area, TPixelDC& Screen) {
+  const TPixelDC& layer = *L.Layer;
+  const TPoint o = ScreenRect(L).TopLeft();
+  const bool keyed = (L.LayerFlags & LWA_COLORKEY) != 0;
+  const std::uint32_t key = RGBToPixel(L.LayerKey & 0xFFFFFF);
+  const unsigned a = (L.LayerFlags & LWA_ALPHA) ? L.LayerAlpha : 255u;
+  const unsigned b = 255 - a;
+  const TRect bounds = Bounds(o.X, o.Y, layer.DeviceWidth(), layer.DeviceHeight());
+  for (const TRect& part : Area.Rects()) {
+    TRect r;
+    if (!IntersectRect(r, part, bounds)) continue;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      const std::uint32_t* src = layer.ScanLine(y - o.Y) + (r.Left - o.X);
+      std::uint32_t* dst = Screen.ScanLine(y) + r.Left;
+      for (int x = 0; x < r.Width(); ++x) {
+        const std::uint32_t p = src[x] & 0xFFFFFF;
+        if (keyed && p == key) continue;
+        if (a == 255) {
+          dst[x] = p;
+          continue;
+        }
+        const std::uint32_t q = dst[x];
+        std::uint32_t mixed = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+          const unsigned c = (((p >> shift) & 0xFF) * a + ((q >> shift) & 0xFF) * b + 127) / 255;
+          mixed |= c << shift;
+        }
+        dst[x] = mixed;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+const TPixelDC* ShownScreen() {
+  auto& s = State();
+  TPixelDC* screen = s.Surface.get();
+  TWnd* desktop = Find(s.Desktop);
+  if (screen == nullptr || desktop == nullptr) return screen;
+  // Top-level windows, front to back.
+  const std::vector<HWND>& tops = desktop->Children;
+  const auto shownLayered = [](HWND H) {
+    TWnd* w = Find(H);
+    return w != nullptr && (w->Style & WS_VISIBLE) && IsLayered(*w) && w->Layer;
+  };
+  // Without a layered window the screen surface is what shows, as it stands.
+  if (std::none_of(tops.begin(), tops.end(), shownLayered)) return screen;
+  const int width = screen->DeviceWidth(), height = screen->DeviceHeight();
+  if (!s.Shown) s.Shown = std::make_unique<TPixelDC>(width, height);
+  else s.Shown->SetSize(width, height);
+  std::copy_n(screen->Pixels(), static_cast<size_t>(width) * static_cast<size_t>(height), s.Shown->Pixels());
+  const TRegion whole(Rect(0, 0, width, height));
+  // Back to front, each over what lies beneath it; the plain windows in front of it stay
+  // on top.
+  for (size_t i = tops.size(); i-- > 0;) {
+    if (!shownLayered(tops[i])) continue;
+    const TWnd& layered = *Find(tops[i]);
+    TRegion area = ShapeOf(layered);
+    area.Combine(area, whole, RGN_AND);
+    for (size_t j = 0; j < i && !area.IsEmpty(); ++j) {
+      const TWnd* front = Find(tops[j]);
+      if (front == nullptr || !(front->Style & WS_VISIBLE) || IsLayered(*front)) continue;
+      TRegion cover = ShapeOf(*front);
+      area.Combine(area, cover, RGN_DIFF);
+    }
+    BlendLayer(layered, area, *s.Shown);
+  }
+  return s.Shown.get();
+}
+
+bool SetLayeredWindowAttributes(HWND Wnd, COLORREF Key, Byte Alpha, DWORD Flags) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr || !IsLayered(*w)) return false;
+  w->LayerAttributesSet = true;
+  w->LayerKey = Key & 0xFFFFFF;
+  w->LayerAlpha = Alpha;
+  w->LayerFlags = Flags & (LWA_COLORKEY | LWA_ALPHA);
+  return true;
+}
+
+bool GetLayeredWindowAttributes(HWND Wnd, COLORREF* Key, Byte* Alpha, DWORD* Flags) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr || !IsLayered(*w) || !w->LayerAttributesSet) return false;
+  if (Key != nullptr) *Key = w->LayerKey;
+  if (Alpha != nullptr) *Alpha = w->LayerAlpha;
+  if (Flags != nullptr) *Flags = w->LayerFlags;
+  return true;
+}
+
 HDC GetDC(HWND Wnd) { return AcquireDC(Wnd == 0 ? State().Desktop : Wnd, true, nullptr); }
 
 HDC GetWindowDC(HWND Wnd) { return AcquireDC(Wnd == 0 ? State().Desktop : Wnd, false, nullptr); }
@@ -209,13 +328,27 @@ HDC GetDCEx(HWND Wnd, DWORD Flags) {
 
 int ReleaseDC(HWND Wnd, HDC DC) {
   auto& s = State();
-  if (DC == nullptr || DC != s.Surface.get()) return 0;
+  if (DC == nullptr) return 0;
   for (auto it = s.DCs.rbegin(); it != s.DCs.rend(); ++it) {
-    if (it->Wnd != Wnd && Wnd != 0) continue;
-    int level = it->SavedLevel;
-    s.DCs.erase(std::next(it).base(), s.DCs.end());
-    s.Surface->RestoreDC(level);
+    if (it->Surface != DC || (it->Wnd != Wnd && Wnd != 0)) continue;
+    // The contexts taken after it go back with it, each surface to the state it had.
+    const auto first = std::next(it).base();
+    std::vector<std::shared_ptr<TPixelDC>> layers;
+    for (auto g = s.DCs.end(); g != first;) {
+      --g;
+      g->Surface->RestoreDC(g->SavedLevel);
+      if (g->Layer) layers.push_back(std::move(g->Layer));
+    }
+    s.DCs.erase(first, s.DCs.end());
     ResetScreenState();
+    // A layered window's surface that no context holds any more allows no drawing either.
+    for (const auto& layer : layers) {
+      const bool held =
+          std::any_of(s.DCs.begin(), s.DCs.end(), [&](const TDCRecord& R) { return R.Surface == layer.get(); });
+      if (held) continue;
+      TRegion none;
+      layer->SetSystemRgn(&none);
+    }
     return 1;
   }
   return 0;

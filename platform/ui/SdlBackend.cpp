@@ -153,7 +153,7 @@ TSdlBackend::~TSdlBackend() {
 }
 
 void TSdlBackend::Present() {
-  TPixelDC* surface = ScreenSurface();
+  const TPixelDC* surface = ShownScreen();
   if (surface == nullptr || FImpl->Renderer == nullptr) return;
   TSize size{surface->DeviceWidth(), surface->DeviceHeight()};
   if (FImpl->Texture == nullptr || !(FImpl->TextureSize == size)) {

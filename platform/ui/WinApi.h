@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/gfx/Colors.h"
 #include "platform/rtl/Types.h"
 #include "platform/ui/Messages.h"
 
@@ -38,8 +39,11 @@ enum : DWORD {
   WS_EX_CLIENTEDGE = 0x00000200u, WS_EX_CONTEXTHELP = 0x00000400u,
   WS_EX_RIGHT = 0x00001000u, WS_EX_RTLREADING = 0x00002000u, WS_EX_LEFTSCROLLBAR = 0x00004000u,
   WS_EX_CONTROLPARENT = 0x00010000u, WS_EX_STATICEDGE = 0x00020000u,
-  WS_EX_APPWINDOW = 0x00040000u,
+  WS_EX_APPWINDOW = 0x00040000u, WS_EX_LAYERED = 0x00080000u,
 };
+// SetLayeredWindowAttributes flags: the key colour lets what lies beneath show through,
+// the alpha value blends the whole window over it.
+enum : DWORD { LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2 };
 // Class styles.
 enum : UINT {
   CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008, CS_OWNDC = 0x0020,
@@ -307,6 +311,15 @@ bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS);
 // coordinates, moved so that it lands under Wnd and clipped to R (Wnd's client area when
 // null). False for a window without a parent.
 bool DrawThemeParentBackground(HWND Wnd, HDC DC, const TRect* R);
+// A layered window (a top-level window with WS_EX_LAYERED) is drawn over what lies beneath
+// it on the screen that is shown: with LWA_ALPHA blended at Alpha (0 clear, 255 opaque),
+// with LWA_COLORKEY its pixels of the colour Key left out. Until its attributes are set it
+// shows opaque. It still takes the mouse over all of its shape, key-colour pixels too. False
+// for a window that is not a layered one (the style is off, or the window is a child).
+bool SetLayeredWindowAttributes(HWND Wnd, COLORREF Key, Byte Alpha, DWORD Flags);
+// The attributes last set; false for a window that is not layered or has none set. Any of
+// the pointers may be null.
+bool GetLayeredWindowAttributes(HWND Wnd, COLORREF* Key, Byte* Alpha, DWORD* Flags);
 // A window's shape (window coordinates; null: its rectangle): only the parts inside it are
 // drawn and hit.
 bool SetWindowRgn(HWND Wnd, const TRegion* Rgn, bool Redraw = true);

@@ -59,6 +59,14 @@ struct TWnd {
   int IconWidth = 0, IconHeight = 0;
   TScrollData HScroll, VScroll;
   TScrollData CtlScroll{0, 0};  // a "SCROLLBAR" window's own bar starts empty
+  // A layered window's pixels, its children's with them (window coordinates, made when it
+  // first draws); shared with the contexts handed out on it, which may outlive the window.
+  std::shared_ptr<TPixelDC> Layer;
+  // SetLayeredWindowAttributes: none set yet draws it opaque.
+  bool LayerAttributesSet = false;
+  COLORREF LayerKey = 0;
+  Byte LayerAlpha = 255;
+  DWORD LayerFlags = 0;
 };
 
 struct TTimerRec {
@@ -119,6 +127,10 @@ struct TDCRecord {
   int SavedLevel = 0;
   bool Client = true;
   bool OverChildren = false;  // the screen's context that draws over every window
+  // What it draws on: the screen surface, or the own surface of the layered window that
+  // holds the window (kept alive by Layer while the context is out).
+  TPixelDC* Surface = nullptr;
+  std::shared_ptr<TPixelDC> Layer;
 };
 // After a context went back: the screen's drawing limits follow the context still held,
 // or, with none, allow no drawing at all.
@@ -126,7 +138,8 @@ void ResetScreenState();
 
 struct TState {
   std::unique_ptr<TBackend> Backend;
-  std::unique_ptr<TPixelDC> Surface;  // the screen
+  std::unique_ptr<TPixelDC> Surface;  // the screen, as the windows that are not layered drew it
+  std::unique_ptr<TPixelDC> Shown;    // the screen with the layered windows blended over it
   std::vector<TDCRecord> DCs;
   std::unordered_map<HWND, std::unique_ptr<TWnd>> Windows;
   HWND NextHandle = 0x100;
@@ -184,6 +197,13 @@ TWnd* Find(HWND Wnd);
 TRect ScreenRect(const TWnd& W);
 TPoint ClientOrigin(const TWnd& W);
 bool IsTopLevel(const TWnd& W);
+// A top-level window with WS_EX_LAYERED: it and its children draw into its own surface,
+// which the shown screen blends over what lies beneath it.
+bool IsLayered(const TWnd& W);
+// The surface a window draws into and the screen point of that surface's origin: the
+// screen's (0, 0), or the window rectangle's corner of the layered window holding it, whose
+// surface is made or brought to the window's size here (Layer gets it).
+TPixelDC* DrawingSurface(const TWnd& W, TPoint& Origin, std::shared_ptr<TPixelDC>* Layer = nullptr);
 // The top-level window that holds Wnd (Wnd itself for a top-level one).
 HWND RootOf(HWND Wnd);
 // Visible with every ancestor.
@@ -201,6 +221,8 @@ void BringToFront(HWND Wnd);
 // Marks the area (screen coordinates) of Wnd and every window in front of it inside it as
 // needing paint.
 void InvalidateScreenArea(const TRect& Screen);
+// The window became layered or stopped being so (its style, or its place in the tree).
+void LayeringChanged(TWnd& W);
 // The part of the screen a window may draw on: its window (or client) rectangle inside its
 // ancestors' client areas and its region, less the windows in front of it and (ClipChildren)
 // its own children. Screen coordinates.

@@ -23,9 +23,9 @@ public:
   virtual void PollInput() {}
   // The cursor shape to show changed.
   virtual void CursorChanged(HCURSOR Cursor) { (void)Cursor; }
-  // Shows the screen's pixels as the windows drew them now. A display that shows them on
-  // its own (while the message loop waits for input) needs this only for work done
-  // without the loop.
+  // Shows the screen's pixels as the windows drew them now (ShownScreen). A display that
+  // shows them on its own (while the message loop waits for input) needs this only for
+  // work done without the loop.
   virtual void Present() {}
   // The text clipboard (the headless backend keeps it in memory).
   virtual String ClipboardText() { return FClipboard; }
@@ -46,8 +46,13 @@ private:
 void InstallBackend(std::unique_ptr<TBackend> Backend);
 TBackend* Backend();
 class TPixelDC;
-// The screen's pixels, as the windows have drawn them (null without a backend).
+// The screen's pixels, as the windows have drawn them (null without a backend); layered
+// windows draw into surfaces of their own instead.
 TPixelDC* ScreenSurface();
+// The screen as it is shown: the screen surface with each layered window blended over
+// it, back to front, under the plain windows in front of it. Without a layered window
+// this is the screen surface itself; otherwise it is made anew at each call.
+const TPixelDC* ShownScreen();
 // Paints every window that waits for paint and shows the screen at once: for the moments
 // the program works without its message loop (the splash while it connects).
 void PresentScreen();

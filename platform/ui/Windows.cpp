@@ -21,6 +21,8 @@ TWnd* Find(HWND Wnd) {
 
 bool IsTopLevel(const TWnd& W) { return W.Parent == State().Desktop && W.Handle != State().Desktop; }
 
+bool IsLayered(const TWnd& W) { return (W.ExStyle & WS_EX_LAYERED) != 0 && IsTopLevel(W); }
+
 TPoint ClientOrigin(const TWnd& W) {
   TRect r = ScreenRect(W);
   return {r.Left + W.Client.Left, r.Top + W.Client.Top};
@@ -267,6 +269,19 @@ void InvalidateScreenArea(const TRect& Screen) {
   if (TWnd* d = Find(State().Desktop)) InvalidateTree(*d, Screen, true);
 }
 
+void LayeringChanged(TWnd& W) {
+  // The window now draws on the other surface, and the windows beneath it paint what it
+  // covered (or no longer covers) there.
+  W.Layer.reset();
+  if (!IsLayered(W)) {
+    W.LayerAttributesSet = false;
+    W.LayerKey = 0;
+    W.LayerAlpha = 255;
+    W.LayerFlags = 0;
+  }
+  if (IsShown(W)) InvalidateScreenArea(ScreenRect(W));
+}
+
 }  // namespace travel::ui
 
 using namespace travel::ui;
@@ -390,6 +405,7 @@ HWND SetParent(HWND Wnd, HWND NewParent) {
     auto& l = op->Children;
     l.erase(std::remove(l.begin(), l.end(), Wnd), l.end());
   }
+  const bool wasLayered = IsLayered(*w);
   w->Parent = NewParent;
   if (NewParent == s.Desktop) {
     w->Style &= ~WS_CHILD;
@@ -397,6 +413,7 @@ HWND SetParent(HWND Wnd, HWND NewParent) {
     w->Owner = 0;
   }
   Reorder(*w, HWND_TOP);
+  if (wasLayered != IsLayered(*w)) LayeringChanged(*w);
   if (IsShown(*w)) InvalidateScreenArea(ScreenRect(*w));
   return old;
 }
@@ -464,10 +481,13 @@ std::intptr_t SetWindowLong(HWND Wnd, int Index, std::intptr_t Value) {
       SendMessage(Wnd, WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE), 0);
       break;
     }
-    case GWL_EXSTYLE:
+    case GWL_EXSTYLE: {
+      const bool wasLayered = IsLayered(*w);
       w->ExStyle = static_cast<DWORD>(Value);
+      if (wasLayered != IsLayered(*w)) LayeringChanged(*w);
       SendMessage(Wnd, WM_STYLECHANGED, static_cast<WPARAM>(GWL_EXSTYLE), 0);
       break;
+    }
     case GWL_ID: w->Id = Value; break;
     case GWL_USERDATA: w->UserData = Value; break;
     default: break;
@@ -990,10 +1010,17 @@ bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS) {
 }
 
 namespace {
-// Moves the screen's pixels inside Dest (screen coordinates) from DX, DY back.
-void MovePixels(const TRegion& Dest, int DX, int DY) {
-  TPixelDC* surface = State().Surface.get();
+// Moves the pixels of Wnd's surface inside Dest (screen coordinates) from DX, DY back.
+void MovePixels(const TWnd& Wnd, TRegion Dest, int DX, int DY) {
+  TPoint origin;
+  TPixelDC* surface = DrawingSurface(Wnd, origin);
   if (surface == nullptr) return;
+  Dest.Offset(-origin.X, -origin.Y);
+  // Only pixels of the surface move, to and from places on it.
+  TRect inside = Rect(0, 0, surface->DeviceWidth(), surface->DeviceHeight());
+  Dest.Combine(Dest, TRegion(inside), RGN_AND);
+  OffsetRect(inside, DX, DY);
+  Dest.Combine(Dest, TRegion(inside), RGN_AND);
   std::vector<std::uint32_t> row;
   for (const TRect& r : Dest.Rects()) {
     int w = r.Width();
@@ -1067,7 +1094,7 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
     moved.Combine(moved, vis, RGN_AND);
     SuspendScreenOverlays();
     SuspendCaret();
-    MovePixels(moved, DX, DY);
+    MovePixels(*w, moved, DX, DY);
     ResumeCaret();
     ResumeScreenOverlays();
     moved.Offset(-o.X, -o.Y);

@@ -1020,6 +1020,13 @@ void TcxCustomDropDownEdit::InitializePopupWindow() {
   FPopupWindow->UpdateLayout();
   SetPopupContentBounds(FPopupWindow->PopupViewInfo()->ClientRect);
   SetPopupWindowShadowRegion(FPopupWindow.get());
+  // The popup is seen through as the form it opens from is.
+  if (TCustomForm* Form = GetParentForm(this)) {
+    FPopupWindow->SetAlphaBlend(Form->AlphaBlend());
+    FPopupWindow->SetAlphaBlendValue(Form->AlphaBlendValue());
+    FPopupWindow->SetTransparentColor(Form->TransparentColor());
+    FPopupWindow->SetTransparentColorValue(Form->TransparentColorValue());
+  }
 }
 
 void TcxCustomDropDownEdit::DropDown() {

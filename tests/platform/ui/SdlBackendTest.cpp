@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/CursorPictures.h"
 #include "platform/ui/SdlBackend.h"
@@ -173,6 +174,41 @@ TEST_F(SdlBackendTest, ResizingTheWindowResizesTheScreen) {
   TRect r;
   GetWindowRect(GetDesktopWindow(), r);
   EXPECT_EQ(r, Rect(0, 0, 640, 480));
+}
+
+// The program's window shows the screen with the layered windows blended over what lies
+// beneath them.
+TEST_F(SdlBackendTest, TheWindowShowsLayeredWindowsBlended) {
+  auto solid = [](COLORREF Color) {
+    return [Color](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m != WM_PAINT) return DefWindowProc(h, m, w, l);
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, ps);
+      TRect c;
+      GetClientRect(h, c);
+      dc->FillRect(c, SolidBrush(Color));
+      EndPaint(h, ps);
+      return 0;
+    };
+  };
+  CreateWindowEx(0, "T", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, 0, solid(RGB(255, 0, 0)));
+  HWND top = CreateWindowEx(WS_EX_LAYERED, "T", "", WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, 0, solid(RGB(255, 255, 255)));
+  ASSERT_TRUE(SetLayeredWindowAttributes(top, 0, 128, LWA_ALPHA));
+  PresentScreen();
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 64 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  ASSERT_NE(renderer, nullptr);
+  auto shown = [&](int X, int Y) {
+    Uint32 pixel = 0;
+    SDL_Rect at{X, Y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_RGB888, &pixel, 4), 0) << SDL_GetError();
+    return pixel & 0xFFFFFF;
+  };
+  // Half of white over red: 0xRRGGBB.
+  EXPECT_EQ(shown(100, 100), 0xFF8080u);
+  EXPECT_EQ(shown(20, 20), 0xFF0000u);
 }
 
 TEST_F(SdlBackendTest, ClosingTheProgramWindowAsksTheMainWindowToClose) {

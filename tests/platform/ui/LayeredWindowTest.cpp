@@ -21,16 +21,6 @@ constexpr COLORREF kBlue = 0xFF0000;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kYellow = 0x00FFFF;
 
-// Top over Beneath at Alpha (0 clear, 255 opaque), each channel rounded to the nearest.
-COLORREF Over(COLORREF Top, COLORREF Beneath, int Alpha) {
-  COLORREF out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const double t = (Top >> shift) & 0xFF, b = (Beneath >> shift) & 0xFF;
-    out |= static_cast<COLORREF>(std::lround((t * Alpha + b * (255 - Alpha)) / 255.0)) << shift;
-  }
-  return out;
-}
-
 // A window that paints itself as its Paint says (one colour unless told otherwise).
 struct TPainted {
   HWND Handle = 0;

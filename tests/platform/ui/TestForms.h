@@ -1,6 +1,7 @@
 // Forms for the window-system tests: borderless unless asked, placed where the test says.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -43,4 +44,15 @@ inline String StreamBytes(TComponent* Component) {
 // and its bytes.
 inline bool Stores(const String& Bytes, const String& Name) {
   return Bytes.find(String(1, static_cast<char>(Name.size())) + Name) != String::npos;
+}
+
+// Top over Beneath at Alpha (0 clear, 255 opaque), each channel rounded to the nearest: what
+// a translucent window shows over what lies beneath it.
+inline COLORREF Over(COLORREF Top, COLORREF Beneath, int Alpha) {
+  COLORREF out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const double t = (Top >> shift) & 0xFF, b = (Beneath >> shift) & 0xFF;
+    out |= static_cast<COLORREF>(std::lround((t * Alpha + b * (255 - Alpha)) / 255.0)) << shift;
+  }
+  return out;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/gfx/Colors.h"
 #include "platform/gfx/Region.h"
 #include "platform/gfx/Themes.h"
 #include "platform/ui/Harness.h"
@@ -103,6 +104,51 @@ TEST_F(PopupShadowTest, ThePopupReadsInTheEditorsDirection) {
   H.RunUntilIdle();
   Combo->SetBiDiMode(bdLeftToRight);
   EXPECT_EQ(Combo->PopupWindow()->BiDiMode(), bdLeftToRight);
+}
+
+// The popup is seen through as its form is: it takes the form's four values at each opening,
+// and the screen under it shows its list blended over the (itself blended) form.
+TEST_F(PopupShadowTest, ThePopupTakesItsFormsTranslucency) {
+  Form->SetColor(clRed);
+  H.RunUntilIdle();
+  struct Case {
+    bool AlphaBlend;
+    int Alpha;
+    bool TransparentColor;
+    TColor Key;
+  } Cases[] = {
+      {true, 128, false, clBlack},
+      {true, 200, true, clFuchsia},
+      // After a translucent one: the popup is opaque again.
+      {false, 255, false, clBlack},
+  };
+  const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
+  const COLORREF list = GetSysColor(COLOR_WINDOW);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.AlphaBlend << " " << C.Alpha << " " << C.TransparentColor);
+    Form->SetAlphaBlend(C.AlphaBlend);
+    Form->SetAlphaBlendValue(static_cast<Byte>(C.Alpha));
+    Form->SetTransparentColor(C.TransparentColor);
+    Form->SetTransparentColorValue(C.Key);
+    TcxCustomEditPopupWindow* P = Open();
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->AlphaBlend(), C.AlphaBlend);
+    EXPECT_EQ(P->AlphaBlendValue(), C.Alpha);
+    EXPECT_EQ(P->TransparentColor(), C.TransparentColor);
+    EXPECT_EQ(P->TransparentColorValue(), C.Key);
+    const bool layered = (GetWindowLong(P->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+    EXPECT_EQ(layered, C.AlphaBlend || C.TransparentColor);
+    const int alpha = C.AlphaBlend ? C.Alpha : 255;
+    // The form's own area beside the popup, and the list's empty right end in the popup,
+    // over the form.
+    const COLORREF form = Over(ColorToRGB(clRed), desktop, alpha);
+    EXPECT_EQ(H.Pixel(Form->ClientToScreen({300, 200})), form);
+    const TPoint inList = P->ClientToScreen({P->ClientWidth() - 12, P->ClientHeight() / 2});
+    ASSERT_TRUE(PtInRect(Form->BoundsRect(), inList));
+    EXPECT_EQ(H.Pixel(inList), Over(list, form, alpha));
+    P->ClosePopup(false);
+    H.RunUntilIdle();
+  }
 }
 
 }  // namespace

@@ -1264,8 +1264,10 @@ void TcxCustomGridRecord::SetActiveDetailIndex(int Value) {
   if (DC->GetDetailActiveRelationIndex(RecordIndex()) == Value) return;
   TcxCustomGridTableView* View = GridView();
   DC->ChangeDetailActiveRelationIndex(RecordIndex(), Value);
+  // The grid hears of every change, with no level when the row shows no detail any more.
   TcxGridLevel* Level = View->Level();
-  if (View->Grid() && Level && Value >= 0 && Value < Level->Count()) View->Grid()->DoActiveTabChanged(Level->Items(Value));
+  if (View->Grid())
+    View->Grid()->DoActiveTabChanged(Level && Value >= 0 && Value < Level->Count() ? Level->Items(Value) : nullptr);
 }
 
 TcxGridRecordLink::TcxGridRecordLink(TcxCustomGridRecord* ARecord) {
@@ -4947,7 +4949,14 @@ void TcxCustomGridTableViewInfo::NavigatorButtonsChanged() {
   if (!FNavigatorViewInfo || GridView()->IsPattern()) return;
   FNavigatorLayoutDirty = true;
   FNavigatorViewInfo->MarkDirty();
-  GridView()->LayoutChanged();
+  // The size the buttons need now, from the present one: a change that keeps it (a button
+  // enabled, a picture changed) only repaints.
+  int Width = FNavigatorWidth, Height = FNavigatorHeight;
+  FNavigatorViewInfo->Calculate(Width, Height, false);
+  if (Width == FNavigatorWidth && Height == FNavigatorHeight)
+    GridView()->ViewChanged();
+  else
+    GridView()->LayoutChanged();
 }
 
 void TcxCustomGridTableViewInfo::RefreshNavigatorButtons() {

@@ -271,17 +271,34 @@ void TcxGridTableOptionsView::SetIndicator(bool Value) {
   Changed(true);
 }
 void TcxGridTableOptionsView::Assign(TPersistent* Source) {
+  // Through the setters: a value already so changes nothing, each other one has the effect
+  // setting it has (the new-item row tells the data controller).
   if (auto* S = dynamic_cast<TcxGridTableOptionsView*>(Source)) {
-    // The new-item row is shown through its setter, which tells the data controller.
-    const bool NewItemRow = FNewItemRow;
-    *this = *S;
-    FNewItemRow = NewItemRow;
-    SetNewItemRow(S->FNewItemRow);
-    // The scroll bars are held by the site, not by the copied fields.
-    TcxCustomGridOptionsView::Assign(Source);
-    Changed(true);
-  } else
-    TcxCustomGridTableOptionsView::Assign(Source);
+    SetCellAutoHeight(S->CellAutoHeight());
+    SetCellEndEllipsis(S->CellEndEllipsis());
+    SetColumnAutoWidth(S->ColumnAutoWidth());
+    SetDataRowHeight(S->DataRowHeight());
+    SetExpandButtonsForEmptyDetails(S->ExpandButtonsForEmptyDetails());
+    SetFooter(S->Footer());
+    SetGridLineColor(S->GridLineColor());
+    SetGridLines(S->GridLines());
+    SetGroupByBox(S->GroupByBox());
+    SetGroupFooters(S->GroupFooters());
+    SetGroupRowHeight(S->GroupRowHeight());
+    SetHeader(S->Header());
+    SetHeaderAutoHeight(S->HeaderAutoHeight());
+    SetHeaderEndEllipsis(S->HeaderEndEllipsis());
+    SetHeaderHeight(S->HeaderHeight());
+    SetIndicator(S->Indicator());
+    SetIndicatorWidth(S->IndicatorWidth());
+    SetNewItemRow(S->NewItemRow());
+    SetNewItemRowInfoText(S->NewItemRowInfoText());
+    SetNewItemRowSeparatorColor(S->NewItemRowSeparatorColor());
+    SetNewItemRowSeparatorWidth(S->NewItemRowSeparatorWidth());
+    SetRowSeparatorColor(S->RowSeparatorColor());
+    SetRowSeparatorWidth(S->RowSeparatorWidth());
+  }
+  TcxCustomGridTableOptionsView::Assign(Source);
 }
 
 void TcxGridTableOptionsView::SetRowSeparatorColor(TColor Value) {
@@ -3133,8 +3150,10 @@ int TcxGridDataRowViewInfo::CalculateMainHeight() {
 bool TcxGridDataRowViewInfo::CanSize() { return RowsViewInfo()->GetCanSizeRows(); }
 
 void TcxGridDataRowViewInfo::SetRowHeight(int AHeight) {
-  // The height asked for is the whole row's: the footers, the preview and the new-item
+  // The height it has already changes nothing (an automatic height stays automatic). The
+  // height asked for is the whole row's: the footers, the preview and the new-item
   // separator keep their own heights.
+  if (AHeight == Height()) return;
   GridView()->OptionsView()->SetDataRowHeight(std::max(0, AHeight - NonContentHeight()));
 }
 
@@ -3456,7 +3475,9 @@ TRect TcxGridGroupRowViewInfo::GetExpandButtonAreaBounds() {
 bool TcxGridGroupRowViewInfo::CanSize() { return GridView()->OptionsCustomize()->GroupRowSizing; }
 
 void TcxGridGroupRowViewInfo::SetRowHeight(int AHeight) {
-  // The footers and the separator keep their own heights.
+  // As for a data row: its own height changes nothing; the footers and the separator keep
+  // their own heights.
+  if (AHeight == Height()) return;
   GridView()->OptionsView()->SetGroupRowHeight(std::max(0, AHeight - NonContentHeight()));
 }
 

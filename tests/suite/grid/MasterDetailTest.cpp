@@ -401,6 +401,14 @@ TEST_F(MasterDetailTest, ClickingATabShowsTheOtherDetailAndFiresTheEvent) {
   EXPECT_EQ(Changed[1], GroupLevel);
   EXPECT_TRUE(Xian->ActiveDetailGridView()->GetSite()->Visible());
   EXPECT_FALSE(Complaints->GetSite()->Visible());
+
+  // A row set to show no detail tells the grid that no tab is active (an open row then
+  // goes back to its first detail, which the grid hears of too).
+  Changed.clear();
+  Xian->SetActiveDetailIndex(-1);
+  ASSERT_FALSE(Changed.empty());
+  EXPECT_EQ(Changed.front(), nullptr);
+  Grid->OnActiveTabChanged = nullptr;
 }
 
 // Something dragged from outside and held over a detail tab of an open master row opens that

@@ -171,6 +171,32 @@ TEST_F(NavigatorSiteTest, ButtonsAtTheEndsAreDisabledAndDoNothing) {
   EXPECT_EQ(Focused(), 4);
 }
 
+// A change of the buttons that leaves the navigator its size only repaints it; one that
+// needs more room lays the view out again.
+TEST_F(NavigatorSiteTest, AButtonChangeLaysTheViewOutOnlyWhenTheNavigatorNeedsAnotherSize) {
+  MakeGrid(5);
+  ShowNavigator();
+  TcxNavigatorControlButtons* Buttons = View->NavigatorButtons();
+  TcxNavigatorButton* Refresh = Buttons->Buttons(NBDI_REFRESH);
+  Refresh->SetVisible(false);
+  H.RunUntilIdle();
+  const int Width = Info()->NavigatorWidth();
+  int Layouts = 0;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* AView) { Layouts += AView == View; };
+  const TRect Next = ButtonBounds(NBDI_NEXT);
+  const auto Enabled = PixelsOf(Next);
+  Buttons->Buttons(NBDI_NEXT)->SetEnabled(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Layouts, 0);
+  EXPECT_EQ(Info()->NavigatorWidth(), Width);
+  EXPECT_NE(PixelsOf(Next), Enabled);  // drawn disabled all the same
+  Refresh->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_GT(Layouts, 0);
+  EXPECT_GT(Info()->NavigatorWidth(), Width);
+  Grid->OnLayoutChanged = nullptr;
+}
+
 TEST_F(NavigatorSiteTest, TheMouseHotTracksButtonsAndNavigatorHintsShowTheirTexts) {
   MakeGrid(10);
   ShowNavigator();
@@ -437,6 +463,42 @@ TEST_F(NavigatorSiteTest, AssigningViewOptionsCopiesScrollBarsAndNavigator) {
   EXPECT_NO_THROW(View->OptionsView()->Assign(Other->OptionsSelection()));
   EXPECT_EQ(View->OptionsView()->ScrollBars(), ssVertical);
   delete Other;
+}
+
+// Options taken from another view go through their setters: what is already so changes
+// nothing (no new layout), what differs is copied and laid out.
+TEST_F(NavigatorSiteTest, ViewOptionsEqualToTheOnesAssignedLeaveTheLayoutAlone) {
+  MakeGrid(5);
+  std::unique_ptr<TcxGridTableView> Other{TcxCustomGridView::Create<TcxGridTableView>()};
+  Other->OptionsView()->Assign(View->OptionsView());
+  H.RunUntilIdle();
+  // A size change lays the whole grid out (no view named), a layout change the view.
+  int Layouts = 0;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* AView) { Layouts += !AView || AView == View; };
+  View->OptionsView()->Assign(Other->OptionsView());
+  H.RunUntilIdle();
+  EXPECT_EQ(Layouts, 0);
+  TcxGridTableOptionsView* O = Other->OptionsView();
+  O->SetFooter(true);
+  O->SetGridLines(glHorizontal);
+  O->SetHeaderHeight(30);
+  O->SetIndicatorWidth(20);
+  O->SetRowSeparatorWidth(3);
+  O->SetCellAutoHeight(true);
+  O->SetExpandButtonsForEmptyDetails(false);
+  View->OptionsView()->Assign(O);
+  H.RunUntilIdle();
+  EXPECT_GT(Layouts, 0);
+  TcxGridTableOptionsView* V = View->OptionsView();
+  EXPECT_TRUE(V->Footer());
+  EXPECT_EQ(V->GridLines(), glHorizontal);
+  EXPECT_EQ(V->HeaderHeight(), 30);
+  EXPECT_EQ(V->IndicatorWidth(), 20);
+  EXPECT_EQ(V->RowSeparatorWidth(), 3);
+  EXPECT_TRUE(V->CellAutoHeight());
+  EXPECT_FALSE(V->ExpandButtonsForEmptyDetails());
+  EXPECT_EQ(Info()->HeaderViewInfo()->Height(), 30);
+  Grid->OnLayoutChanged = nullptr;
 }
 
 }  // namespace

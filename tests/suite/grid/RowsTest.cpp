@@ -1619,6 +1619,35 @@ TEST_F(GroupRowsTest, UnderCellAutoHeightAGroupRowFollowsItsOwnFont) {
   }
 }
 
+// Sized to the height it has, a row changes nothing: a data or group row of automatic
+// height keeps it instead of fixing the view's row height.
+TEST_F(GroupRowsTest, ARowSizedToItsOwnHeightKeepsTheAutomaticHeight) {
+  View->OptionsView()->SetCellAutoHeight(true);
+  View->ViewData()->Records(0)->SetExpanded(true);
+  H.RunUntilIdle();
+  TcxCustomGridRowViewInfo* Group = RowOf(0);
+  TcxCustomGridRowViewInfo* Data = RowOf(1);
+  ASSERT_TRUE(Group->IsGroup());
+  ASSERT_NE(Data, nullptr);
+  ASSERT_FALSE(Data->IsGroup());
+  ASSERT_EQ(View->OptionsView()->DataRowHeight(), 0);
+  ASSERT_EQ(View->OptionsView()->GroupRowHeight(), 0);
+  Data->SetRowHeight(Data->Height());
+  EXPECT_EQ(View->OptionsView()->DataRowHeight(), 0);
+  H.RunUntilIdle();
+  Group = RowOf(0);
+  Group->SetRowHeight(Group->Height());
+  EXPECT_EQ(View->OptionsView()->GroupRowHeight(), 0);
+  // Another height is written as the row's content height.
+  H.RunUntilIdle();
+  Group = RowOf(0);
+  const int Content = Group->Height() - Group->NonContentHeight();
+  Group->SetRowHeight(Group->Height() + 4);
+  EXPECT_EQ(View->OptionsView()->GroupRowHeight(), Content + 4);
+  View->OptionsView()->SetGroupRowHeight(0);
+  View->OptionsView()->SetCellAutoHeight(false);
+}
+
 TEST_F(GroupRowsTest, TheGroupCaptionStandsInTheCellsContentRightOfTheExpandButton) {
   for (TcxGridLines Lines : {glBoth, glNone}) {
     SCOPED_TRACE(int(Lines));

@@ -342,15 +342,19 @@ void TControl::SetParent(TWinControl* AParent) {
   if (AParent != nullptr) AParent->InsertControl(this);
 }
 
+bool TControl::CanResize(int& NewWidth, int& NewHeight) {
+  if (!OnCanResize) return true;
+  int w = NewWidth, h = NewHeight;
+  bool resize = true;
+  OnCanResize(this, w, h, resize);
+  if (!resize) return false;
+  NewWidth = w;
+  NewHeight = h;
+  return true;
+}
+
 bool TControl::CheckNewSize(int& NewWidth, int& NewHeight) {
-  if (OnCanResize && (NewWidth != FWidth || NewHeight != FHeight)) {
-    int w = NewWidth, h = NewHeight;
-    bool resize = true;
-    OnCanResize(this, w, h, resize);
-    if (!resize) return false;
-    NewWidth = w;
-    NewHeight = h;
-  }
+  if ((NewWidth != FWidth || NewHeight != FHeight) && !CanResize(NewWidth, NewHeight)) return false;
   FConstraints->Apply(NewWidth, NewHeight);
   return true;
 }

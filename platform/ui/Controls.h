@@ -421,9 +421,12 @@ protected:
   virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
   virtual void Resize();
-  // OnCanResize, then the constraints, for a new size; false when the size is refused
+  // CanResize, then the constraints, for a new size; false when the size is refused
   // (the bounds then stay as they are).
   bool CheckNewSize(int& NewWidth, int& NewHeight);
+  // Asked for every new size that differs from the present one: OnCanResize here; a control
+  // kind may correct the size or refuse it (false).
+  virtual bool CanResize(int& NewWidth, int& NewHeight);
   virtual void VisibleChanging() {}
   void Changed();
   virtual void RequestAlign();

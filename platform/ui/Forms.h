@@ -306,10 +306,13 @@ protected:
   virtual void Deactivate();
   void SetActive(bool Value);
 
+protected:
+  // Gives the window the layered style and attributes that the translucency asks for (a
+  // window made as a child and put on the desktop afterwards asks again then).
+  void SetLayeredAttribs();
+
 private:
   void SetWindowFocus();
-  // Gives the window the layered style and attributes that the translucency asks for.
-  void SetLayeredAttribs();
   void ShowingChanged();
   void PlaceOnFirstShow();
   void CloseModal();

@@ -487,7 +487,8 @@ void TcxCustomEditPopupWindow::MouseMove(TShiftState Shift, int X, int Y) {
     const bool Over = PtInRect(V->CloseButtonRect, TPoint{X, Y});
     const int State = V->CloseButtonState;
     if (State != 1 && !Over) V->CloseButtonState = 1;
-    else if (State == 1 && Over && !Shift.Contains(ssLeft)) V->CloseButtonState = 2;
+    else if (State == 1 && Over && !Shift.Contains(ssLeft) && !Shift.Contains(ssRight) && !Shift.Contains(ssMiddle))
+      V->CloseButtonState = 2;
     if (V->CloseButtonState != State) InvalidateControlRect(this, V->CloseButtonRect, false);
     int DX, DY;
     if (V->IsSizingPlace(X, Y, DX, DY) && (DX != 0 || DY != 0)) {
@@ -506,10 +507,11 @@ void TcxCustomEditPopupWindow::MouseMove(TShiftState Shift, int X, int Y) {
   int CY = FSizingDY == 0 ? 0 : Y - GrabY;
   const bool GripLeft = V->SizeGripCorner == 0 || V->SizeGripCorner == 2;
   const bool GripTop = V->SizeGripCorner <= 1;
-  // Inside the window, growth comes only from the grip.
+  // Inside the window, growth to the right and downward comes only from the grip (the grip
+  // lies at that corner; a press on the border band beside it must not pull the window).
   if (!IsRectEmpty(V->SizeGripRect) && !PtInRect(V->SizeGripRect, TPoint{X, Y})) {
-    if ((FSizingDX == 1 && CX > 0 && X <= Width()) || (FSizingDX == -1 && CX < 0 && X >= 0)) CX = 0;
-    if ((FSizingDY == 1 && CY > 0 && Y <= Height()) || (FSizingDY == -1 && CY < 0 && Y >= 0)) CY = 0;
+    if (FSizingDX == 1 && CX > 0 && X <= Width()) CX = 0;
+    if (FSizingDY == 1 && CY > 0 && Y <= Height()) CY = 0;
   }
   // Only the edges on the grip's sides move.
   if ((GripLeft && FSizingDX == 1) || (!GripLeft && FSizingDX == -1)) CX = 0;

@@ -100,7 +100,9 @@ public:
   TcxCustomDropDownEdit* Edit() const;
   void UpdateLayout();
   // Offers a new size; a sizeable popup keeps its minimum and lets a list snap to whole rows.
-  virtual bool CanResize(int& ANewWidth, int& ANewHeight);
+  // Every new size, dragged or set from code: never below the least size; a list shown in
+  // the popup may correct it (whole rows).
+  bool CanResize(int& ANewWidth, int& ANewHeight) override;
   bool IsSizing() const { return FSizing; }
 
   bool AutoSizeContent = true;

@@ -1516,7 +1516,10 @@ void TcxCustomPopupWindow::CreateParams(TCreateParams& Params) {
 
 void TcxCustomPopupWindow::CreateWnd() {
   TcxPopupWindow::CreateWnd();
-  if (!FCaptureFocus) ::SetParent(Handle(), 0);
+  if (!FCaptureFocus) {
+    ::SetParent(Handle(), 0);
+    SetLayeredAttribs();  // made as a child, it could not be seen through until now
+  }
 }
 
 void TcxCustomPopupWindow::CreateHandle() {

@@ -1788,7 +1788,9 @@ TEST_F(LookupCellTest, TheKeyFollowsANameTheProgramPutsIntoTheEditor) {
     Editor()->SyncKeyFromText();
     EXPECT_EQ(Grid->EditText(), c.Text);
     EXPECT_EQ(CellKey().IsNull(), c.Key.IsNull());
-    if (!c.Key.IsNull()) EXPECT_EQ(CellKey(), c.Key);
+    if (!c.Key.IsNull()) {
+      EXPECT_EQ(CellKey(), c.Key);
+    }
   }
   // The record takes the last key when the cell is written.
   Key(VK_RETURN);

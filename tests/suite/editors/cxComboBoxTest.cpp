@@ -704,6 +704,90 @@ TEST_F(ComboBoxTest, ResizingShowsTheCursorAndAnOutlineAndStaysOnTheScreen) {
 
 namespace {
 
+// With the grip on the left, a press at the grip that moves further left grows the outline at
+// once, even while the pointer is still inside the window and off the painted grip: only
+// growth to the right and downward must come from the painted grip.
+TEST_F(ComboBoxTest, AListWithItsGripOnTheLeftGrowsLeftFromItsBorder) {
+  for (int I = 0; I < 30; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
+  Combo->Properties()->SetDropDownSizeable(true);
+  Combo->Properties()->SetPopupAlignment(taRightJustify);
+  Combo->SetBounds(250, 10, 150, 21);
+  H.RunUntilIdle();
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  TcxCustomEditPopupWindowViewInfo* V = P->PopupViewInfo();
+  ASSERT_EQ(V->SizeGripCorner, 2);
+  // A press in the grip's hit area left of its painted part, then a pixel further left: the
+  // pointer stays inside the window and outside the painted grip.
+  const TRect G = V->SizeGripSizingRect;
+  ASSERT_LT(G.Left + 1, V->SizeGripRect.Left);
+  const TRect Before = P->BoundsRect();
+  const TPoint Border = P->ClientToScreen({G.Left + 1, (G.Top + G.Bottom) / 2});
+  H.Press(Border);
+  H.MoveTo({Border.X - 1, Border.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(P->SizingFrame().Left, Before.Left - 1);
+  EXPECT_EQ(P->SizingFrame().Right, Before.Right);
+  H.Release({Border.X - 1, Border.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(P->BoundsRect().Left, Before.Left - 1);
+}
+
+// The close button lights up under a pointer with no button held, not under a drag of any
+// button.
+TEST_F(ComboBoxTest, TheCloseButtonLightsUpOnlyWithNoButtonHeld) {
+  Combo->Properties()->SetDropDownSizeable(true);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  TcxCustomEditPopupWindowViewInfo* V = P->PopupViewInfo();
+  ASSERT_FALSE(IsRectEmpty(V->CloseButtonRect));
+  const TRect C = V->CloseButtonRect;
+  const TPoint Over = P->ClientToScreen({(C.Left + C.Right) / 2, (C.Top + C.Bottom) / 2});
+  const TPoint Beside = P->ClientToScreen({C.Left - 8, (C.Top + C.Bottom) / 2});
+  for (TMouseButton Button : {mbRight, mbMiddle}) {
+    SCOPED_TRACE(int(Button));
+    H.MoveTo(Beside);
+    H.Press(Beside, Button);
+    H.MoveTo(Over);
+    H.RunUntilIdle();
+    EXPECT_EQ(V->CloseButtonState, 1);
+    H.Release(Over, Button);
+    H.RunUntilIdle();
+    if (!Combo->DroppedDown()) {
+      H.Click(DropButton());
+      H.RunUntilIdle();
+    }
+  }
+  H.MoveTo(Beside);
+  H.MoveTo(Over);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->PopupWindow()->PopupViewInfo()->CloseButtonState, 2);
+}
+
+// A size set from code goes through the same check as a drag: never below the least size,
+// and a list in whole rows.
+TEST_F(ComboBoxTest, ASizeSetFromCodeIsCheckedAsADraggedOne) {
+  for (int I = 0; I < 20; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
+  Combo->Properties()->SetDropDownSizeable(true);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  const int Row = List()->GetItemHeight(0);
+  const TRect Before = P->BoundsRect();
+  P->SetBounds(Before.Left, Before.Top, Before.Width(), Before.Height() + Row + Row / 2);
+  EXPECT_EQ(P->Height(), Before.Height() + Row);
+  P->SetBounds(Before.Left, Before.Top, 1, 1);
+  const TSize Least = P->GetMinSize();
+  EXPECT_GE(P->Width(), Least.cx);
+  EXPECT_GE(P->Height(), Least.cy);
+  EXPECT_EQ(List()->Height() % Row, 0);
+}
+
 // A centred list wider than its editor keeps touching the editor however far its grip is
 // dragged back: its right edge stops just past the editor's left edge.
 TEST_F(ComboBoxTest, AResizedListKeepsTouchingItsEditor) {

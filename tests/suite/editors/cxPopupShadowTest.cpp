@@ -151,4 +151,28 @@ TEST_F(PopupShadowTest, ThePopupTakesItsFormsTranslucency) {
   }
 }
 
+// The list's window made anew (a change of reading order does it) is still seen through as
+// its form is.
+TEST_F(PopupShadowTest, ThePopupMadeAnewKeepsItsFormsTranslucency) {
+  Form->SetColor(clRed);
+  Form->SetAlphaBlend(true);
+  Form->SetAlphaBlendValue(128);
+  H.RunUntilIdle();
+  TcxCustomEditPopupWindow* P = Open();
+  ASSERT_NE(P, nullptr);
+  P->ClosePopup(false);
+  H.RunUntilIdle();
+  Combo->SetBiDiMode(bdRightToLeft);
+  Combo->SetBiDiMode(bdLeftToRight);
+  H.RunUntilIdle();
+  P = Open();
+  ASSERT_NE(P, nullptr);
+  EXPECT_NE(GetWindowLong(P->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  const COLORREF form = Over(ColorToRGB(clRed), GetSysColor(COLOR_BACKGROUND), 128);
+  const TPoint inList = P->ClientToScreen({P->ClientWidth() - 12, P->ClientHeight() / 2});
+  EXPECT_EQ(H.Pixel(inList), Over(GetSysColor(COLOR_WINDOW), form, 128));
+  P->ClosePopup(false);
+  H.RunUntilIdle();
+}
+
 }  // namespace

@@ -4763,12 +4763,15 @@ int TcxGridTableController::GetScrollBarRecordCount() {
   return TcxCustomGridTableController::GetScrollBarRecordCount() + (NeedsExtraScrollPosition(false) ? 1 : 0);
 }
 
+int TcxGridTableController::MaxLeftPos() {
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (!Info->HeaderViewInfo() || GridView()->OptionsView()->ColumnAutoWidth()) return 0;
+  return std::max(0, Info->GetScrollableWidth() - Info->ClientBounds().Width());
+}
+
 void TcxGridTableController::SetLeftPos(int Value) {
   TcxGridTableViewInfo* Info = ViewInfo();
-  int Max = 0;
-  if (Info->HeaderViewInfo() && !GridView()->OptionsView()->ColumnAutoWidth())
-    Max = std::max(0, Info->GetScrollableWidth() - Info->ClientBounds().Width());
-  Value = std::clamp(Value, 0, Max);
+  Value = std::clamp(Value, 0, MaxLeftPos());
   if (FLeftPos == Value) return;
   const int Distance = FLeftPos - Value;
   FLeftPos = Value;
@@ -5884,6 +5887,9 @@ void TcxGridTableController::DragScrollStep(int ADirection) {
   TcxGridSite* S = Site();
   const int Step = ADirection == 1 ? -10 : 10;
   if (!S) return;
+  // Right only by a whole step that stays within the columns; left while not at the start.
+  if (ADirection == 2 && FLeftPos + Step > MaxLeftPos()) return;
+  if (ADirection == 1 && FLeftPos <= 0) return;
   int Before = FLeftPos;
   auto* Object = S->DragAndDropState() == idsDragging ? dynamic_cast<TcxGridDragAndDropObject*>(S->DragAndDropObject()) : nullptr;
   if (Object) Object->BeforeScrolling();

@@ -3180,6 +3180,8 @@ public:
   int GetDragScrollDirection(int X, int Y) override;
   // Left and right: LeftPos moves by 10, the drag object's marks hidden meanwhile.
   void DragScrollStep(int ADirection) override;
+  // The furthest the columns scroll: the part of them wider than the client area.
+  int MaxLeftPos();
   void SetDragScrollDirection(int Value);
   int DragScrollDirection() const { return FDragScrollDirection; }
   // Drag scrolling stops and no header stays pressed.

@@ -1253,8 +1253,14 @@ TEST_F(ComboBoxTest, TheLookupInterfaceReachesTheListAndItsCallbacks) {
   H.RunUntilIdle();
   EXPECT_TRUE(L->IsMouseOverList(Form->ClientToScreen({250, 60})));
   EXPECT_FALSE(L->IsMouseOverList(Form->ClientToScreen({100, 60})));
-  TSize Size{150, 100};
+  // Offered a height of a row and a half, the list keeps to whole rows.
+  const int Row = List->GetItemHeight(0);
+  ASSERT_GT(Row, 1);
+  TSize Size{150, Row + Row / 2};
   EXPECT_TRUE(L->CanResizeVisualArea(Size));
+  EXPECT_EQ(Size.cx, 150);
+  EXPECT_EQ(Size.cy % Row, 0);
+  EXPECT_GT(Size.cy, 0);
 
   // Moving through the items reports through the chosen-item callback only.
   L->Go(lgdLast, false);

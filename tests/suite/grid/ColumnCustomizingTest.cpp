@@ -222,6 +222,32 @@ TEST_F(ColumnCustomizingTest, AHeaderDraggedNearTheLeftEdgeScrollsTheColumnsEver
   EXPECT_EQ(View->Controller()->DragScrollDirection(), 0);
 }
 
+// A drag scrolls right only by whole steps of 10 that stay within the columns: a step that
+// would pass the end is not taken.
+TEST_F(ColumnCustomizingTest, DragScrollingRightTakesOnlyStepsThatStayWithinTheColumns) {
+  View->Columns(2)->SetWidth(400);
+  H.RunUntilIdle();
+  View->Controller()->SetLeftPos(1000000);
+  H.RunUntilIdle();
+  const int Max = View->Controller()->LeftPos();
+  ASSERT_GT(Max, 20);
+  struct Case {
+    int From, To;
+  } Cases[] = {{Max - 10, Max}, {Max - 5, Max - 5}, {Max, Max}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.From);
+    View->Controller()->SetLeftPos(C.From);
+    H.RunUntilIdle();
+    View->Controller()->DragScrollStep(2);
+    H.RunUntilIdle();
+    EXPECT_EQ(View->Controller()->LeftPos(), C.To);
+  }
+  // Leftward, any position past the start takes its step (down to the start).
+  View->Controller()->SetLeftPos(5);
+  View->Controller()->DragScrollStep(1);
+  EXPECT_EQ(View->Controller()->LeftPos(), 0);
+}
+
 TEST_F(ColumnCustomizingTest, DoubleClickOnAHeaderEdgeFitsTheColumn) {
   TcxGridColumn* Name = View->Columns(1);
   int Fit = Name->CalculateBestFitWidth();

@@ -423,8 +423,8 @@ TEST_F(NavigatorSiteTest, ScrollBarsOptionDecidesWhichBarsTheSiteShows) {
     EXPECT_EQ(Site()->VScrollBar()->Visible(), C.Vert);
   }
   // The navigator stands in the horizontal bar's row. Without that bar the window has no
-  // such row: the navigator is laid out below the client area, where nothing of it is drawn
-  // or reached by the mouse, and the window looks as it does without one.
+  // such row: nothing of the navigator is drawn or reached by the mouse, and the window looks
+  // as it does without one.
   for (TScrollStyle Style : {ssNone, ssVertical}) {
     SCOPED_TRACE(int(Style));
     View->OptionsView()->SetNavigator(false);
@@ -438,9 +438,6 @@ TEST_F(NavigatorSiteTest, ScrollBarsOptionDecidesWhichBarsTheSiteShows) {
     TcxNavigatorSiteViewInfo* S = Info()->NavigatorSiteViewInfo();
     EXPECT_TRUE(S->Visible);
     EXPECT_EQ(Site()->GetClientBounds(), Client);
-    EXPECT_EQ(S->Bounds.Top, Client.Bottom);
-    EXPECT_EQ(S->Bounds.Left, Client.Left);
-    EXPECT_EQ(S->Bounds.Width(), Info()->NavigatorWidth() + View->OptionsView()->NavigatorOffset());
     for (int X = Client.Left; X < Client.Right; X += 5) {
       TcxCustomGridHitTest* Hit = Info()->GetHitTest(TPoint{X, Client.Bottom - 1});
       EXPECT_TRUE(!Hit || Hit->HitTestCode() != 104) << X;

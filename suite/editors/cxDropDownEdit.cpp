@@ -468,8 +468,9 @@ void TcxCustomEditPopupWindow::MouseDown(TMouseButton Button, TShiftState Shift,
     return;
   }
   int DX, DY;
-  if (!HandleAllocated() || GetCapture() != Handle() || !V->IsSizingPlace(X, Y, DX, DY) || (DX == 0 && DY == 0))
-    return;
+  // Also a border edge away from the grip starts a sizing (that moves nothing): its outline
+  // shows the user the window takes no size from there.
+  if (!HandleAllocated() || GetCapture() != Handle() || !V->IsSizingPlace(X, Y, DX, DY)) return;
   FSizingDX = DX;
   FSizingDY = DY;
   FGrabX = DX == -1 ? X : Width() - X;

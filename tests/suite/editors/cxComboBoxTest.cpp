@@ -735,6 +735,34 @@ TEST_F(ComboBoxTest, AListWithItsGripOnTheLeftGrowsLeftFromItsBorder) {
   EXPECT_EQ(P->BoundsRect().Left, Before.Left - 1);
 }
 
+// A press on a border edge away from the grip starts a sizing that moves nothing: the outline
+// of the present size shows, and the release leaves the list as it was.
+TEST_F(ComboBoxTest, ABorderEdgeAwayFromTheGripSizesNothing) {
+  for (int I = 0; I < 30; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
+  Combo->Properties()->SetDropDownSizeable(true);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  ASSERT_EQ(P->PopupViewInfo()->SizeGripCorner, 3);
+  int DX = 1, DY = 1;
+  ASSERT_TRUE(P->PopupViewInfo()->IsSizingPlace(0, P->Height() / 3, DX, DY));
+  ASSERT_EQ(DX, 0);
+  ASSERT_EQ(DY, 0);
+  const TRect Before = P->BoundsRect();
+  const TPoint Edge = P->ClientToScreen({0, P->Height() / 3});
+  H.Press(Edge);
+  H.RunUntilIdle();
+  EXPECT_EQ(P->SizingFrame(), Before);
+  H.MoveTo({Edge.X - 20, Edge.Y + 20});
+  H.RunUntilIdle();
+  EXPECT_EQ(P->SizingFrame(), Before);
+  H.Release({Edge.X - 20, Edge.Y + 20});
+  H.RunUntilIdle();
+  EXPECT_EQ(P->BoundsRect(), Before);
+  EXPECT_TRUE(IsRectEmpty(P->SizingFrame()));
+}
+
 // The close button lights up under a pointer with no button held, not under a drag of any
 // button.
 TEST_F(ComboBoxTest, TheCloseButtonLightsUpOnlyWithNoButtonHeld) {

@@ -292,10 +292,7 @@ TEST_F(FormTranslucencyTest, TheFormIsSeenThroughAsItsPropertiesSay) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.AlphaBlend << " " << C.Alpha << " " << C.TransparentColor);
-    Form->SetAlphaBlend(C.AlphaBlend);
-    Form->SetAlphaBlendValue(static_cast<Byte>(C.Alpha));
-    Form->SetTransparentColor(C.TransparentColor);
-    Form->SetTransparentColorValue(C.Key);
+    SetTranslucency(Form.get(), C.AlphaBlend, C.Alpha, C.TransparentColor, C.Key);
     EXPECT_EQ(H.Pixel({100, 100}), C.Body);
     EXPECT_EQ(H.Pixel({200, 60}), C.Panel);
     EXPECT_EQ(H.Pixel({300, 250}), kRed);

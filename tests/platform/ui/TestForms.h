@@ -56,3 +56,11 @@ inline COLORREF Over(COLORREF Top, COLORREF Beneath, int Alpha) {
   }
   return out;
 }
+
+// A form's four translucency settings at once.
+inline void SetTranslucency(TForm* Form, bool AlphaBlend, int Alpha, bool TransparentColor, TColor Key) {
+  Form->SetAlphaBlend(AlphaBlend);
+  Form->SetAlphaBlendValue(static_cast<Byte>(Alpha));
+  Form->SetTransparentColor(TransparentColor);
+  Form->SetTransparentColorValue(Key);
+}

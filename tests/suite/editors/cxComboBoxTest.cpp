@@ -57,6 +57,15 @@ public:
     H.RunUntilIdle();
     return Combo->DroppedDown();
   }
+  // A sizeable list of that many more cities, dropped down by its button.
+  TcxCustomEditPopupWindow* OpenSizeableList(int ACities) {
+    for (int I = 0; I < ACities; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
+    Combo->Properties()->SetDropDownSizeable(true);
+    H.Click(DropButton());
+    H.RunUntilIdle();
+    EXPECT_TRUE(Combo->DroppedDown());
+    return Combo->PopupWindow();
+  }
   TcxCustomEditListBox* List() { return Combo->LookupData()->GetList(); }
   TPoint Row(int I) {
     const TRect R = List()->ItemRect(I);
@@ -738,12 +747,8 @@ TEST_F(ComboBoxTest, AListWithItsGripOnTheLeftGrowsLeftFromItsBorder) {
 // A press on a border edge away from the grip starts a sizing that moves nothing: the outline
 // of the present size shows, and the release leaves the list as it was.
 TEST_F(ComboBoxTest, ABorderEdgeAwayFromTheGripSizesNothing) {
-  for (int I = 0; I < 30; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
-  Combo->Properties()->SetDropDownSizeable(true);
-  H.Click(DropButton());
-  H.RunUntilIdle();
+  TcxCustomEditPopupWindow* P = OpenSizeableList(30);
   ASSERT_TRUE(Combo->DroppedDown());
-  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
   ASSERT_EQ(P->PopupViewInfo()->SizeGripCorner, 3);
   int DX = 1, DY = 1;
   ASSERT_TRUE(P->PopupViewInfo()->IsSizingPlace(0, P->Height() / 3, DX, DY));
@@ -799,12 +804,8 @@ TEST_F(ComboBoxTest, TheCloseButtonLightsUpOnlyWithNoButtonHeld) {
 // A size set from code goes through the same check as a drag: never below the least size,
 // and a list in whole rows.
 TEST_F(ComboBoxTest, ASizeSetFromCodeIsCheckedAsADraggedOne) {
-  for (int I = 0; I < 20; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
-  Combo->Properties()->SetDropDownSizeable(true);
-  H.Click(DropButton());
-  H.RunUntilIdle();
+  TcxCustomEditPopupWindow* P = OpenSizeableList(20);
   ASSERT_TRUE(Combo->DroppedDown());
-  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
   const int Row = List()->GetItemHeight(0);
   const TRect Before = P->BoundsRect();
   P->SetBounds(Before.Left, Before.Top, Before.Width(), Before.Height() + Row + Row / 2);

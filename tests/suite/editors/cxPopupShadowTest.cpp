@@ -126,10 +126,7 @@ TEST_F(PopupShadowTest, ThePopupTakesItsFormsTranslucency) {
   const COLORREF list = GetSysColor(COLOR_WINDOW);
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.AlphaBlend << " " << C.Alpha << " " << C.TransparentColor);
-    Form->SetAlphaBlend(C.AlphaBlend);
-    Form->SetAlphaBlendValue(static_cast<Byte>(C.Alpha));
-    Form->SetTransparentColor(C.TransparentColor);
-    Form->SetTransparentColorValue(C.Key);
+    SetTranslucency(Form.get(), C.AlphaBlend, C.Alpha, C.TransparentColor, C.Key);
     TcxCustomEditPopupWindow* P = Open();
     ASSERT_NE(P, nullptr);
     EXPECT_EQ(P->AlphaBlend(), C.AlphaBlend);

@@ -233,11 +233,11 @@ bool SheetDate(const TfrxIEMObject& Obj, const String& Text, double& Value, Stri
     }
     if (p.Kind != 0) prevField = p.Kind;
   }
-  const bool date = seen['Y'] || seen['M'] || seen['D'];
-  if (date && !(seen['Y'] && seen['M'] && seen['D'])) return false;
+  const bool date = seen[int('Y')] || seen[int('M')] || seen[int('D')];
+  if (date && !(seen[int('Y')] && seen[int('M')] && seen[int('D')])) return false;
   TDateTime day = 0, time = 0;
-  if (date && !TryEncodeDate(static_cast<Word>(fields['Y']), static_cast<Word>(fields['M']),
-                             static_cast<Word>(fields['D']), day))
+  if (date && !TryEncodeDate(static_cast<Word>(fields[int('Y')]), static_cast<Word>(fields[int('M')]),
+                             static_cast<Word>(fields[int('D')]), day))
     return false;
   if (!TryEncodeTime(static_cast<Word>(fields['H']), static_cast<Word>(fields['N']), static_cast<Word>(fields['S']),
                      0, time))

@@ -948,7 +948,7 @@ std::unique_ptr<TcxCustomEditViewData> TcxCustomDropDownEdit::CreateViewData() {
   auto VD = TcxCustomMaskEdit::CreateViewData();
   if (auto* D = dynamic_cast<TcxCustomDropDownEditViewData*>(VD.get())) {
     D->PopupShown = HasPopupWindow();
-    D->DropDownButtonHeld = FDropDownButtonHeld;
+    D->DropDownButtonHeld = FDropDownButtonHeld || FHeldByClosingPress;
   }
   return VD;
 }
@@ -1091,6 +1091,10 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject* Sender) {
     const TPoint M = ScreenToClient(GetMouseCursorPos());
     for (auto& B : ViewInfo()->Buttons)
       if (B->ButtonIndex == P->GetDropDownButtonIndex() && PtInRect(B->Bounds, M)) FClosedByButtonPress = true;
+    // The press that closed the list reaches the editor only once the list is gone: until its
+    // release it holds the button as a press on the button of an open list does, so the button
+    // is not drawn pressed.
+    FHeldByClosingPress = FClosedByButtonPress;
   }
   if (P->PopupSizeable() && FPopupSizeChanged) {
     auto* Data = dynamic_cast<TcxCustomDropDownEditData*>(EditData());
@@ -1270,6 +1274,7 @@ bool TcxCustomDropDownEdit::RefreshContainer(TPoint P, int AButton, TShiftState 
   if (!Alive) return Result;
   if (AIsMouseEvent && !(AButton == 2 && AShift.Contains(ssRight)))
     FDropDownButtonHeld = HasPopupWindow() && ViewInfo()->ButtonPressed;
+  if (AIsMouseEvent && AButton == 1 && !AShift.Contains(ssLeft)) FHeldByClosingPress = false;
   if (!AShift.Contains(ssLeft)) FDropDownButtonHeld = FDropDownButtonHeld && HasPopupWindow();
   if (FPopupLookAndFeel) FPopupLookAndFeel->Refresh();
   return Result;

@@ -336,6 +336,7 @@ private:
   // The popup was closed by the press on the drop-down button that is being handled now:
   // that press must not open it again.
   bool FClosedByButtonPress = false;
+  bool FHeldByClosingPress = false;  // the left press that closed the list is not yet released
   // The text selection while the popup shows itself (showing may move the focus through
   // the editor's form, and the inner edit would select all of its text).
   int FSavedSelStart = 0, FSavedSelLength = 0;

@@ -730,7 +730,7 @@ public:
   int CalculateWidth() override;
   int CalculateHeight() override { return Bounds.Height(); }
   int ContentWidth();
-  void SetWidth(int Value);
+  void SetWidth(int Value) override;
   // The leftmost band reaches this far left of its width, over the group indents, and so do
   // the first cells of its rows (as the table view's first header cell does).
   int Indent = 0;

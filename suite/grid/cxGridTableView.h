@@ -675,7 +675,7 @@ public:
   // CalculateShown while visible (or laid out when hidden), else CalculateHidden.
   void CalculatePart();
   // The height of the bounds; while they have none, the height last measured.
-  int GetHeight() const { return Bounds.Height() != 0 ? Bounds.Height() : FCalculatedHeight; }
+  int GetHeight() const override { return Bounds.Height() != 0 ? Bounds.Height() : FCalculatedHeight; }
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
 private:

@@ -272,10 +272,23 @@ TEST_F(ComboBoxTest, PressingTheButtonOfAnOpenListClosesItWithoutReopening) {
   H.Click(DropButton());
   H.RunUntilIdle();
   ASSERT_TRUE(Combo->DroppedDown());
-  H.Click(DropButton());
+  // While the press that closed the list is held, and moved over the button, the button is not
+  // drawn pressed; released, it is hot again and the list stays closed.
+  H.Press(DropButton());
   H.RunUntilIdle();
   EXPECT_FALSE(Combo->DroppedDown());
-  EXPECT_NE(Combo->ViewInfo()->Button(0)->State, 2);
+  EXPECT_EQ(Combo->ViewInfo()->Button(0)->State, 1);
+  H.MoveTo({DropButton().X + 1, DropButton().Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->ViewInfo()->Button(0)->State, 1);
+  H.Release(DropButton());
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->ViewInfo()->Button(0)->State, 3);
+  // The next press opens the list again.
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_TRUE(Combo->DroppedDown());
 }
 
 TEST_F(ComboBoxTest, AListWithNoRoomBelowOpensAbove) {

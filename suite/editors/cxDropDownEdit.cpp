@@ -1222,7 +1222,10 @@ void TcxCustomDropDownEdit::ActivateByKey(char32_t Key, TcxCustomEditData*& AEdi
   TcxCustomMaskEdit::ActivateByKey(Key, AEditData);
   TcxCustomDropDownEditProperties* P = DropDownProperties();
   const bool Passes = PassesActivationKey(Key);
-  if (Key >= 32 && Key <= 255 && P->ImmediateDropDown() && !P->ImmediatePopup() && !Passes) SetPopupVisible(true);
+  // Every printable character opens the popup: a character is whole here, where a one-byte text
+  // had each byte of a Chinese character within 32-255 (a character above 255 would otherwise go
+  // to a popup that never shows, and be lost).
+  if (Key >= 32 && P->ImmediateDropDown() && !P->ImmediatePopup() && !Passes) SetPopupVisible(true);
   if (!Passes && CanDropDown() && GetPopupFocusedControl() != nullptr && FPopupWindow)
     PostMessage(FPopupWindow->Handle(), DM_SENDCHARTOPOPUP, WPARAM(Key), 0);
 }

@@ -159,16 +159,20 @@ TEST_F(RepositoryTest, AHostFindsAnEntryByItsPropertiesAndRemovesItWithItsEditor
 }
 
 // A popup editor started in place by a typed character opens its popup and hands the
-// character to the popup's control: a Chinese character as much as a Latin one.
+// character to the popup's control: a Chinese character as much as a Latin one, whether the
+// popup opens with the editor or because of the character.
 TEST_F(RepositoryTest, AnInplacePopupEditorStartedByACharacterHandsItToItsPopup) {
   auto* Field = new TEdit(Form.get());
   Field->SetParent(Form.get());
   Field->SetBounds(200, 50, 120, 21);
+  for (bool ImmediatePopup : {true, false}) {
   for (char32_t Typed : {U'b', U'北'}) {
     SCOPED_TRACE(int(Typed));
+    SCOPED_TRACE(ImmediatePopup);
     TcxInplaceEditList List;
     auto P = TcxCustomEditProperties::Create(TcxPopupEditProperties::StaticClass(), nullptr);
     static_cast<TcxPopupEditProperties*>(P.get())->SetPopupControl(Field);
+    static_cast<TcxPopupEditProperties*>(P.get())->SetImmediatePopup(ImmediatePopup);
     auto* E = static_cast<TcxCustomDropDownEdit*>(List.GetEdit(P.get()));
     E->SetParent(Form.get());
     E->SetBounds(10, 10, 120, 20);
@@ -192,6 +196,7 @@ TEST_F(RepositoryTest, AnInplacePopupEditorStartedByACharacterHandsItToItsPopup)
     EXPECT_EQ(Seen, Utf32ToUtf8(std::u32string(1, Typed)));
     E->Deactivate();
     H.RunUntilIdle();
+  }
   }
 }
 

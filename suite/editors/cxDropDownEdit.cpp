@@ -832,7 +832,11 @@ void TcxCustomDropDownInnerEdit::Dispatch(TMessage& Message) {
 void TcxCustomDropDownInnerEdit::KeyUp(Word& Key, TShiftState Shift) {
   const Word Original = Key;
   TcxCustomInnerTextEdit::KeyUp(Key, Shift);
-  if (Original == VK_MENU && !Shift.Contains(ssShift) && HandleAllocated()) {
+  // Alt let go on its own: the characters its combination left waiting are not the text's and
+  // are dropped. With Shift, Ctrl or the other Alt still held they stay: Ctrl with Alt is the
+  // AltGr of many keyboards, whose characters are typed text.
+  const bool ShiftKeyHeld = Shift.Contains(ssShift) || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt);
+  if (Original == VK_MENU && !ShiftKeyHeld && HandleAllocated()) {
     MSG M;
     while (PeekMessage(M, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE)) {
     }

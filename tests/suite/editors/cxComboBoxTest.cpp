@@ -183,6 +183,49 @@ TEST_F(ComboBoxTest, EscOnATextThatMatchesNoItemAlsoRevertsTheTyping) {
   }
 }
 
+// A character typed as Alt and a code on the number pad arrives when Alt is let go. Alt let go
+// with no other shift key held drops the characters then waiting for the text; with Shift or
+// Ctrl held (Ctrl and Alt make AltGr) they stay and are typed. Letting go of another key drops
+// nothing.
+TEST_F(ComboBoxTest, LettingGoOfAltAloneDropsTheCharactersWaitingForTheText) {
+  struct Case {
+    const char* Name;
+    Word Held;  // 0: none
+    Word Released;
+    bool Kept;
+  } Cases[] = {{"Alt alone", 0, VK_MENU, false},
+               {"Alt with Shift held", VK_SHIFT, VK_MENU, true},
+               {"Alt with Ctrl held", VK_CONTROL, VK_MENU, true},
+               {"Shift alone", 0, VK_SHIFT, true}};
+  auto Typed = [&] { return Combo->Text().find('x') != String::npos; };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Combo->SetEditValue(Variant("Chengdu"));
+    Next->SetFocus();
+    Combo->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_FALSE(Combo->DroppedDown());
+    if (C.Held != 0) H.KeyDown(C.Held);
+    H.KeyDown(C.Released);
+    H.KeyUp(C.Released);
+    InputText("x");  // waits while the key-up is handled
+    if (C.Held != 0) H.KeyUp(C.Held);
+    H.RunUntilIdle();
+    EXPECT_EQ(Typed(), C.Kept) << Combo->Text();
+    EXPECT_EQ(Combo->DroppedDown(), C.Kept);  // a character typed into the closed editor opens it
+    Combo->CloseUp(false);
+    H.RunUntilIdle();
+  }
+  // The key-up of one Alt key while the other is still down: its key data says Alt is held.
+  Combo->SetEditValue(Variant("Chengdu"));
+  H.RunUntilIdle();
+  TWinControl* Inner = Combo->InnerTextEdit()->InnerWindow();
+  PostMessage(Inner->Handle(), WM_CHAR, 'x', 1);
+  Inner->Perform(WM_SYSKEYUP, VK_MENU, LPARAM(KF_ALTDOWN_LPARAM | 0xC0000001u));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Typed()) << Combo->Text();
+}
+
 TEST_F(ComboBoxTest, AnEmptyComboNeverOpensButAsksItsInitHandler) {
   Combo->Properties()->Items()->Clear();
   Combo->SetFocus();

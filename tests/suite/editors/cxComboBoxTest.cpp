@@ -67,6 +67,12 @@ public:
     return Combo->PopupWindow();
   }
   TcxCustomEditListBox* List() { return Combo->LookupData()->GetList(); }
+  // The editor's rectangle the list hangs from, on the screen.
+  TRect AnchorOnScreen() {
+    const TRect A = Combo->GetPopupOwnerBounds();
+    const TPoint TL = Form->ClientToScreen({A.Left, A.Top});
+    return TRect{TL.X, TL.Y, TL.X + A.Width(), TL.Y + A.Height()};
+  }
   TPoint Row(int I) {
     const TRect R = List()->ItemRect(I);
     return List()->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2});
@@ -97,6 +103,42 @@ TEST(DropDownButtonGlyph, APictureReplacesTheArrowUntilItGoes) {
   P->Buttons()->Clear();
   P->SetButtonGlyph(&Picture);
   EXPECT_EQ(P->ButtonGlyph(), nullptr);
+}
+
+// A descendant that puts a button in front of the drop-down button moves the picture along:
+// the button at the new place shows it and the old one has it no more; a picture set later
+// goes to the new place. Moving to the place it is at changes nothing.
+TEST(DropDownButtonGlyph, MovingThePictureGivesItToTheButtonAtItsNewPlace) {
+  auto Holder = TcxCustomEditProperties::Create(TcxComboBoxProperties::StaticClass(), nullptr);
+  auto* P = static_cast<TcxComboBoxProperties*>(Holder.get());
+  P->Buttons()->Add()->SetKind(bkEllipsis);
+  TBitmap Picture(10, 6);
+  P->SetButtonGlyph(&Picture);
+  ASSERT_EQ(P->Buttons()->GetItem(0)->Kind(), bkGlyph);
+  struct Step {
+    int To, Shown, Plain;
+  } Steps[] = {{1, 1, 0}, {1, 1, 0}, {0, 0, 1}};
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(testing::Message() << "to " << S.To);
+    P->MoveDropDownGlyph(S.To);
+    EXPECT_EQ(P->GlyphButtonIndex(), S.To);
+    TcxEditButton* Shown = P->Buttons()->GetItem(S.Shown);
+    EXPECT_EQ(Shown->Kind(), bkGlyph);
+    ASSERT_TRUE(Shown->HasGlyph());
+    EXPECT_EQ(Shown->Glyph()->Width(), 10);
+    EXPECT_EQ(P->ButtonGlyph(), Shown->Glyph());
+    TcxEditButton* Plain = P->Buttons()->GetItem(S.Plain);
+    EXPECT_TRUE(!Plain->HasGlyph() || Plain->Glyph()->Empty());
+  }
+  // A picture set now goes to the button at the glyph's place, and taking it away there
+  // gives that button its arrow back.
+  P->MoveDropDownGlyph(1);
+  TBitmap Wider(14, 6);
+  P->SetButtonGlyph(&Wider);
+  EXPECT_EQ(P->Buttons()->GetItem(1)->Glyph()->Width(), 14);
+  EXPECT_TRUE(!P->Buttons()->GetItem(0)->HasGlyph() || P->Buttons()->GetItem(0)->Glyph()->Empty());
+  P->SetButtonGlyph(nullptr);
+  EXPECT_EQ(P->Buttons()->GetItem(1)->Kind(), bkDown);
 }
 
 TEST_F(ComboBoxTest, TheButtonOpensAListUnderTheEditorAndAClickChoosesARow) {
@@ -180,6 +222,48 @@ TEST_F(ComboBoxTest, EscOnATextThatMatchesNoItemAlsoRevertsTheTyping) {
     H.RunUntilIdle();
     EXPECT_FALSE(Combo->DroppedDown()) << C.Typed;
     EXPECT_EQ(Combo->Text(), C.After) << C.Typed;
+  }
+}
+
+// Enter closes an open list and takes the text. A text that matches an item is the list's:
+// the key ends there. One that matches none goes on to the editor with the key, where Enter
+// validates it (when the editor validates on Enter); the Enter is no character of the text
+// either way, so it does not beep.
+TEST_F(ComboBoxTest, EnterOnATextThatMatchesNoItemGoesOnToValidation) {
+  struct Case {
+    const char* Typed;
+    bool ValidateOnEnter;
+    const char* After;
+    int Validations;
+  } Cases[] = {{"Bei", true, "Beijing", 0}, {"Tianjin", true, "Tianjin", 1}, {"Tianjin", false, "Tianjin", 0}};
+  std::vector<String> Validated;
+  Combo->Properties()->OnValidate = [&](TObject*, Variant& Value, String&, bool&) {
+    Validated.push_back(VarToStr(Value));
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Typed << ", validate on Enter " << C.ValidateOnEnter);
+    Validated.clear();
+    Combo->Properties()->SetValidateOnEnter(C.ValidateOnEnter);
+    Combo->SetEditValue(Variant("Chengdu"));
+    Next->SetFocus();
+    Combo->SetFocus();
+    H.RunUntilIdle();
+    Combo->SelectAll();
+    H.Type(C.Typed);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->DroppedDown());
+    const int Beeps = H.Backend().Beeps();
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->Text(), C.After);
+    ASSERT_EQ(int(Validated.size()), C.Validations);
+    if (C.Validations > 0) {
+      EXPECT_EQ(Validated[0], C.After);
+      EXPECT_TRUE(Combo->IsEditValidated());
+      EXPECT_EQ(Combo->EditValue(), Variant(C.After));
+    }
+    EXPECT_EQ(H.Backend().Beeps(), Beeps);
   }
 }
 
@@ -346,6 +430,75 @@ TEST_F(ComboBoxTest, AListWithNoRoomBelowOpensAbove) {
   const TRect Anchor = Combo->GetPopupOwnerBounds();
   EXPECT_EQ(P.Bottom, Form->ClientToScreen({0, Anchor.Top}).Y);
   EXPECT_LT(Combo->PopupWindow()->PopupViewInfo()->SizeGripCorner, 2);  // the grip goes on top
+}
+
+// A list that would run past the bottom of the work area opens above its editor only when
+// there is more room above than below; with no more room above it stays below and runs past
+// the bottom (only its sideways place is kept inside). A list that fits below stays there.
+TEST_F(ComboBoxTest, AListOpensAboveOnlyWithMoreRoomThere) {
+  const int Tall = 200;
+  Combo->Properties()->SetPopupAutoSize(false);
+  Combo->Properties()->SetPopupHeight(Tall);
+  Combo->SetBounds(10, 250, 150, 21);
+  H.RunUntilIdle();
+  const TRect A = AnchorOnScreen();
+  struct Case {
+    const char* Name;
+    int RoomAbove, RoomBelow;
+    bool Above;
+  } Cases[] = {{"the same room on both sides", Tall / 2, Tall / 2, false},
+               {"a pixel more room above", Tall / 2 + 1, Tall / 2, true},
+               {"less room above", Tall / 2 - 1, Tall / 2, false},
+               {"room enough below", Tall + 20, Tall, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TRect Work = Rect(0, A.Top - C.RoomAbove, H.Backend().ScreenSize().cx, A.Bottom + C.RoomBelow);
+    H.Backend().SetWorkArea(Work);
+    H.Click(DropButton());
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->DroppedDown());
+    const TRect P = Combo->PopupWindow()->BoundsRect();
+    ASSERT_EQ(P.Height(), Tall);
+    EXPECT_EQ(P.Top, C.Above ? A.Top - Tall : A.Bottom);
+    EXPECT_EQ(P.Bottom > Work.Bottom, C.RoomBelow < Tall && !C.Above);
+    Combo->CloseUp(false);
+    H.RunUntilIdle();
+  }
+}
+
+// The size grip goes to the side on which the list may grow. A left-aligned list pushed left
+// by the work area's right edge no longer starts at its editor's left: its grip moves to the
+// left, bottom-left below the editor and top-left above it. An editor that starts left of the
+// work area keeps the grip on the right, though its list is pushed right.
+TEST_F(ComboBoxTest, ALeftAlignedListPushedLeftTakesItsGripToTheLeft) {
+  Combo->SetBounds(200, 250, 150, 21);
+  H.RunUntilIdle();
+  ASSERT_EQ(Combo->Properties()->PopupAlignment(), taLeftJustify);
+  const TRect A = AnchorOnScreen();
+  const TSize Screen = H.Backend().ScreenSize();
+  struct Case {
+    const char* Name;
+    TRect Work;
+    int Moved;  // the list's left against the editor's: -1 left of it, 0 at it, 1 right of it
+    int Corner;
+  } Cases[] = {{"room on the right", Rect(0, 0, Screen.cx, Screen.cy), 0, 3},
+               {"pushed left", Rect(0, 0, A.Right - 10, Screen.cy), -1, 2},
+               {"pushed left above the editor", Rect(0, 0, A.Right - 10, A.Bottom + 5), -1, 0},
+               {"the editor starts left of the work area", Rect(A.Left + 10, 0, Screen.cx, Screen.cy), 1, 3}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    H.Backend().SetWorkArea(C.Work);
+    H.Click(DropButton());
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->DroppedDown());
+    const TRect P = Combo->PopupWindow()->BoundsRect();
+    EXPECT_GE(P.Left, C.Work.Left);
+    EXPECT_LE(P.Right, C.Work.Right);
+    EXPECT_EQ((P.Left > A.Left) - (P.Left < A.Left), C.Moved);
+    EXPECT_EQ(Combo->PopupWindow()->PopupViewInfo()->SizeGripCorner, C.Corner);
+    Combo->CloseUp(false);
+    H.RunUntilIdle();
+  }
 }
 
 }  // namespace

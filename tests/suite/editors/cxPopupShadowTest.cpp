@@ -95,6 +95,34 @@ TEST_F(PopupShadowTest, AShadowedPopupIsShapedByItsShadow) {
   SetThemeActive(false);
 }
 
+// A shadowed popup above its editor sits lower by its shadow's depth: the shadow lies over the
+// editor's top edge and the popup's frame touches it, as an unshadowed popup's does. Below the
+// editor the shadow changes nothing: the frame's top is at the editor's bottom either way.
+TEST_F(PopupShadowTest, AShadowedPopupAboveItsEditorSitsLowerByItsShadow) {
+  const int ShadowDepth = 3;
+  const TRect O = Combo->GetPopupOwnerBounds();
+  const TPoint TL = Form->ClientToScreen({O.Left, O.Top});
+  const TRect A{TL.X, TL.Y, TL.X + O.Width(), TL.Y + O.Height()};
+  const TSize Screen = H.Backend().ScreenSize();
+  struct Case {
+    bool Above, Shadow;
+  } Cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "above " << C.Above << " shadow " << C.Shadow);
+    if (Combo->PopupWindow() != nullptr) Combo->PopupWindow()->ClosePopup(false);
+    // Little room below the editor sends the list above it.
+    H.Backend().SetWorkArea(Rect(0, 0, Screen.cx, C.Above ? A.Bottom + 5 : Screen.cy));
+    Combo->Style()->SetShadow(C.Shadow);
+    H.RunUntilIdle();
+    TcxCustomEditPopupWindow* P = Open();
+    ASSERT_NE(P, nullptr);
+    ASSERT_EQ(P->Shadow, C.Shadow);
+    ASSERT_EQ(P->PopupViewInfo()->SizeGripCorner < 2, C.Above);
+    if (C.Above) EXPECT_EQ(P->Top(), A.Top - P->Height() + (C.Shadow ? ShadowDepth : 0));
+    else EXPECT_EQ(P->Top(), A.Bottom);
+  }
+}
+
 TEST_F(PopupShadowTest, ThePopupReadsInTheEditorsDirection) {
   Combo->SetBiDiMode(bdRightToLeft);
   TcxCustomEditPopupWindow* P = Open();

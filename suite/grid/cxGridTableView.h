@@ -1505,6 +1505,8 @@ class TcxGridFooterViewInfo;
 // One cell of the footer, under its column's header cell: the text of the column's footer
 // summary item. It is a header cell without the header's marks, sizing edge and press; a
 // column without a summary item has an empty cell that is not drawn but answers hit tests.
+// Only its horizontal alignment is its own (FooterAlignmentHorz): up and down it stands as
+// the column's header does, which shows beside a taller cell of a larger font.
 class TcxGridFooterCellViewInfo : public TcxGridColumnHeaderViewInfo {
 public:
   TcxGridFooterCellViewInfo(TcxGridFooterViewInfo* AContainer, TcxGridColumn* AColumn);
@@ -1526,7 +1528,6 @@ public:
   // Nothing of a footer cell is drawn hot.
   bool GetHotTrack() override { return false; }
   TAlignment GetAlignmentHorz() override { return Column()->FooterAlignmentHorz(); }
-  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
   TcxBorders GetBorders() override { return cxBordersAll; }
   int GetCellBorderWidth() override;
   // Footer texts never wrap.

@@ -132,6 +132,18 @@ protected:
       for (int X = R.Left; X < R.Right; ++X) N += PixelAt({X, Y}) == AColour;
     return N;
   }
+  // Pixels of R near that colour, the body of anti-aliased text drawn in it included.
+  static bool Near(std::uint32_t A, std::uint32_t B) {
+    for (int Shift : {0, 8, 16})
+      if (std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)) > 48) return false;
+    return true;
+  }
+  int CountNear(const TRect& R, std::uint32_t AColour) {
+    int N = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) N += Near(PixelAt({X, Y}), AColour);
+    return N;
+  }
   // Pixels of R that are clearly blue (anti-aliased text of a blue font included).
   int CountBlueInk(const TRect& R) {
     int N = 0;
@@ -350,6 +362,80 @@ TEST_F(CellDrawingTest, AlternateRowsTakeTheEvenAndOddStylesWhenAssigned) {
   }
   View->Styles()->SetStyle(vsContentEven, nullptr);
   View->Styles()->SetStyle(vsContentOdd, nullptr);
+}
+
+// A selected cell is drawn in the colours of the Selection look, or of the Inactive look
+// while the grid has no focus. The editors' own selected look (the highlight behind the
+// text, the highlight's text colour, a link in that colour too) is that of the default
+// Selection look, and a cell asks its editor for it only then: under any other look it
+// would paint over the look's colours.
+TEST_F(CellDrawingTest, ASelectedCellShowsItsLooksColoursAndTheEditorsHighlightOnlyUnderTheDefaultLook) {
+  TEdit* Elsewhere = PlaceOtherEdit();
+  View->OptionsSelection()->SetUnselectFocusedRecordOnExit(false);
+  View->Controller()->SetFocusedItem(View->Columns(cId));
+  auto* OwnSelection = new TcxStyle(Form.get());
+  OwnSelection->SetColor(TColor(0x60E0A0));
+  OwnSelection->SetTextColor(TColor(0x400080));
+  // The highlight's colour with a text colour of its own: whether the editor's selected
+  // look is asked for shows in the text only.
+  auto* HighlightInactive = new TcxStyle(Form.get());
+  HighlightInactive->SetColor(clHighlight);
+  HighlightInactive->SetTextColor(clYellow);
+  struct Case {
+    const char* What;
+    bool Focused;
+    TcxStyle *Selection, *Inactive;
+    bool EditorHighlight;
+  } Cases[] = {
+      {"the default Selection look", true, nullptr, nullptr, true},
+      {"a Selection look of another colour", true, OwnSelection, nullptr, false},
+      {"the default Inactive look", false, nullptr, nullptr, false},
+      {"an Inactive look in the highlight's colour", false, nullptr, HighlightInactive, false},
+  };
+  const std::uint32_t Highlight = Rgb(clHighlight), HighlightText = Rgb(clHighlightText);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    View->Styles()->SetStyle(vsSelection, C.Selection);
+    View->Styles()->SetStyle(vsInactive, C.Inactive);
+    if (C.Focused)
+      Site()->SetFocus();
+    else
+      Elsewhere->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+    TcxViewParams Look;
+    View->Styles()->GetViewParams(C.Focused ? vsSelection : vsInactive, View->ViewData()->Records(0), nullptr, Look);
+    for (int Column : {cName, cSite}) {
+      SCOPED_TRACE(Column == cName ? "text" : "hyperlink");
+      TcxGridDataCellViewInfo* Selected = Cell(0, Column);
+      ASSERT_NE(Selected, nullptr);
+      ASSERT_TRUE(Selected->GetSelected());
+      ASSERT_EQ(Selected->Params.Color, Look.Color);
+      const TRect Content = Selected->GetContentBounds();
+      const int Area = Content.Width() * Content.Height();
+      // The look's colour fills the cell behind the text, and the editor's highlight is
+      // nowhere where the look has another colour.
+      EXPECT_GT(CountColour(Content, Rgb(Look.Color)), Area / 2);
+      if (Look.Color != clHighlight) {
+        EXPECT_EQ(CountColour(Content, Highlight), 0);
+      }
+      // The editor's selected look writes the text, a link too, in the highlight's text
+      // colour; otherwise nothing is in it (where it stands out from the cell's colour).
+      if (C.EditorHighlight) {
+        EXPECT_GT(CountNear(Content, HighlightText), 10);
+      } else if (!Near(Rgb(Look.Color), HighlightText) && !Near(Rgb(Look.TextColor), HighlightText)) {
+        EXPECT_EQ(CountNear(Content, HighlightText), 0);
+      }
+    }
+    // The plain text stands in the look's own text colour where the editor's look is not
+    // asked for.
+    if (!C.EditorHighlight) {
+      EXPECT_GT(CountNear(Cell(0, cName)->GetContentBounds(), Rgb(Look.TextColor)), 10);
+    }
+    if (C.Inactive) SavePng("cells-selected-inactive-look");
+  }
+  View->Styles()->SetStyle(vsSelection, nullptr);
+  View->Styles()->SetStyle(vsInactive, nullptr);
 }
 
 TEST_F(CellDrawingTest, TheViewsContentHandlerStylesARecordsCellsUnderTheItemsOwnStyle) {

@@ -179,6 +179,104 @@ TEST_F(FooterTest, TheFooterTakesRoomOnlyForTheBordersItsLookDraws) {
   }
 }
 
+// A footer cell is its column's header cell with its own horizontal alignment only: up and
+// down it stands as the column's header does. It shows where a footer row is taller than a
+// cell's text, beside a column whose footer has a larger font: the smaller text stands at
+// the top by default, in the middle or at the bottom when the header is set so, in the
+// view's footer and in the group footers alike.
+TEST_F(FooterTest, AFooterCellStandsUpAndDownAsItsColumnsHeaderDoes) {
+  TcxGridColumn* Large = View->Columns(0);
+  TcxGridColumn* Price = View->Columns(3);
+  auto* LargeFont = new TcxStyle(Form.get());
+  LargeFont->Font()->SetSize(22);
+  Large->SetFooterStyle(LargeFont);
+  View->OptionsView()->SetFooter(true);
+  AddFooterSummary(Large, skCount);
+  AddFooterSummary(Price, skSum);
+  for (TcxGridColumn* Column : {Large, Price}) {
+    TcxDataSummaryItem* Group = View->DataController()->Summary()->DefaultGroupSummaryItems()->Add();
+    Group->SetItemLink(Column);
+    Group->SetKind(skCount);
+    Group->SetPosition(spFooter);
+  }
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  View->Columns(2)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  // The price's cell in the view's footer and in the first group footer on screen.
+  auto PriceCells = [&] {
+    std::vector<TcxGridFooterCellViewInfo*> Out;
+    auto Add = [&](TcxGridFooterViewInfo* AFooter) {
+      for (int I = 0; I < AFooter->Count(); ++I)
+        if (AFooter->Items(I)->Column() == Price) Out.push_back(AFooter->Items(I));
+    };
+    Add(Footer());
+    TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
+    for (int R = 0; R < Rows->Count() && Out.size() < 2; ++R)
+      if (Rows->Items(R)->FooterCount() > 0) Add(Rows->Items(R)->Footers(0));
+    return Out;
+  };
+  // Where the ink of a text starts below the top of its line, drawn alone at the top of a
+  // bitmap in the cell's font and colours.
+  auto InkTopInLine = [](const String& AText, const TcxViewParams& AParams) {
+    TBitmap Bitmap(200, 80);
+    TcxCanvas Canvas(Bitmap.Canvas());
+    Canvas.SetBrushColor(AParams.Color);
+    Canvas.FillRect(Rect(0, 0, 200, 80));
+    Canvas.SetFont(AParams.Font);
+    Canvas.Font()->SetColor(AParams.TextColor);
+    Canvas.Brush()->SetStyle(bsClear);
+    Canvas.DrawText(AText, Rect(0, 0, 200, 80), cxtfLeft | cxtfTop | cxtfSingleLine);
+    for (int Y = 0; Y < 80; ++Y)
+      for (int X = 0; X < 200; ++X)
+        if (ColorToRGB(Bitmap.Canvas()->Pixels(X, Y)) != ColorToRGB(AParams.Color)) return Y;
+    return -1;
+  };
+  struct Case {
+    const char* What;
+    bool Assign;
+    TcxAlignmentVert Value;
+  } Cases[] = {{"by default", false, vaTop},
+               {"centred", true, vaCenter},
+               {"at the bottom", true, vaBottom},
+               {"at the top again", true, vaTop}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    if (C.Assign) Price->SetHeaderAlignmentVert(C.Value);
+    H.RunUntilIdle();
+    ASSERT_EQ(Price->HeaderAlignmentVert(), C.Value);
+    const std::vector<TcxGridFooterCellViewInfo*> Cells = PriceCells();
+    ASSERT_EQ(Cells.size(), 2u);  // the view's footer and a group footer
+    for (TcxGridFooterCellViewInfo* Cell : Cells) {
+      SCOPED_TRACE(Cell->Container() == Footer() ? "footer" : "group footer");
+      ASSERT_TRUE(Cell->HasSummary());
+      EXPECT_EQ(Cell->AlignmentVert, Price->HeaderAlignmentVert());
+      TRect Text;
+      View->GetPainter()->FooterCellTextBounds(Cell->Bounds, Text);
+      TcxCanvas* Canvas = Info()->Canvas();
+      Canvas->SetFont(Cell->Params.Font);
+      const int LineHeight = Canvas->TextExtent(Cell->Text).cy;
+      const int Room = Text.Height() - LineHeight;
+      ASSERT_GE(Room, 8) << "the larger font leaves the price's text room to move";
+      const int Below = Price->HeaderAlignmentVert() == vaTop      ? 0
+                        : Price->HeaderAlignmentVert() == vaBottom ? Room
+                                                                   : Room / 2;
+      const int GlyphTop = InkTopInLine(Cell->Text, Cell->Params);
+      ASSERT_GE(GlyphTop, 0);
+      // The first row of the cell's text area where the price's ink shows.
+      const std::uint32_t Back = ColorToRGB(Cell->Params.Color) & 0xFFFFFF;
+      const std::vector<std::uint32_t> Pixels = ScreenPixelsOf(ScreenRectOf(Text));
+      int InkTop = -1;
+      for (size_t I = 0; I < Pixels.size() && InkTop < 0; ++I)
+        if (Pixels[I] != Back) InkTop = Text.Top + int(I) / Text.Width();
+      ASSERT_GE(InkTop, 0);
+      EXPECT_NEAR(InkTop, Text.Top + Below + GlyphTop, 1);
+    }
+  }
+  SavePng("footer-vertical-alignment");
+}
+
 TEST_F(FooterTest, AFooterWithoutSummariesKeepsTheDefaultHeightAndItsSeparator) {
   View->OptionsView()->SetFooter(true);
   H.RunUntilIdle();

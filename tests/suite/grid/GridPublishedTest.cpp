@@ -4,6 +4,7 @@
 
 #include <any>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Harness.h"
 #include "tests/suite/grid/PublishedCompare.h"
 #include "suite/editors/cxCurrencyEdit.h"
+#include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxGridBandedTableView.h"
 #include "suite/grid/cxGridTableView.h"
 
@@ -430,31 +432,54 @@ TEST_F(GridDBPublishedTest, ADatabaseViewReadBackIsBoundToTheDataSourceOfItsForm
 
 }  // namespace
 
-// The footer's alignment follows the cells' until assigned; an assigned value equal to what
-// it would follow anyway is not written, any other is.
+// The footer's alignment follows the cells' until assigned, and the cells' is the editor's
+// default or what the column's editor properties set. An assigned value equal to what it
+// would follow anyway is not written, any other is, the editor's default among them where
+// the cells stand otherwise; each column reads back with the footer it had.
 TEST(GridPublished, TheFooterAlignmentIsStoredOnlyWhereItDiffersFromTheCells) {
   Views V;
-  TcxGridColumn* Column = V.Source->CreateColumn();
-  PPropInfo Info = GetPropInfo(Column, "FooterAlignmentHorz");
+  V.Source->SetName("ToursView");
+  PPropInfo Info = GetPropInfo(V.Source->CreateColumn(), "FooterAlignmentHorz");
   ASSERT_NE(Info, nullptr);
-  const TAlignment Default = Column->GetCellAlignment();
-  const TAlignment Other = Default == taRightJustify ? taCenter : taRightJustify;
+  enum TValue { kCells, kEditorDefault, kOther };
   struct Case {
     const char* What;
+    bool RightAlignedCells;  // by the column's editor properties
     bool Assign;
-    TAlignment Value;
+    TValue Value;
     bool Stored;
   } Cases[] = {
-      {"never assigned", false, Default, false},
-      {"assigned the cells' alignment", true, Default, false},
-      {"assigned another alignment", true, Other, true},
+      {"never assigned", false, false, kCells, false},
+      {"assigned the cells' alignment", false, true, kCells, false},
+      {"assigned another alignment", false, true, kOther, true},
+      {"right-aligned cells, never assigned", true, false, kCells, false},
+      {"right-aligned cells, assigned the cells' alignment", true, true, kCells, false},
+      {"right-aligned cells, assigned the editor's default", true, true, kEditorDefault, true},
+      {"right-aligned cells, assigned another alignment", true, true, kOther, true},
   };
+  std::vector<std::pair<TcxGridColumn*, TAlignment>> Written;
   for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
     TcxGridColumn* Col = V.Source->CreateColumn();
-    if (C.Assign) Col->SetFooterAlignmentHorz(C.Value);
-    EXPECT_EQ(Col->FooterAlignmentHorz(), C.Value) << C.What;
-    EXPECT_EQ(IsStoredProp(Col, Info), C.Stored) << C.What;
+    Col->SetPropertiesClassName("TcxTextEditProperties");
+    ASSERT_NE(Col->Properties(), nullptr);
+    if (C.RightAlignedCells) Col->Properties()->Alignment()->SetHorz(taRightJustify);
+    const TAlignment Cells = Col->GetCellAlignment();
+    const TAlignment EditorDefault = Col->DataBinding()->DefaultAlignment();
+    // Only where the two differ can the rule tell the cells' alignment from the editor's.
+    ASSERT_EQ(Cells != EditorDefault, C.RightAlignedCells);
+    const TAlignment Other = Cells != taCenter && EditorDefault != taCenter ? taCenter : taRightJustify;
+    const TAlignment Value = C.Value == kCells ? Cells : C.Value == kEditorDefault ? EditorDefault : Other;
+    if (C.Assign) Col->SetFooterAlignmentHorz(Value);
+    EXPECT_EQ(Col->FooterAlignmentHorz(), Value);
+    EXPECT_EQ(IsStoredProp(Col, Info), C.Stored);
+    Written.emplace_back(Col, Value);
   }
+  ReadRoot(WriteRoot(V.Source), V.Target);
+  ASSERT_EQ(V.Target->ColumnCount(), V.Source->ColumnCount());
+  for (size_t I = 0; I < Written.size(); ++I)
+    EXPECT_EQ(V.Target->Columns(Written[I].first->Index())->FooterAlignmentHorz(), Written[I].second)
+        << "read back: " << Cases[I].What;
 }
 
 namespace {

@@ -2214,9 +2214,6 @@ TEST_F(GroupRowsTest, AReleaseOverARowsLevelIndentLeavesTheSelectionAlone) {
   }
 }
 
-// A group row stands for the value of its grouping item: whichever item it is asked for,
-// it gives that value, as the grouping item's text handler shows it; data rows give their
-// own values.
 // A group row has no cells: a change of a column has nowhere of its own to repaint in it,
 // a change of the whole record repaints the row.
 TEST_F(GroupRowsTest, AGroupRowGivesNoCellsAndItsBoundsForTheWholeRecord) {
@@ -2240,6 +2237,55 @@ TEST_F(GroupRowsTest, AGroupRowGivesNoCellsAndItsBoundsForTheWholeRecord) {
   EXPECT_FALSE(IsRectEmpty(Whole));
 }
 
+// A group row's caption shows the grouping column's text. When the application changes
+// what that text is and reports the column changed in the group's record, the row has no
+// cell of the column to repaint: the whole row is painted again and shows the new caption
+// at once, also when the report comes inside an update batch of the grid.
+TEST_F(GroupRowsTest, AColumnChangedInAGroupRowRepaintsTheWholeRowWithTheNewCaption) {
+  TcxGridColumn* City = View->Columns(2);
+  // The grouping column stays among the columns shown: a change of a column not shown is
+  // not reported to any row.
+  City->SetGroupIndex(-1);
+  View->OptionsCustomize()->ColumnHidingOnGrouping = false;
+  City->SetGroupIndex(0);
+  H.RunUntilIdle();
+  ASSERT_TRUE(City->IsVisible());
+  String Label = "城市";
+  City->OnGetDisplayText = [&Label](TcxCustomGridTableItem*, TcxCustomGridRecord*, String& AText) {
+    AText = Label + " " + AText;
+  };
+  struct Case {
+    const char* What;
+    bool InBatch;
+    const char* Label;
+  } Cases[] = {{"at once", false, "旅游城市"}, {"inside an update batch", true, "目的地城市"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Site()->Invalidate();
+    H.RunUntilIdle();
+    TcxCustomGridRowViewInfo* Group = RowOf(0);
+    ASSERT_TRUE(Group && Group->IsGroup());
+    const TRect Row = Group->Bounds;
+    const std::vector<std::uint32_t> Before = ScreenPixelsOf(ScreenRectOf(Row));
+    Label = C.Label;
+    if (C.InBatch) Grid->BeginUpdate();
+    View->ViewData()->Records(0)->Invalidate(City);
+    if (C.InBatch) Grid->EndUpdate();
+    H.RunUntilIdle();
+    const std::vector<std::uint32_t> Shown = ScreenPixelsOf(ScreenRectOf(Row));
+    EXPECT_NE(Shown, Before) << "the new caption is painted";
+    ASSERT_NE(RowOf(0)->GetText().find(C.Label), String::npos) << RowOf(0)->GetText();
+    // What shows is the row as a full repaint draws it, the caption whole.
+    Site()->Invalidate();
+    H.RunUntilIdle();
+    EXPECT_EQ(Shown, ScreenPixelsOf(ScreenRectOf(Row)));
+  }
+  City->OnGetDisplayText = nullptr;
+}
+
+// A group row stands for the value of its grouping item: whichever item it is asked for,
+// it gives that value, as the grouping item's text handler shows it; data rows give their
+// own values.
 TEST_F(GroupRowsTest, AGroupRowGivesItsGroupingValueForEveryItem) {
   View->Columns(1)->SetGroupIndex(1);  // Name under City
   View->ViewData()->ExpandAll();

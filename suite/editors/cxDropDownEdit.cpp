@@ -1168,7 +1168,7 @@ void TcxCustomDropDownEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     if (!Alive) return;
     SetUserChanging(Saved);
     if (!HasPopupWindow()) {
-      if (Key == VK_ESCAPE && HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+      if (Key == VK_ESCAPE && GetCapture() != 0) ReleaseCapture();
       // A text that matches no item goes on with its key: Enter validates it, Esc gives the
       // value back as it was before the typing.
       const bool Lookup = DropDownProperties()->UseLookupData() && LookupData() != nullptr;

@@ -343,6 +343,18 @@ TEST_F(ComboBoxTest, FixedListOpensOnATextClickAndRevertableCyclesOnDoubleClick)
   H.Key(VK_ESCAPE);
   H.RunUntilIdle();
   EXPECT_FALSE(Combo->DroppedDown());
+  // Esc pressed while the press that opened the list is still held closes the list and lets go
+  // of the mouse: nothing goes on following the pointer.
+  H.Press(Combo->ClientToScreen({20, 10}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  ASSERT_NE(GetCapture(), HWND(0));
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(GetCapture(), HWND(0));
+  H.Release(Combo->ClientToScreen({20, 10}));
+  H.RunUntilIdle();
   // In the free style a double click on the closed editor steps to the next item, round.
   Combo->Properties()->SetDropDownListStyle(lsEditList);
   H.DoubleClick(Combo->ClientToScreen({20, 10}));

@@ -751,7 +751,12 @@ void TcxCustomDropDownEditProperties::SetPopupSysPanelStyle(bool Value) {
   Changed();
 }
 
-void TcxCustomDropDownEditProperties::SetPopupHeight(int Value) { FPopupHeight = std::max(Value, FPopupMinHeight); }
+// The height is kept as given and read no lower than the least height: a stored form (and a copy)
+// gives the height before the least height, and a height below the default least height clamped
+// at that moment would be lost for good.
+int TcxCustomDropDownEditProperties::PopupHeight() const { return std::max(FPopupHeight, FPopupMinHeight); }
+
+void TcxCustomDropDownEditProperties::SetPopupHeight(int Value) { FPopupHeight = std::max(Value, 0); }
 
 void TcxCustomDropDownEditProperties::SetPopupWidth(int Value) {
   if (Value < 0) Value = 0;
@@ -760,7 +765,6 @@ void TcxCustomDropDownEditProperties::SetPopupWidth(int Value) {
 
 void TcxCustomDropDownEditProperties::SetPopupMinHeight(int Value) {
   FPopupMinHeight = std::max(0, Value);
-  if (FPopupHeight < FPopupMinHeight) FPopupHeight = FPopupMinHeight;
 }
 
 void TcxCustomDropDownEditProperties::SetPopupMinWidth(int Value) {

@@ -12,7 +12,7 @@ class TcxCustomDropDownEdit;
 // Messages between a drop-down editor and its popup window.
 enum : UINT {
   DM_DROPDOWN = 0x8067,              // to the editor: open the popup
-  DM_SENDCHARTOPOPUP = 0x806B,       // to the popup: wParam low byte is a character for its focused control
+  DM_SENDCHARTOPOPUP = 0x806B,       // to the popup: wParam is a whole character for its focused control
   DM_SYNCHRONIZELOOKUP = 0x806C,     // to the editor: re-locate the lookup item from the text
 };
 
@@ -177,7 +177,7 @@ public:
   void SetPopupAutoSize(bool Value) { FPopupAutoSize = Value; }
   bool PopupClientEdge() const { return FPopupClientEdge; }
   void SetPopupClientEdge(bool Value);
-  int PopupHeight() const { return FPopupHeight; }
+  int PopupHeight() const;
   void SetPopupHeight(int Value);
   int PopupMinHeight() const { return FPopupMinHeight; }
   void SetPopupMinHeight(int Value);

@@ -545,6 +545,34 @@ public:
   }
 };
 
+// The least height bounds the height as it is read, whichever of the two is given first: a
+// height below the default least height survives a copy, which gives the height first, and
+// raising the least height and lowering it again gives the height back.
+TEST_F(PopupEditTest, TheHeightIsReadNoLowerThanTheLeastHeightWhicheverCameFirst) {
+  TcxPopupEditProperties* P = Edit->Properties();
+  P->SetPopupMinHeight(30);
+  P->SetPopupHeight(50);
+  EXPECT_EQ(P->PopupHeight(), 50);
+  auto Holder = TcxCustomEditProperties::Create(TcxPopupEditProperties::StaticClass(), nullptr);
+  auto* Copy = static_cast<TcxPopupEditProperties*>(Holder.get());
+  ASSERT_GT(Copy->PopupMinHeight(), 50);  // the default least height is above the height copied
+  Copy->Assign(P);
+  EXPECT_EQ(Copy->PopupMinHeight(), 30);
+  EXPECT_EQ(Copy->PopupHeight(), 50);
+  P->SetPopupMinHeight(80);
+  EXPECT_EQ(P->PopupHeight(), 80);
+  P->SetPopupMinHeight(30);
+  EXPECT_EQ(P->PopupHeight(), 50);
+  // A popup not sized by its control opens at the height read.
+  P->SetPopupAutoSize(false);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->DroppedDown());
+  EXPECT_EQ(Edit->PopupWindow()->Height(), 50);
+  Edit->CloseUp(false);
+  H.RunUntilIdle();
+}
+
 TEST_F(PopupEditTest, TheControlIsBorrowedWhileThePopupShowsAndGivenBack) {
   EXPECT_EQ(Edit->Properties()->PopupWidth(), 250);
   EXPECT_TRUE(Edit->Properties()->PopupSizeable());
@@ -1643,14 +1671,14 @@ TEST(DropDownSizes, WidthsAndHeightsKeepTheirMinimumsWithoutReportingAChange) {
   EXPECT_EQ(P->PopupWidth(), 300);
   EXPECT_EQ(P->PopupHeight(), 260);
   EXPECT_EQ(Changes, 0);
-  // Copied: the height first meets the old minimum, then the new, lower one leaves it alone.
+  // Copied, the height comes before the lower minimum, and is not lost to the old one.
   auto SourceHolder = TcxCustomEditProperties::Create(TcxPopupEditProperties::StaticClass(), nullptr);
   auto* S = static_cast<TcxPopupEditProperties*>(SourceHolder.get());
   S->SetPopupMinHeight(10);
   S->SetPopupHeight(50);
   P->Assign(S);
   EXPECT_EQ(P->PopupMinHeight(), 10);
-  EXPECT_EQ(P->PopupHeight(), 260);
+  EXPECT_EQ(P->PopupHeight(), 50);
 }
 
 // In the free style, a text edited away from its end (no incremental search there) leaves the

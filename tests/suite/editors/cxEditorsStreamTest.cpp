@@ -308,6 +308,10 @@ TEST_F(EditorsStreamTest, EveryPublishedMemberComesBackFromAFormStream) {
       {TcxPopupEdit::StaticClass(),
        Concat<TSetting>(TextEditorSettings, {{"Properties.PopupWidth", 300}, {"Text", "行程"}}),
        {}},
+      // A popup lower than the default least height: the form gives the height first.
+      {TcxPopupEdit::StaticClass(),
+       Concat<TSetting>(TextEditorSettings, {{"Properties.PopupMinHeight", 30}, {"Properties.PopupHeight", 50}, {"Text", "行程"}}),
+       {}},
       {TcxSpinEdit::StaticClass(),
        Concat<TSetting>(TextEditorSettings, {{"Properties.ReadOnly", true}, {"Value", 42}}),
        {}},

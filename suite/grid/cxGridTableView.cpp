@@ -3210,9 +3210,10 @@ void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
 }
 
 TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetContentHitTest(TPoint P) {
-  if (ShowsCells())
-    for (auto& Cell : FCells)
-      if (TcxCustomGridHitTest* H = Cell->GetHitTest(P)) return H;
+  // The new-item row's cells answer also under its info text: a click there lands on the
+  // column under the pointer, as on a row that shows its cells.
+  for (auto& Cell : FCells)
+    if (TcxCustomGridHitTest* H = Cell->GetHitTest(P)) return H;
   if (FPreviewCell)
     if (TcxCustomGridHitTest* H = FPreviewCell->GetHitTest(P)) return H;
   return nullptr;

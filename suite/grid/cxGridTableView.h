@@ -2315,8 +2315,6 @@ protected:
   virtual int CalculateCellsHeight();
   int CalculateMainHeight() override;
   TcxCustomGridHitTest* GetContentHitTest(TPoint P) override;
-  // Whether the cells take part (the new-item row shows its info text in their place).
-  virtual bool ShowsCells() { return true; }
 
 private:
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCells;
@@ -2355,7 +2353,6 @@ public:
 
 protected:
   int GetBottomPartHeight() override;
-  bool ShowsCells() override { return !GetShowInfoText(); }
   // Selected while it has the focus (its record's answer).
   bool CalculateSelected() override;
 };

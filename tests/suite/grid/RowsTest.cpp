@@ -261,14 +261,16 @@ TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppends
   ASSERT_NE(RowOf(0), nullptr);
   EXPECT_EQ(RowOf(0)->Bounds.Top, NewRow()->Bounds.Bottom);
   EXPECT_EQ(NewRow()->IndicatorItem->GetIndicatorKind(), rikInserting);
-  // Unfocused it shows the info text instead of cells; a hit there is the record's.
+  // Unfocused it shows the info text instead of cells, but its cells still lie under the text:
+  // a hit there is the cell of the column under the pointer, so one click starts in that column.
   EXPECT_TRUE(NewRow()->ShowInfoText());
   EXPECT_EQ(NewRow()->GetText(), "Click here to add a new row");
-  TPoint Text = Mid(NewRow()->CellsAreaBounds());
-  auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(Info()->GetHitTest(Text.X, Text.Y));
+  const TPoint Text{Mid(NewRow()->Cells(0)->Bounds).X, Mid(NewRow()->CellsAreaBounds()).Y};
+  auto* Hit = dynamic_cast<TcxGridRecordCellHitTest*>(Info()->GetHitTest(Text.X, Text.Y));
   ASSERT_NE(Hit, nullptr);
-  EXPECT_EQ(Hit->HitTestCode(), 101);
+  EXPECT_EQ(Hit->HitTestCode(), 102);
   EXPECT_EQ(Hit->GridRecord(), Record);
+  EXPECT_EQ(Hit->Item, View->Columns(0));
   SavePng("new-item-row");
 
   Click(Text);
@@ -277,7 +279,6 @@ TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppends
   EXPECT_EQ(View->Controller()->FocusedRecord(), Record);
   EXPECT_EQ(View->Controller()->FocusedRecordIndex(), -1);
   ASSERT_FALSE(NewRow()->ShowInfoText());
-  Click(Mid(NewRow()->Cells(0)->Bounds));
   ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
   Type("Tour 4");
   ASSERT_TRUE(EC()->IsEditing());

@@ -73,6 +73,45 @@ TEST_P(EngineTest, TextWithQuotesAndChineseRoundTripsThroughParameters) {
   EXPECT_EQ(Query("select count(*) from kehu")->Fields()[0]->AsInteger(), 4);
 }
 
+// A field declared shorter than its column cuts nothing: a text typed longer than the
+// field's size is written whole from the field and read back whole through it.
+TEST_P(EngineTest, ATextLongerThanItsFieldsSizeIsStoredAndReadBackWhole) {
+  Exec(*Conn, "create table xianlu (Id integer, MingCheng varchar(40))");
+  const String texts[] = {"Guilin, Yangshuo and the Li River", "桂林山水甲天下，阳朔山水甲桂林"};
+  int id = 0;
+  for (const String& text : texts) {
+    SCOPED_TRACE(text);
+    ++id;
+    TADOQuery edit;
+    edit.SetConnection(Conn.get());
+    edit.SQL()->SetText("select Id, MingCheng from xianlu where Id = :Id");
+    edit.Parameters().ParamByName("Id").SetDbValue(TDbValue::Integer(id));
+    edit.CreateField(TIntegerField::StaticClass(), "Id");
+    TField* name = edit.CreateField(TStringField::StaticClass(), "MingCheng", 10);
+    edit.Open();
+    ASSERT_EQ(edit.RecordCount(), 0);
+    edit.Append();
+    edit.FieldByName("Id")->SetAsInteger(id);
+    name->SetAsString(text);
+    edit.Post();
+    ASSERT_EQ(name->Size(), 10);
+    EXPECT_EQ(name->AsString(), text);
+    Exec(*Conn, "insert into xianlu (Id, MingCheng) values (:Id, :MingCheng)",
+         {{"Id", TDbValue::Integer(id)}, {"MingCheng", TDbValue::Text(name->AsString())}});
+
+    // Read back by a field of the column's own size and by the short field.
+    EXPECT_EQ(Query("select MingCheng from xianlu where Id = :Id", {{"Id", TDbValue::Integer(id)}})
+                  ->FieldByName("MingCheng")
+                  ->AsString(),
+              text);
+    edit.Close();
+    edit.Open();
+    ASSERT_EQ(edit.RecordCount(), 1);
+    EXPECT_EQ(name->AsString(), text);
+    EXPECT_EQ(name->DisplayText(), text);
+  }
+}
+
 TEST_P(EngineTest, ColumnTypesMapToFieldClassesAndValuesRoundTrip) {
   Exec(*Conn, String("create table t (i integer, s varchar(30), m text, f float, n numeric(12,2), d date, ts timestamp, "
                      "b boolean, bin ") + BlobType(GetParam()) + ")");

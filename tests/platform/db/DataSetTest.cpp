@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -660,6 +661,37 @@ TEST(DataSetFields, PersistentFieldsBindByNameAndSurviveClose) {
   check.Open();
   EXPECT_EQ(check.RecordCount(), 1);
   EXPECT_EQ(check.FieldByName("MingCheng")->AsString(), "桂林山水");
+}
+
+// The characters of a UTF-8 text.
+int CharacterCount(const String& Text) {
+  return int(std::count_if(Text.begin(), Text.end(),
+                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A text longer than its field's size comes back whole, from the edit buffer and from the
+// cached row alike: cutting it to the size would lose what was typed without a word.
+TEST(DataSetFields, ATextLongerThanItsFieldsSizeIsKeptWhole) {
+  const String texts[] = {"Guilin, Yangshuo and the Li River", "桂林山水甲天下，阳朔山水甲桂林"};
+  for (const String& text : texts) {
+    SCOPED_TRACE(text);
+    TADODataSet set;
+    set.FieldDefs().Add("Route", ftString, 10);
+    set.CreateDataSet();
+    TField* route = set.FieldByName("Route");
+    ASSERT_EQ(route->Size(), 10);
+    ASSERT_GT(CharacterCount(text), route->Size());
+    set.Append();
+    route->SetAsString(text);
+    EXPECT_EQ(route->AsString(), text);
+    EXPECT_EQ(route->Text(), text);
+    set.Post();
+    TDbCellView cell;
+    ASSERT_TRUE(route->CellView(cell)) << "browsing reads the cached row";
+    EXPECT_EQ(route->AsString(), text);
+    EXPECT_EQ(route->DisplayText(), text);
+    EXPECT_EQ(route->AsVariant().AsString(), text);
+  }
 }
 
 }  // namespace

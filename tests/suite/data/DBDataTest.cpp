@@ -650,6 +650,99 @@ TEST_P(DBDataTest, AFreedDataSetFieldIsReadNoMore) {
   EXPECT_EQ(dc->GetFocusedRecordIndex(), 1);
 }
 
+// What a form's destruction brought about: whether the view is still there, how many of the
+// data set's fields went before it, what the view heard once they began to go, and how often
+// its controller had bound its fields when the view went.
+struct TDestructionLog {
+  bool ViewAlive = true;
+  int FieldsFreedBeforeTheView = 0;
+  int ToldWhileTheFieldsGo = 0;
+  int FieldPassesAtTheEnd = -1;
+};
+
+// A grid view in little: a component that owns its database controller and hears its notices.
+class TOwningView : public TComponent {
+public:
+  TOwningView(TComponent* AOwner, TDestructionLog& ALog)
+      : TComponent(AOwner), DC(TcxCustomDataController::New<TTestDBController>(this)), Log(ALog) {
+    DC->OnUpdateControl = [this](TcxUpdateControlInfo*) {
+      if (ComponentState().Contains(csDestroying) && Log.FieldsFreedBeforeTheView > 0) ++Log.ToldWhileTheFieldsGo;
+    };
+  }
+  ~TOwningView() override {
+    Log.FieldPassesAtTheEnd = DC->FieldPasses;
+    Log.ViewAlive = false;
+  }
+  std::unique_ptr<TTestDBController> DC;
+  TDestructionLog& Log;
+};
+
+// Hears of data-set fields being freed; told before the controllers that bound them earlier.
+class TFieldWatch : public TComponent {
+public:
+  explicit TFieldWatch(TDestructionLog& ALog) : TComponent(nullptr), Log(ALog) {}
+  TDestructionLog& Log;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && Log.ViewAlive) ++Log.FieldsFreedBeforeTheView;
+  }
+};
+
+// A form going away with a grid's view, its data set and the data set's fields: when the
+// fields go before the view, which is already being destroyed with the form, its controller
+// binds no fields again and tells the view nothing more. A view being destroyed shows nothing
+// more, and the form around it is going one part at a time.
+TEST_P(DBDataTest, FieldsFreedWithTheFormAreNotReadAgainForAViewBeingDestroyed) {
+  struct {
+    const char* Name;
+    bool ViewFirst;        // the view made before the data set: the data set goes first
+    bool FieldsOfTheForm;  // the fields belong to the form and are made last: they go first
+  } cases[] = {
+      {"the data set and its fields go before the view", true, false},
+      {"the form's fields go first, their data set still open", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDestructionLog log;
+    TFieldWatch watch(log);
+    auto form = std::make_unique<TComponent>(nullptr);
+    TOwningView* view = c.ViewFirst ? new TOwningView(form.get(), log) : nullptr;
+    auto* q = new TADOQuery(form.get());
+    q->SetConnection(conn.get());
+    q->SQL()->SetText("select * from orders order by \"Id\"");
+    auto* src = new TDataSource(form.get());
+    src->SetDataSet(q);
+    if (!view) view = new TOwningView(form.get(), log);
+    TTestDBController* dc = view->DC.get();
+    for (const char* name : {"Guest", "Amount", "Guest;Amount"}) dc->AddColumn(name);
+    dc->SetKeyFieldNames("Id");
+    for (auto [name, cls] : {std::pair{"Id", TIntegerField::StaticClass()},
+                             std::pair{"Guest", TStringField::StaticClass()},
+                             std::pair{"Amount", TFloatField::StaticClass()}}) {
+      if (!c.FieldsOfTheForm) {
+        q->CreateField(cls, name);
+        continue;
+      }
+      TField* f = CreateAs<TField>(cls, form.get());
+      f->SetFieldName(name);
+      f->SetDataSet(q);
+    }
+    dc->SetDataSource(src);
+    q->Open();
+    ASSERT_EQ(dc->GetRecordCount(), 5);
+    ASSERT_EQ(dc->GetItemField(0), q->FieldByName("Guest"));
+    for (int i = 0; i < q->FieldCount(); ++i) watch.FreeNotification(q->Fields()[i]);
+    const int passes = dc->FieldPasses;
+
+    form.reset();
+    EXPECT_EQ(log.FieldsFreedBeforeTheView, 3);
+    EXPECT_EQ(log.ToldWhileTheFieldsGo, 0);
+    EXPECT_EQ(log.FieldPassesAtTheEnd, passes);
+  }
+}
+
 // A column's value type follows its data-set field. Every column on that field hears of a
 // change, and the text stored is settled again when a column changes what it edits on
 // hearing of it (a grid column of a boolean field that edits texts keeps the texts).

@@ -184,6 +184,52 @@ TEST(TcxCustomDataField, RemovedStorageGoesToTheFieldsThatReferencedIt) {
   EXPECT_EQ(VarToStr(dc->GetValue(0, 1)), "shared");
 }
 
+// A data field freed on its own (not through RemoveItem) leaves every sorting, grouping and
+// expansion list of the controller at once: the next rebuild sorts and groups by the fields
+// that are left and keeps the groups expanded, and nothing reads the freed field.
+TEST(TcxCustomDataField, AFreedFieldLeavesTheSortingAndGrouping) {
+  // Grouped by 城市 (item 1), sorted by 年龄 (item 2) descending, every group expanded. The
+  // items after the freed one move down by one. The edit moves record 2 (Zhao, Beijing, no
+  // age) to Guangzhou, or gives it an age where 城市 went.
+  struct {
+    const char* Name;
+    int Freed;
+    int SortedItem;
+    TcxDataSortOrder SortedOrder;
+    int GroupedItem;  // -1: no grouping left
+    int EditItem;
+    Variant EditValue;
+    const char* Rows;  // after the edit
+  } cases[] = {
+      {"the sorted item", 2, 1, soAscending, 1, 1, "Guangzhou", "g0+:0 0 3 g0+:2 2 5 g0+:1 1 4"},
+      {"the grouped item", 1, 1, soDescending, -1, 1, 35, "4 2 0 3 1 5"},
+      {"an item neither sorted nor grouped", 0, 1, soDescending, 0, 0, "Guangzhou", "g0+:0 0 3 g0+:5 5 2 g0+:4 4 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto dc = People();
+    dc->Groups()->ChangeGroupIndex(1, 0);
+    dc->ChangeSorting(2, soDescending);
+    dc->ExpandAll();
+    ASSERT_EQ(dc->Rows(), "g0+:0 0 3 2 g0+:5 5 g0+:4 4 1");
+    TcxCustomDataField* freed = dc->GetItemField(c.Freed);
+    delete freed;
+    ASSERT_EQ(dc->GetItemCount(), 2);
+    TcxCustomDataControllerInfo* info = dc->DataControllerInfo();
+    TcxSortingFieldList* lists[] = {&info->SortingFieldList(), &info->GroupingFieldList(),
+                                    &info->TotalSortingFieldList()};
+    for (TcxSortingFieldList* list : lists)
+      for (int i = 0; i < list->Count(); ++i) EXPECT_NE(list->GetEntry(i).Field, freed);
+    for (int i = 0; i < info->ExpandingInfos().FieldCount(); ++i) EXPECT_NE(info->ExpandingInfos().GetField(i), freed);
+    EXPECT_EQ(dc->GetItemSortOrder(c.SortedItem), c.SortedOrder);
+    EXPECT_EQ(dc->Groups()->GetLevelCount(), c.GroupedItem == -1 ? 0 : 1);
+    if (c.GroupedItem != -1) EXPECT_EQ(dc->Groups()->GetItemGroupIndex(c.GroupedItem), 0);
+
+    dc->SetValue(2, c.EditItem, c.EditValue);
+    EXPECT_EQ(dc->Rows(), c.Rows);
+  }
+}
+
 // ---------------------------------------------------------------- sorting
 
 TEST(TcxCustomDataControllerSorting, OrdersByFieldsWithStableTies) {

@@ -1,6 +1,8 @@
 // Provider mode: a program's own record source attached to the controller's provider.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #include "tests/suite/data/ControllerFixture.h"
@@ -103,6 +105,58 @@ TEST(TcxCustomDataProvider, EditsInProviderModeWriteThrough) {
   dc->Post();
   EXPECT_EQ(source.Rows.size(), 4u);
   EXPECT_EQ(source.Rows[4][0].AsInteger(), 9);
+}
+
+// A record appended or inserted in provider mode is told to the controller's client as a
+// new record, and the client finds it among the rows when it is told: a grid shows and
+// focuses the row the user is to fill in.
+TEST(TcxCustomDataProvider, AppendsAndInsertsAreToldAsNewRecords) {
+  struct {
+    const char* Name;
+    std::function<int(TTestDataController&)> Add;  // answers the new record
+    bool Edits;                                      // the record is made to be filled in
+  } cases[] = {
+      {"AppendRecord", [](TTestDataController& dc) { return dc.AppendRecord(); }, false},
+      {"InsertRecord before the first", [](TTestDataController& dc) { return dc.InsertRecord(0); }, false},
+      {"InsertRecord at the end", [](TTestDataController& dc) { return dc.InsertRecord(dc.GetRecordCount()); }, false},
+      {"Append",
+       [](TTestDataController& dc) {
+         dc.Append();
+         return dc.GetEditingRecordIndex();
+       },
+       true},
+      {"Insert on the second row",
+       [](TTestDataController& dc) {
+         dc.ChangeFocusedRowIndex(1);
+         dc.Insert();
+         return dc.GetEditingRecordIndex();
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemorySource source;
+    auto dc = Attached(source);
+    ASSERT_EQ(dc->GetRowCount(), 3);
+    // What a grid reads when it is told of the change: the rows and their records.
+    std::vector<std::vector<int>> toldNew;
+    dc->OnUpdateControl = [&](TcxUpdateControlInfo* AInfo) {
+      auto* d = dynamic_cast<TcxDataChangedInfo*>(AInfo);
+      if (!d || d->Kind != dcNewRecord) return;
+      std::vector<int> records;
+      for (int row = 0; row < dc->GetRowCount(); ++row) records.push_back(dc->GetRowInfo(row).RecordIndex);
+      toldNew.push_back(records);
+    };
+    const int added = c.Add(*dc);
+    EXPECT_EQ(source.Rows.size(), 4u);
+    EXPECT_EQ(toldNew.size(), 1u);
+    if (toldNew.empty()) continue;
+    EXPECT_EQ(toldNew[0].size(), 4u);
+    EXPECT_NE(std::find(toldNew[0].begin(), toldNew[0].end(), added), toldNew[0].end())
+        << "record " << added << " is no row when the grid is told";
+    EXPECT_NE(dc->GetRowIndexByRecordIndex(added, false), -1);
+    if (c.Edits) EXPECT_EQ(dc->GetFocusedRecordIndex(), added);
+  }
 }
 
 TEST(TcxCustomDataProvider, DetailHasChildrenIsAskedOncePerRecord) {

@@ -450,6 +450,67 @@ TEST_F(ButtonTest, DropDownButtonClicksLeftOfTheArrowAndOpensOnIt) {
   EXPECT_EQ(Button->DropDownMenu(), nullptr);
 }
 
+// The press that opens a drop-down menu ends with the menu: the menu takes the mouse, so the
+// button never sees that press released. Held on, the button would keep the mouse, be drawn
+// pressed after the menu has closed and take the next release for a click of its own.
+TEST_F(ButtonTest, ThePressThatOpensTheMenuLeavesTheButtonUpOnceTheMenuCloses) {
+  auto* menu = new TPopupMenu(Form.get());
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Item");
+  menu->Items()->Add(item);
+  struct {
+    const char* Name;
+    TcxButtonKind Kind;
+    bool OnTheArrow;        // pressed on the arrow part, else in the middle
+    bool ReleaseInTheMenu;  // released while the menu shows, else only after it closed
+  } cases[] = {
+      {"drop-down, released in the menu", cxbkDropDown, false, true},
+      {"drop-down, held until the menu closed", cxbkDropDown, false, false},
+      {"arrow of a drop-down button, released in the menu", cxbkDropDownButton, true, true},
+      {"arrow of a drop-down button, held until the menu closed", cxbkDropDownButton, true, false},
+  };
+  int top = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* button = Add<TcxButton>(Form.get(), Rect(150, top, 250, top + 25));
+    top += 40;
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    button->SetDropDownMenu(menu);
+    button->SetKind(c.Kind);
+    H.RunUntilIdle();
+    const TPoint at = button->ClientToScreen({c.OnTheArrow ? button->Width() - 5 : button->Width() / 2, 12});
+    bool shown = false;
+    H.Press(at);
+    if (c.ReleaseInTheMenu) H.Release(at);
+    H.Then([&] {
+      shown = button->MenuShown();
+      H.Key(VK_ESCAPE);
+    });
+    H.RunUntilIdle();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(button->MenuShown());
+    EXPECT_FALSE(button->Pressed());
+    EXPECT_NE(button->DrawState(), cxbsPressed);
+    EXPECT_NE(GetCapture(), button->Handle());
+    if (!c.ReleaseInTheMenu) {
+      H.Release(at);
+      H.RunUntilIdle();
+      EXPECT_FALSE(button->MenuShown()) << "the release opened the menu again";
+      EXPECT_FALSE(button->Pressed());
+      EXPECT_NE(button->DrawState(), cxbsPressed);
+    }
+    EXPECT_EQ(clicks, 0);
+    // Whatever a case left open or held goes with its button before the next case.
+    if (button->MenuShown()) {
+      H.Then([&] { H.Key(VK_ESCAPE); });
+      H.RunUntilIdle();
+    }
+    delete button;
+    H.RunUntilIdle();
+  }
+}
+
 // A drop-down menu that would run off the bottom of the screen opens above the button instead
 // of covering it; near the top it opens below.
 TEST(ButtonDropDown, MenuOpensAboveWhenTheScreenEndsBelowTheButton) {

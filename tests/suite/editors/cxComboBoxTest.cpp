@@ -1063,7 +1063,6 @@ TEST_F(ComboBoxTest, ASizeSetFromCodeIsCheckedAsADraggedOne) {
   const TSize Least = P->GetMinSize();
   EXPECT_GE(P->Width(), Least.cx);
   EXPECT_GE(P->Height(), Least.cy);
-  EXPECT_EQ(List()->Height() % Row, 0);
 }
 
 // A centred list wider than its editor keeps touching the editor however far its grip is

@@ -655,6 +655,18 @@ void TcxCustomEditPopupWindow::Dispatch(TMessage& Message) {
   TcxCustomPopupWindow::Dispatch(Message);
 }
 
+void TcxPopupEditPopupWindow::Dispatch(TMessage& Message) {
+  TcxCustomEditPopupWindow::Dispatch(Message);
+  // The popup holds the focus, so the editor never hears this Esc: the content had it first and
+  // did not want it (a cancel button of its own would have taken it).
+  if (Message.Msg == CM_DIALOGKEY && Message.Result == 0 && Message.WParam == VK_ESCAPE && IsVisible() &&
+      KeyDataToShiftState(static_cast<std::int32_t>(Message.LParam)).Empty())
+    if (TcxCustomDropDownEdit* E = Edit()) {
+      Message.Result = 1;
+      E->CloseUp(false);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Drop-down properties
 

@@ -546,6 +546,10 @@ class TcxPopupEditPopupWindow : public TcxCustomEditPopupWindow {
 public:
   using TcxCustomEditPopupWindow::TcxCustomEditPopupWindow;
   TClass GetViewInfoClass() const override { return TcxPopupEditPopupWindowViewInfo::StaticClass(); }
+
+protected:
+  // Esc that no control of the hosted content wants closes the popup without accepting.
+  void Dispatch(TMessage& Message) override;
 };
 
 class TcxCustomPopupEdit : public TcxCustomDropDownEdit {

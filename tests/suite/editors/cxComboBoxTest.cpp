@@ -597,6 +597,53 @@ TEST_F(PopupEditTest, TheControlIsBorrowedWhileThePopupShowsAndGivenBack) {
   EXPECT_TRUE(Panel->Visible());
 }
 
+// The popup holds the focus, so Esc reaches its content first: content that does not want the
+// key leaves it to the popup, which closes without accepting and gives the control back; a cancel
+// button of the content keeps it.
+TEST_F(PopupEditTest, EscInThePopupClosesItAndGivesTheControlBack) {
+  auto* Field = new TEdit(Panel);
+  Field->SetParent(Panel);
+  Field->SetBounds(10, 10, 100, 21);
+  auto* Cancel = new TButton(Panel);
+  Cancel->SetParent(Panel);
+  Cancel->SetBounds(10, 50, 80, 25);
+  int CancelClicks = 0;
+  Cancel->OnClick = [&](TObject*) { ++CancelClicks; };
+  int CloseUps = 0;
+  Edit->Properties()->OnCloseUp = [&](TObject*) { ++CloseUps; };
+  struct Case {
+    const char* Name;
+    bool FocusTheField, CancelButton;
+    bool Closes;
+  } Cases[] = {{"the popup itself", false, false, true},
+               {"a field of the content", true, false, true},
+               {"a content with a cancel button", true, true, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Cancel->SetCancel(C.CancelButton);
+    CancelClicks = 0;
+    CloseUps = 0;
+    bool Opened = false, ClosedByEsc = false;
+    H.Then([&] {
+      Opened = Edit->DroppedDown();
+      if (C.FocusTheField) Field->SetFocus();
+      H.Key(VK_ESCAPE);
+      H.RunUntilIdle();
+      ClosedByEsc = !Edit->DroppedDown();
+      if (!ClosedByEsc) Edit->CloseUp(false);
+    });
+    H.Click(DropButton());
+    H.RunUntilIdle();
+    EXPECT_TRUE(Opened);
+    EXPECT_EQ(ClosedByEsc, C.Closes);
+    EXPECT_EQ(CancelClicks, C.CancelButton ? 1 : 0);
+    EXPECT_EQ(CloseUps, 1);
+    EXPECT_FALSE(Edit->DroppedDown());
+    EXPECT_EQ(Panel->Parent(), Form.get());
+    EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
+  }
+}
+
 TEST_F(PopupEditTest, ACircularControlIsRefusedAndAMissingOneKeepsThePopupClosed) {
   Edit->Properties()->SetPopupControl(Form.get());
   int Inits = 0;

@@ -336,6 +336,27 @@ TEST_F(CellDrawingTest, TheIncrementalSearchHighlightsTheTypedCharactersOfTheTex
   EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cName)->EditViewInfo())->SelLength, 0);
 }
 
+// Where no cell takes the focus (whole records selected), the search runs through the view's
+// search item: its cell shows what was found, though no column has the focus.
+TEST_F(CellDrawingTest, WithoutCellSelectTheSearchItemsCellShowsTheHighlight) {
+  View->OptionsSelection()->SetCellSelect(false);
+  View->OptionsBehavior()->IncSearch = true;
+  View->OptionsBehavior()->IncSearchItem = View->Columns(cName);
+  H.Click(CenterOf(Cell(0, cSite)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->FocusedItem(), nullptr);
+  H.Type("桂林");
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->Controller()->IsIncSearching());
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  auto* Text = static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cName)->EditViewInfo());
+  EXPECT_EQ(Text->SelStart, 0);
+  EXPECT_EQ(Text->SelLength, 2);
+  EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cSite)->EditViewInfo())->SelLength, 0);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+}
+
 TEST_F(CellDrawingTest, AlternateRowsTakeTheEvenAndOddStylesWhenAssigned) {
   TcxStyle Even, Odd;
   Even.SetColor(TColor(0xE0F0FF));

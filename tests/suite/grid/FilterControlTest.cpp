@@ -1836,6 +1836,39 @@ TEST_F(FilterControlUserTest, PartFontsArePublishedAndStoredWhenChanged) {
   EXPECT_EQ(Copy->Color(), clBtnFace);
 }
 
+// A NullString given before the builder's window is made (a builder made in code and then
+// put on its form, as the builder dialog makes its own) is the text an empty value shows and
+// is laid out with once the window exists.
+TEST_F(FilterControlUserTest, ANullStringGivenBeforeTheWindowIsMadeIsKept) {
+  const String Empty = "（此处尚未填写任何值）";
+  ASSERT_NE(Builder->NullString(), Empty);
+  Builder->SetVisible(false);
+  auto Other = std::make_unique<TcxFilterControl>(Form.get());
+  Other->AfterConstruction();
+  Other->SetNullString(Empty);
+  Other->SetLinkComponent(View);
+  Other->SetBounds(400, 10, 530, 280);
+  ASSERT_FALSE(Other->HandleAllocated());
+  Other->SetParent(Form.get());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Other->HandleAllocated());
+  EXPECT_EQ(Other->NullString(), Empty);
+  Other->AddCondition(nullptr);
+  auto* C = dynamic_cast<TcxConditionViewInfo*>(Other->FocusedRow());
+  ASSERT_NE(C, nullptr);
+  Other->SelectOperator(C, fcoEqual);
+  H.RunUntilIdle();
+  ASSERT_TRUE(C->Values(0).Value.IsNull());
+  EXPECT_EQ(VarToStr(C->ShownValue(0)), Empty);
+  // Laid out for that text: as wide as when the text is given to the window anew.
+  const int Width = C->Values(0).Rect.Width();
+  EXPECT_GT(Width, Other->ViewInfo()->MinValueWidth());
+  Other->SetNullString("");
+  Other->SetNullString(Empty);
+  H.RunUntilIdle();
+  EXPECT_EQ(C->Values(0).Rect.Width(), Width);
+}
+
 // A builder that follows its form's font gets that font only after its own part fonts were
 // read: the form's font reaching it while the form is loaded leaves a stored part as stored.
 TEST_F(FilterControlUserTest, AStoredPartFontSurvivesTheFormsFontReachingTheBuilder) {

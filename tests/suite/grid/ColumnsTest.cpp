@@ -266,6 +266,50 @@ TEST_F(ColumnsTest, AutoWidthFitsTheViewWhereTheUserSizesNoColumn) {
   EXPECT_EQ(View->Columns(1)->MinWidth(), 400);
 }
 
+// A new minimum that stays below the column's width changes no width set, yet what is shown
+// may depend on it, and the view is laid out again at once: automatic widths give the column
+// at least the minimum, the other columns less, and the rows are measured anew for the
+// narrower cells their text wraps in; a width that follows the minimum (the field's default
+// under a minimum read with the form) follows it down.
+TEST_F(ColumnsTest, AMinimumBelowTheWidthStillResizesWhatDependsOnIt) {
+  auto Shown = [this](TcxGridColumn* AColumn) { return Info()->HeaderViewInfo()->FindItem(AColumn)->Bounds.Width(); };
+  TcxGridDBColumn* Id = View->Columns(0);
+  TcxGridDBColumn* Name = View->Columns(1);
+  TcxGridDBColumn* City = View->Columns(2);
+  City->OnGetDisplayText = [](TcxCustomGridTableItem*, TcxCustomGridRecord*, String& AText) {
+    AText = "桂林山水甲天下，阳朔山水甲桂林，漓江两岸奇峰罗列，碧水萦回";
+  };
+  View->OptionsView()->SetCellAutoHeight(true);
+  View->OptionsView()->SetColumnAutoWidth(true);
+  Name->SetWidth(400);
+  H.RunUntilIdle();
+  const int Squeezed = Shown(Name), CityWidth = Shown(City), RowHeight = RowOf(0)->Bounds.Height();
+  ASSERT_LT(Squeezed + 30, 400);  // automatic widths squeeze it well below its width
+  Name->SetMinWidth(Squeezed + 30);
+  EXPECT_EQ(Name->Width(), 400);
+  EXPECT_FALSE(Site()->HScrollBar()->Visible());
+  EXPECT_EQ(Shown(Name), Squeezed + 30);
+  EXPECT_LT(Shown(City), CityWidth);
+  EXPECT_EQ(HeaderWidthSum(), Info()->ClientBounds().Width());
+  EXPECT_GT(RowOf(0)->Bounds.Height(), RowHeight);  // more lines of the city
+
+  View->OptionsView()->SetColumnAutoWidth(false);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Id->IsWidthAssigned());
+  const int FieldWidth = Id->Width();
+  Id->IncludeState(csLoading);
+  Id->SetMinWidth(FieldWidth + 80);
+  Id->ExcludeState(csLoading);
+  View->SizeChanged();  // the form's reading ends with a layout
+  H.RunUntilIdle();
+  ASSERT_FALSE(Id->IsWidthAssigned());
+  ASSERT_EQ(Shown(Id), FieldWidth + 80);
+  Id->SetMinWidth(FieldWidth + 30);
+  EXPECT_FALSE(Id->IsWidthAssigned());
+  EXPECT_EQ(Id->Width(), FieldWidth + 30);
+  EXPECT_EQ(Shown(Id), FieldWidth + 30);
+}
+
 TEST_F(ColumnsTest, WideColumnsScrollHorizontally) {
   View->Columns(1)->SetWidth(400);
   H.RunUntilIdle();

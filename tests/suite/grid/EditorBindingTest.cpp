@@ -146,4 +146,84 @@ TEST(EditorBindingByValueType, AColumnTakesTheEditorOfItsValueTypeAndFollowsItsR
   delete Level;
 }
 
+// With no editor registered for any value type (the registry emptied, as it is at the end of
+// the run while a grid kept in a static may still show), a column still has an editor: a
+// check box for Boolean values, the plain text editor for any other; the cells are drawn and
+// edited with it.
+TEST(EditorBindingByValueType, WithNothingRegisteredAColumnHasTheTextEditorOrACheckBox) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(20, 20, 420, 220));
+  auto [Grid, Level, View] = gridtest::PlaceGrid(Form.get(), 10, 10, 380, 180);
+  TcxCustomDataController* DC = View->DataController();
+  const struct {
+    TcxValueTypeClass Type;
+    Variant Value;
+    TClass Editor;
+  } Columns[] = {
+      {TcxStringValueType, Variant(String("桂林")), TcxTextEditProperties::StaticClass()},
+      {TcxBooleanValueType, Variant(false), TcxCheckBoxProperties::StaticClass()},
+      {TcxIntegerValueType, Variant(std::int32_t(3)), TcxTextEditProperties::StaticClass()},
+  };
+  DC->SetRecordCount(2);
+  for (int I = 0; I < 3; ++I) {
+    View->CreateColumn()->SetWidth(100);
+    DC->ChangeValueTypeClass(I, Columns[I].Type);
+    for (int R = 0; R < 2; ++R) DC->SetValue(R, I, Columns[I].Value);
+  }
+  View->OptionsView()->SetGroupByBox(false);
+  TcxEditDataRegisteredRepositoryItems* Registry = GetEditDataRegisteredRepositoryItems();
+  ASSERT_NE(Registry, nullptr);
+  Registry->ClearEntries();
+  // The next test finds the registry as the program makes it.
+  struct TRegistryBack {
+    ~TRegistryBack() { FreeEditDataRegisteredRepositoryItems(); }
+  } RegistryBack;
+  ASSERT_EQ(Registry->RepositoryItemForValueType(TcxBooleanValueType), nullptr);
+  for (int I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    TcxCustomEditProperties* P = View->Columns(I)->GetProperties();
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->ClassType(), Columns[I].Editor) << P->ClassName();
+  }
+  Form->Show();
+  H.RunUntilIdle();
+  auto CellOf = [&](int ARow, int AColumn) {
+    TcxGridRowsViewInfo* Rows = View->ViewInfo()->RecordsViewInfo();
+    return static_cast<TcxGridDataRowViewInfo*>(Rows->Items(ARow))->Cells(AColumn);
+  };
+  EXPECT_EQ(CellOf(0, 0)->GetText(), "桂林");
+  EXPECT_EQ(CellOf(0, 2)->GetText(), "3");
+  auto Centre = [&](int ARow, int AColumn) {
+    const TRect B = CellOf(ARow, AColumn)->Bounds;
+    return View->GetSite()->ClientToScreen({(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
+  };
+  TcxGridEditingController* EC = View->Controller()->EditingController();
+  // A click on the Boolean cell of the second row checks its box.
+  H.Advance(1000);
+  H.Click(Centre(1, 1));
+  H.RunUntilIdle();
+  ASSERT_EQ(EC->EditingItem(), View->Columns(1));
+  EXPECT_NE(dynamic_cast<TcxCustomCheckBox*>(EC->Edit()), nullptr);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetValue(1, 1).AsBoolean(), true);
+  EXPECT_EQ(DC->GetValue(0, 1).AsBoolean(), false);
+  // Text typed into the text cell of the first row is its new value.
+  H.Advance(1000);
+  H.Click(Centre(0, 0));
+  H.RunUntilIdle();
+  H.Advance(1000);
+  H.Click(Centre(0, 0));
+  H.RunUntilIdle();
+  ASSERT_EQ(EC->EditingItem(), View->Columns(0));
+  EXPECT_NE(dynamic_cast<TcxCustomTextEdit*>(EC->Edit()), nullptr);
+  H.Key('A', false, true);
+  H.Type("阳朔");
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetValue(0, 0).AsString(), "阳朔");
+  delete View;
+  delete Level;
+}
+
 }  // namespace editorbinding

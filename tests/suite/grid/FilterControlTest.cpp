@@ -976,6 +976,135 @@ TEST_F(FilterDialogTest, EscOnAnOpenListClosesTheListNotTheDialog) {
   EXPECT_TRUE(Checked);
 }
 
+// A Save As that cannot build the filter (a value typed that its column cannot hold, still
+// in its editor) tells the operator why and leaves the file chosen as it was: the dialog
+// keeps its file name, and the file keeps the filter saved in it before.
+TEST_F(FilterDialogTest, ASaveAsThatCannotBuildTheFilterLeavesTheFileAsItWas) {
+  const String File = TempFile("saved.flt");
+  AddCondition(fcCity, fcoEqual, {Variant(String("Xian"))});
+  Builder->SaveToFile(File);
+  auto Bytes = [&] {
+    std::ifstream In(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  };
+  const std::string Saved = Bytes();
+  ASSERT_FALSE(Saved.empty());
+  std::vector<String> Told;
+  TExceptionEvent Previous = SetOnException([&](TObject*, const Exception& E) { Told.push_back(E.Message()); });
+  TScriptedDialogService Answers;
+  Answers.AnswerFile(true, {File});
+  bool Checked = false;
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    const String Caption = D->Caption();
+    TcxFilterControl* B = D->FilterControl();
+    H.RunUntilIdle();
+    const TRect R = B->AddConditionRect();
+    ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    auto* C = dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
+    ASSERT_NE(C, nullptr);
+    B->SelectItem(C, fcId);
+    B->SelectOperator(C, fcoEqual);
+    H.RunUntilIdle();
+    const TRect V = C->Values(0).Rect;
+    ClickOn(B, {(V.Left + V.Right) / 2, (V.Top + V.Bottom) / 2});
+    ASSERT_NE(B->ValueEditor(), nullptr);
+    H.Type("abc");
+    H.RunUntilIdle();
+    H.KeyDown(VK_MENU);  // Alt+S: Save As
+    H.Type("s");
+    H.KeyUp(VK_MENU);
+    H.RunUntilIdle();
+    EXPECT_EQ(Answers.Pending(), 0u);  // the file was chosen
+    EXPECT_EQ(Told, std::vector<String>{"Invalid value"});
+    EXPECT_EQ(D->Caption(), Caption);
+    EXPECT_NE(B->ValueEditor(), nullptr);  // open to correct the value
+    Checked = true;
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    ClickOn(D->btCancel);
+  });
+  EXPECT_FALSE(ExecuteFilterControlDialog(View));
+  SetOnException(Previous);
+  EXPECT_TRUE(Checked);
+  EXPECT_EQ(Bytes(), Saved);
+  std::remove(File.c_str());
+}
+
+// An OK that the filter refuses - a value typed that its column cannot hold, or a program's
+// apply handler that turns the filter down - tells the operator why and keeps the dialog
+// open, still modal, with the conditions as the operator left them; Cancel closes it then.
+TEST_F(FilterDialogTest, ARefusedOkKeepsTheDialogOpenWithTheConditions) {
+  const String Refusal = "价格条件须有上限";
+  const struct {
+    const char* Name;
+    const char* Typed;  // left in the value's editor; none: the value is set
+    bool HandlerRefuses;
+    String Told;
+  } Cases[] = {
+      {"a value its column cannot hold", "abc", false, "Invalid value"},
+      {"the apply handler refuses", nullptr, true, Refusal},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    std::vector<String> Told;
+    TExceptionEvent Previous = SetOnException([&](TObject*, const Exception& E) { Told.push_back(E.Message()); });
+    int Applied = 0;
+    bool SeenOpenAfterOk = false;
+    H.Then([&] {
+      TfmFilterControlDialog* D = ShownBuilderDialog();
+      ASSERT_NE(D, nullptr);
+      TcxFilterControl* B = D->FilterControl();
+      H.RunUntilIdle();
+      const TRect R = B->AddConditionRect();
+      ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+      auto* C = dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
+      ASSERT_NE(C, nullptr);
+      B->SelectItem(C, fcId);
+      B->SelectOperator(C, fcoEqual);
+      C->SetValue(0, Variant(std::int32_t(3)), "3");
+      H.RunUntilIdle();
+      if (K.Typed) {
+        const TRect V = C->Values(0).Rect;
+        ClickOn(B, {(V.Left + V.Right) / 2, (V.Top + V.Bottom) / 2});
+        ASSERT_NE(B->ValueEditor(), nullptr);
+        H.Key('A', false, true);
+        H.Type(K.Typed);
+        H.RunUntilIdle();
+      }
+      ClickOn(D->btOk);
+      H.Then([&, D, B] {
+        SeenOpenAfterOk = ShownBuilderDialog() == D;
+        EXPECT_EQ(D->ModalResult(), mrNone);
+        EXPECT_EQ(Told, std::vector<String>{K.Told});
+        ASSERT_EQ(B->RowCount(), 2);
+        auto* Kept = dynamic_cast<TcxConditionViewInfo*>(B->Rows(1));
+        ASSERT_NE(Kept, nullptr);
+        EXPECT_EQ(Kept->ItemCaption(), View->Items(fcId)->Caption());
+        EXPECT_EQ(Kept->Operator(), fcoEqual);
+        if (K.Typed) {
+          auto* Editor = dynamic_cast<TcxCustomTextEdit*>(B->ValueEditor());
+          ASSERT_NE(Editor, nullptr);
+          EXPECT_EQ(Editor->Text(), K.Typed);
+          H.Key(VK_ESCAPE);
+          H.RunUntilIdle();
+        } else {
+          EXPECT_EQ(Kept->Values(0).Value.AsInteger(), 3);
+        }
+        ClickOn(D->btCancel);
+      });
+    });
+    EXPECT_FALSE(ExecuteFilterControlDialog(View, nullptr, clDefault, "", nullptr, [&](TObject*) {
+      ++Applied;
+      if (K.HandlerRefuses) throw Exception(Refusal);
+    }));
+    SetOnException(Previous);
+    EXPECT_TRUE(SeenOpenAfterOk);
+    EXPECT_EQ(Applied, K.HandlerRefuses ? 1 : 0);
+  }
+}
+
 TEST_F(FilterDialogTest, NextDialogOpensWhereTheLastOneClosed) {
   H.Then([&] {
     TfmFilterControlDialog* D = ShownBuilderDialog();
@@ -1705,6 +1834,39 @@ TEST_F(FilterControlUserTest, PartFontsArePublishedAndStoredWhenChanged) {
   EXPECT_EQ(Copy->FontCondition()->Name(), "Arial");
   EXPECT_EQ(Copy->NullString(), "(无)");
   EXPECT_EQ(Copy->Color(), clBtnFace);
+}
+
+// A NullString given before the builder's window is made (a builder made in code and then
+// put on its form, as the builder dialog makes its own) is the text an empty value shows and
+// is laid out with once the window exists.
+TEST_F(FilterControlUserTest, ANullStringGivenBeforeTheWindowIsMadeIsKept) {
+  const String Empty = "（此处尚未填写任何值）";
+  ASSERT_NE(Builder->NullString(), Empty);
+  Builder->SetVisible(false);
+  auto Other = std::make_unique<TcxFilterControl>(Form.get());
+  Other->AfterConstruction();
+  Other->SetNullString(Empty);
+  Other->SetLinkComponent(View);
+  Other->SetBounds(400, 10, 530, 280);
+  ASSERT_FALSE(Other->HandleAllocated());
+  Other->SetParent(Form.get());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Other->HandleAllocated());
+  EXPECT_EQ(Other->NullString(), Empty);
+  Other->AddCondition(nullptr);
+  auto* C = dynamic_cast<TcxConditionViewInfo*>(Other->FocusedRow());
+  ASSERT_NE(C, nullptr);
+  Other->SelectOperator(C, fcoEqual);
+  H.RunUntilIdle();
+  ASSERT_TRUE(C->Values(0).Value.IsNull());
+  EXPECT_EQ(VarToStr(C->ShownValue(0)), Empty);
+  // Laid out for that text: as wide as when the text is given to the window anew.
+  const int Width = C->Values(0).Rect.Width();
+  EXPECT_GT(Width, Other->ViewInfo()->MinValueWidth());
+  Other->SetNullString("");
+  Other->SetNullString(Empty);
+  H.RunUntilIdle();
+  EXPECT_EQ(C->Values(0).Rect.Width(), Width);
 }
 
 // A builder that follows its form's font gets that font only after its own part fonts were

@@ -1094,6 +1094,44 @@ TEST_F(MasterDetailTest, HidingADetailLevelTurnsMasterRowsIntoDataRows) {
   EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left);
 }
 
+// Freeing the detail levels takes the relations to the routes with them, and the routes' data
+// reports the change: its rows are master rows no more. Every layout the grid reports from
+// then on shows plain data rows, each the record the data has at its row, and never a
+// master row left over from before.
+TEST_F(MasterDetailTest, FreeingTheDetailLevelsLaysOutPlainRowsFromTheFirstLayoutOn) {
+  MakeGrid();
+  ClickExpandButton(0);
+  ASSERT_TRUE(RouteView->ViewData()->Records(0)->IsMaster());
+  TcxCustomDataController* DC = RouteView->DataController();
+  auto ExpectRowsAsTheDataHasThem = [&] {
+    ASSERT_EQ(RouteView->ViewData()->RecordCount(), DC->GetRowCount());
+    const bool Details = RouteLevel->VisibleCount() > 0;
+    for (int R = 0; R < Info()->RecordsViewInfo()->Count(); ++R) {
+      SCOPED_TRACE(R);
+      TcxCustomGridRecord* Record = Row(R)->GridRecord();
+      ASSERT_EQ(Record, RouteView->ViewData()->Records(R));
+      EXPECT_EQ(Record->IsMaster(), Details);
+      if (!Details) EXPECT_EQ(Row(R)->DetailsSite(), nullptr);
+      EXPECT_EQ(Record->RecordIndex(), DC->GetRowInfo(R).RecordIndex);
+      EXPECT_EQ(Row(R)->Cells(0)->GetText(), VarToStr(DC->GetValue(DC->GetRowInfo(R).RecordIndex, 0)));
+    }
+  };
+  int Layouts = 0;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView*) {
+    ++Layouts;
+    ExpectRowsAsTheDataHasThem();
+  };
+  delete ComplaintLevel;
+  ComplaintLevel = nullptr;
+  delete GroupLevel;
+  GroupLevel = nullptr;
+  H.RunUntilIdle();
+  Grid->OnLayoutChanged = nullptr;
+  EXPECT_GT(Layouts, 0);
+  ASSERT_EQ(RouteLevel->VisibleCount(), 0);
+  ExpectRowsAsTheDataHasThem();
+}
+
 // Routes, their tour groups below them, and the complaints of each group's route below the
 // groups.
 class ThreeLevelTest : public MasterDetailTest {

@@ -364,6 +364,69 @@ TEST_F(ScrollingTest, AJumpFartherThanTheRowsOnScreenLaysThemOutAnew) {
   EXPECT_EQ(RecordAt(Mid(Rows()->Items(0)->Cells(1)->Bounds)), Top());
 }
 
+// Records taken away while the rows are scrolled to the end: the top record moves up with the
+// end. The rows laid out before show record objects that are gone, so they are not moved by
+// their pixels (the rows under the still mouse would be looked up among them) but laid out
+// anew, before the program hears of the new top record: what it finds on screen then are the
+// records the data has there.
+TEST_F(ScrollingTest, RowsOfRecordsMadeAnewAreLaidOutAnewRatherThanMoved) {
+  MakeGrid();
+  View->Controller()->SetTopRecordIndex(View->Controller()->GetMaxTopRecordIndex());
+  H.RunUntilIdle();
+  const int Bottom = Top();
+  ASSERT_GT(Rows()->Count(), 3);
+  View->Controller()->SetFocusedRecordIndex(Bottom + 1);  // a record that stays
+  H.RunUntilIdle();
+  ASSERT_EQ(Top(), Bottom);
+  int Notices = 0;
+  View->OnTopRecordIndexChanged = [&](TObject*) {
+    ++Notices;
+    for (int I = 0; I < Rows()->Count(); ++I) {
+      SCOPED_TRACE(I);
+      TcxCustomGridRecord* Record = View->ViewData()->Records(Top() + I);
+      EXPECT_TRUE(Info()->IsRecordOnScreen(Record));
+      EXPECT_EQ(Rows()->Items(I)->GridRecord(), Record);
+    }
+  };
+  View->DataController()->SetRecordCount(View->ViewData()->RecordCount() - 3);
+  H.RunUntilIdle();
+  View->OnTopRecordIndexChanged = nullptr;
+  EXPECT_EQ(Top(), Bottom - 3);
+  EXPECT_EQ(Notices, 1);
+  ExpectDrawnAsNew();
+  for (int I = 0; I < Rows()->Count(); ++I) EXPECT_EQ(Rows()->Items(I)->GridRecord()->Index(), Top() + I) << I;
+  EXPECT_EQ(Rows()->Items(Rows()->Count() - 1)->GridRecord()->Index(), View->ViewData()->RecordCount() - 1);
+  ExpectSameAsNewLayout();
+}
+
+// Columns scrolled sideways in a locked grid (a program widening a column and scrolling to it
+// in one update) move nothing while the lock holds, neither the layout nor its pixels: the
+// layout waits for the lock to end, and then the columns stand where a new layout puts them
+// for the new position.
+TEST_F(ScrollingTest, ColumnsScrolledInALockedGridMoveOnlyOnceItIsUnlocked) {
+  MakeGrid();
+  Repainted();
+  const TRect Header = Info()->HeaderViewInfo()->Items(1)->Bounds;
+  const TRect Cell = Rows()->Items(0)->Cells(1)->Bounds;
+  const TPoint P{Cell.Left + 20, Cell.Top + 3};
+  Mark(P);
+  Grid->BeginUpdate();
+  View->Columns(0)->SetWidth(250);
+  View->Controller()->SetLeftPos(60);
+  H.RunUntilIdle();
+  EXPECT_EQ(LeftPos(), 60);
+  EXPECT_TRUE(Marked(P));
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(1)->Bounds, Header);
+  EXPECT_EQ(Rows()->Items(0)->Cells(1)->Bounds, Cell);
+  Grid->EndUpdate();
+  H.RunUntilIdle();
+  EXPECT_EQ(LeftPos(), 60);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(1)->Bounds.Left, Info()->ClientBounds().Left + 250 - 60);
+  EXPECT_FALSE(Marked(P));
+  ExpectDrawnAsNew();
+  ExpectSameAsNewLayout();
+}
+
 // The columns follow the horizontal thumb as it moves; letting it go changes nothing more.
 TEST_F(ScrollingTest, TheColumnsFollowTheThumbAsItMoves) {
   MakeGrid();

@@ -187,10 +187,16 @@ protected:
     S->SetOptions(TcxSummaryOptions{soNullIgnore});
     S->EndUpdate();
   }
-  // A second grid on the same tours, its view without columns or summaries.
-  void MakeEmptyCopy() {
+  // A second grid on the same tours, its view without columns or summaries; with the form
+  // as the view's owner its columns are components of the form.
+  void MakeEmptyCopy(TComponent* AOwner = nullptr) {
     TcxGrid* CopyGrid;
     std::tie(CopyGrid, CopyLevel, Copy) = PlaceGrid<TcxGridDBTableView>(Form.get(), 10, 300, 380, 200);
+    if (AOwner) {
+      delete Copy;
+      Copy = TcxCustomGridView::Create<TcxGridDBTableView>(AOwner);
+      CopyLevel->SetGridView(Copy);
+    }
     Copy->DataController()->SetDataSource(&Source);
     Copy->SetStoredPropertyGroups(TcxCustomGridView::spgSummary);
   }
@@ -446,6 +452,50 @@ TEST_F(StoredChildrenTest, AViewStoringItemsByNameKnowsThemByTheirNames) {
   auto* Made = dynamic_cast<TcxCustomGridTableItem*>(View->CreateStoredChild("colPrice", "TcxGridDBColumn"));
   ASSERT_NE(Made, nullptr);
   EXPECT_EQ(Made->Name(), "");
+}
+
+// A layout read into a view of a form where another component already has the name of one
+// of its columns: that column comes back unnamed, and the columns after it, their settings
+// and the summaries are read all the same.
+TEST_F(StoredChildrenTest, ANameTakenOnTheFormLeavesTheColumnUnnamedAndTheRestOfTheLayoutRead) {
+  View->Columns(0)->SetName("colId");
+  View->Columns(2)->SetName("colCity");
+  View->Columns(3)->SetName("colPrice");
+  AddSummaries();
+  View->Columns(2)->SetVisible(false);
+  // The columns' stored settings only: a name reaches a new column by its stored name alone.
+  const String Bytes = SaveLayout(View, false);
+  TEdit* Taken = PlaceOtherEdit();
+  Taken->SetName("colCity");
+  MakeEmptyCopy(Form.get());
+  RestoreLayout(Copy, Bytes);
+
+  ASSERT_EQ(Copy->ItemCount(), 4);
+  const struct {
+    const char* Name;
+    bool Visible;
+  } Expected[] = {{"colId", true}, {"", true}, {"", false}, {"colPrice", true}};
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(Copy->Columns(I)->Name(), Expected[I].Name);
+    EXPECT_EQ(Copy->Columns(I)->Visible(), Expected[I].Visible);
+    EXPECT_EQ(Copy->Columns(I)->Owner(), Form.get());
+  }
+  EXPECT_EQ(Form->FindComponent("colCity"), Taken);
+  EXPECT_EQ(Form->FindComponent("colPrice"), Copy->Columns(3));
+  // The summaries after the columns, on the columns found by their stored names.
+  TcxDataSummary* S = Summary(View);
+  TcxDataSummary* T = Summary(Copy);
+  ASSERT_EQ(T->FooterSummaryItems()->Count(), S->FooterSummaryItems()->Count());
+  for (int I = 0; I < S->FooterSummaryItems()->Count(); ++I) {
+    SCOPED_TRACE(I);
+    ASSERT_NE(LinkOf(T->FooterSummaryItems()->Items(I)), nullptr);
+    EXPECT_EQ(LinkOf(T->FooterSummaryItems()->Items(I))->Index(), LinkOf(S->FooterSummaryItems()->Items(I))->Index());
+  }
+  EXPECT_EQ(T->DefaultGroupSummaryItems()->Count(), S->DefaultGroupSummaryItems()->Count());
+  ASSERT_EQ(T->SummaryGroups()->Count(), 1);
+  EXPECT_EQ(T->SummaryGroups()->Items(0)->SummaryItems()->Count(), 2);
+  EXPECT_EQ(T->Options(), TcxSummaryOptions{soNullIgnore});
 }
 
 // Deleting a child: an item leaves the view (the data controller and the summaries bound to

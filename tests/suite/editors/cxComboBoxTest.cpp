@@ -66,6 +66,16 @@ public:
     EXPECT_TRUE(Combo->DroppedDown());
     return Combo->PopupWindow();
   }
+  // The value "Chengdu", the editor entered afresh and all of its text typed over.
+  void TypeOverTheValue(const char* AText) {
+    Combo->SetEditValue(Variant("Chengdu"));
+    Next->SetFocus();
+    Combo->SetFocus();
+    H.RunUntilIdle();
+    Combo->SelectAll();
+    H.Type(AText);
+    H.RunUntilIdle();
+  }
   TcxCustomEditListBox* List() { return Combo->LookupData()->GetList(); }
   // The editor's rectangle the list hangs from, on the screen.
   TRect AnchorOnScreen() {
@@ -210,13 +220,7 @@ TEST_F(ComboBoxTest, EscOnATextThatMatchesNoItemAlsoRevertsTheTyping) {
     const char* After;
   } Cases[] = {{"Bei", "Beijing"}, {"Tianjin", "Chengdu"}};
   for (const Case& C : Cases) {
-    Combo->SetEditValue(Variant("Chengdu"));
-    Next->SetFocus();
-    Combo->SetFocus();
-    H.RunUntilIdle();
-    Combo->SelectAll();
-    H.Type(C.Typed);
-    H.RunUntilIdle();
+    TypeOverTheValue(C.Typed);
     ASSERT_TRUE(Combo->DroppedDown()) << C.Typed;
     H.Key(VK_ESCAPE);
     H.RunUntilIdle();
@@ -244,13 +248,7 @@ TEST_F(ComboBoxTest, EnterOnATextThatMatchesNoItemGoesOnToValidation) {
     SCOPED_TRACE(testing::Message() << C.Typed << ", validate on Enter " << C.ValidateOnEnter);
     Validated.clear();
     Combo->Properties()->SetValidateOnEnter(C.ValidateOnEnter);
-    Combo->SetEditValue(Variant("Chengdu"));
-    Next->SetFocus();
-    Combo->SetFocus();
-    H.RunUntilIdle();
-    Combo->SelectAll();
-    H.Type(C.Typed);
-    H.RunUntilIdle();
+    TypeOverTheValue(C.Typed);
     ASSERT_TRUE(Combo->DroppedDown());
     const int Beeps = H.Backend().Beeps();
     H.Key(VK_RETURN);

@@ -510,6 +510,13 @@ protected:
     H.Click(AControl->ClientToScreen(AAt));
     H.RunUntilIdle();
   }
+  // A condition added with the builder's own "add condition" place; the row then focused.
+  TcxConditionViewInfo* ClickAddCondition(TcxFilterControl* B) {
+    H.RunUntilIdle();
+    const TRect R = B->AddConditionRect();
+    ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    return dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
+  }
 };
 
 TEST_F(FilterDialogTest, ApplyThenCancelKeepsTheAppliedFilterAndSaveWritesAFile) {
@@ -524,10 +531,7 @@ TEST_F(FilterDialogTest, ApplyThenCancelKeepsTheAppliedFilterAndSaveWritesAFile)
     EXPECT_EQ(D->Caption(), "Filter builder - [untitled.flt]");
     EXPECT_EQ(D->btSave->Caption(), "&Save As...");
     TcxFilterControl* B = D->FilterControl();
-    H.RunUntilIdle();
-    const TRect R = B->AddConditionRect();
-    ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
-    auto* C = dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
+    auto* C = ClickAddCondition(B);
     ASSERT_NE(C, nullptr);
     B->SelectItem(C, fcPrice);
     B->SelectOperator(C, fcoLessEqual);
@@ -937,10 +941,7 @@ TEST_F(FilterDialogTest, EscOnAnOpenListClosesTheListNotTheDialog) {
     TfmFilterControlDialog* D = ShownBuilderDialog();
     ASSERT_NE(D, nullptr);
     TcxFilterControl* B = D->FilterControl();
-    H.RunUntilIdle();
-    const TRect R = B->AddConditionRect();
-    ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
-    auto* C = dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
+    auto* C = ClickAddCondition(B);
     ASSERT_NE(C, nullptr);
     const TRect Op = C->OperatorRect();
     struct TCase {
@@ -999,10 +1000,7 @@ TEST_F(FilterDialogTest, ASaveAsThatCannotBuildTheFilterLeavesTheFileAsItWas) {
     ASSERT_NE(D, nullptr);
     const String Caption = D->Caption();
     TcxFilterControl* B = D->FilterControl();
-    H.RunUntilIdle();
-    const TRect R = B->AddConditionRect();
-    ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
-    auto* C = dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
+    auto* C = ClickAddCondition(B);
     ASSERT_NE(C, nullptr);
     B->SelectItem(C, fcId);
     B->SelectOperator(C, fcoEqual);
@@ -1056,10 +1054,7 @@ TEST_F(FilterDialogTest, ARefusedOkKeepsTheDialogOpenWithTheConditions) {
       TfmFilterControlDialog* D = ShownBuilderDialog();
       ASSERT_NE(D, nullptr);
       TcxFilterControl* B = D->FilterControl();
-      H.RunUntilIdle();
-      const TRect R = B->AddConditionRect();
-      ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
-      auto* C = dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
+      auto* C = ClickAddCondition(B);
       ASSERT_NE(C, nullptr);
       B->SelectItem(C, fcId);
       B->SelectOperator(C, fcoEqual);

@@ -153,7 +153,9 @@ TEST(EditorBindingByValueType, AColumnTakesTheEditorOfItsValueTypeAndFollowsItsR
 TEST(EditorBindingByValueType, WithNothingRegisteredAColumnHasTheTextEditorOrACheckBox) {
   THarness H;
   auto Form = MakeTestForm(Rect(20, 20, 420, 220));
-  auto [Grid, Level, View] = gridtest::PlaceGrid(Form.get(), 10, 10, 380, 180);
+  auto Placed = gridtest::PlaceGrid(Form.get(), 10, 10, 380, 180);
+  auto* Level = std::get<1>(Placed);
+  auto* View = std::get<2>(Placed);  // a plain name: the lambdas below capture it
   TcxCustomDataController* DC = View->DataController();
   const struct {
     TcxValueTypeClass Type;

@@ -642,6 +642,31 @@ TEST_F(PopupEditTest, EscInThePopupClosesItAndGivesTheControlBack) {
   }
 }
 
+// Settings changed while the popup shows set the popup up again with the control already in
+// it: the control's own place is still the one it had before the popup, where it goes back.
+TEST_F(PopupEditTest, SettingsChangedWhileThePopupShowsLeaveTheControlsOwnPlaceAsItWas) {
+  bool Checked = false;
+  H.Then([&] {
+    Checked = true;
+    ASSERT_TRUE(Edit->DroppedDown());
+    ASSERT_EQ(Panel->Parent(), Edit->PopupWindow());
+    Edit->Properties()->SetPopupSizeable(!Edit->Properties()->PopupSizeable());
+    Edit->Properties()->SetImmediatePopup(!Edit->Properties()->ImmediatePopup());
+    H.RunUntilIdle();
+    EXPECT_TRUE(Edit->DroppedDown());
+    EXPECT_EQ(Panel->Parent(), Edit->PopupWindow());
+    Edit->CloseUp(false);
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_TRUE(Checked);
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(Panel->Parent(), Form.get());
+  EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
+  EXPECT_EQ(Panel->Align(), alNone);
+  EXPECT_TRUE(Panel->Visible());
+}
+
 TEST_F(PopupEditTest, ACircularControlIsRefusedAndAMissingOneKeepsThePopupClosed) {
   Edit->Properties()->SetPopupControl(Form.get());
   int Inits = 0;

@@ -1890,6 +1890,12 @@ void TcxCustomPopupEdit::InitializePopupWindow() {
   C->SetAlign(alClient);
 }
 
+bool TcxCustomPopupEdit::Deactivate() {
+  const bool Result = TcxCustomDropDownEdit::Deactivate();
+  if (!HasPopupWindow()) RestorePopupControl();
+  return Result;
+}
+
 void TcxCustomPopupEdit::PopupWindowClosed(TObject* Sender) {
   RestorePopupControl();
   TcxCustomDropDownEdit::PopupWindowClosed(Sender);

@@ -569,6 +569,8 @@ public:
   void SetPopupContentBounds(const TRect& AClientRect) override;
   void InitializePopupWindow() override;
   void PopupWindowClosed(TObject* Sender) override;
+  // An opening dropped before the popup showed gives the control back as a closing does.
+  bool Deactivate() override;
 
   TcxCustomPopupEditProperties* PopupProperties() {
     return static_cast<TcxCustomPopupEditProperties*>(GetActiveProperties());

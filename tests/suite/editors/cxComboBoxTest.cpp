@@ -563,12 +563,16 @@ TEST_F(PopupEditTest, TheHeightIsReadNoLowerThanTheLeastHeightWhicheverCameFirst
   EXPECT_EQ(P->PopupHeight(), 50);
   // A popup not sized by its control opens at the height read.
   P->SetPopupAutoSize(false);
+  int OpenHeight = 0;
+  H.Then([&] {
+    if (Edit->DroppedDown()) OpenHeight = Edit->PopupWindow()->Height();
+    Edit->CloseUp(false);
+  });
   H.Click(DropButton());
   H.RunUntilIdle();
-  ASSERT_TRUE(Edit->DroppedDown());
-  EXPECT_EQ(Edit->PopupWindow()->Height(), 50);
-  Edit->CloseUp(false);
-  H.RunUntilIdle();
+  EXPECT_EQ(OpenHeight, 50);
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(PopupEditTest, TheControlIsBorrowedWhileThePopupShowsAndGivenBack) {
@@ -619,11 +623,15 @@ TEST_F(PopupEditTest, EscInThePopupClosesItAndGivesTheControlBack) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     Cancel->SetCancel(C.CancelButton);
+    // Without a tab stop in it, the popup window itself takes the focus.
+    Field->SetTabStop(C.FocusTheField);
+    Cancel->SetTabStop(C.FocusTheField);
     CancelClicks = 0;
     CloseUps = 0;
     bool Opened = false, ClosedByEsc = false;
     H.Then([&] {
       Opened = Edit->DroppedDown();
+      if (!C.FocusTheField) EXPECT_FALSE(Field->Focused());
       if (C.FocusTheField) Field->SetFocus();
       H.Key(VK_ESCAPE);
       H.RunUntilIdle();
@@ -1515,16 +1523,33 @@ TEST_F(PopupEditTest, AControlReplacedWhileBorrowedStillGoesBack) {
   Other->SetParent(Form.get());
   Other->SetBounds(10, 250, 120, 60);
   TObjectRef PanelAlive(Panel);
-  H.Then([&] {
-    Edit->Properties()->SetPopupControl(Other);
-    Edit->CloseUp(false);
-  });
-  H.Click(DropButton());
-  H.RunUntilIdle();
-  EXPECT_FALSE(Edit->DroppedDown());
-  EXPECT_EQ(Panel->Parent(), Form.get());
-  EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
-  EXPECT_TRUE(Panel->Visible());
+  // Replaced and then set up again by a settings change while the popup shows: the control
+  // borrowed first goes back at once, the new one comes in, and goes back at the closing.
+  for (bool SetUpAgain : {false, true}) {
+    SCOPED_TRACE(SetUpAgain);
+    Edit->Properties()->SetPopupControl(Panel);
+    bool FirstBackAtOnce = false, NewOneIn = false;
+    H.Then([&] {
+      Edit->Properties()->SetPopupControl(Other);
+      if (SetUpAgain) {
+        Edit->Properties()->SetPopupSizeable(!Edit->Properties()->PopupSizeable());
+        H.RunUntilIdle();
+        FirstBackAtOnce = Panel->Parent() == Form.get();
+        NewOneIn = Other->Parent() == Edit->PopupWindow();
+      }
+      Edit->CloseUp(false);
+    });
+    H.Click(DropButton());
+    H.RunUntilIdle();
+    EXPECT_FALSE(Edit->DroppedDown());
+    EXPECT_EQ(FirstBackAtOnce, SetUpAgain);
+    EXPECT_EQ(NewOneIn, SetUpAgain);
+    EXPECT_EQ(Panel->Parent(), Form.get());
+    EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
+    EXPECT_TRUE(Panel->Visible());
+    EXPECT_EQ(Other->Parent(), Form.get());
+    EXPECT_EQ(Other->BoundsRect(), Rect(10, 250, 130, 310));
+  }
   // The next opening borrows the new control alone.
   bool Borrowed = false;
   H.Then([&] {

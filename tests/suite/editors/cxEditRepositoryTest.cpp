@@ -373,12 +373,19 @@ TEST_F(PopupInplaceTest, DeactivatingDropsAPopupNotYetShown) {
   TcxCustomEditData* Data = nullptr;
   bool Shown = false;
   static_cast<TcxPopupEditProperties*>(Properties.get())->OnPopup = [&](TObject*) { Shown = true; };
+  const TRect Place = Field->BoundsRect();
   Edit->Activate(Data);
   std::unique_ptr<TcxCustomEditData> HostsData(Data);
+  // The opening asked for takes the control into the popup before the popup shows.
+  ASSERT_EQ(Field->Parent(), Edit->PopupWindow());
   Edit->Deactivate();
   H.RunUntilIdle();
   EXPECT_FALSE(Shown);
   EXPECT_FALSE(Edit->DroppedDown());
+  // Dropped, it gives the control back to its own place at once.
+  EXPECT_EQ(Field->Parent(), Form.get());
+  EXPECT_EQ(Field->BoundsRect(), Place);
+  EXPECT_TRUE(Field->Visible());
 }
 
 // An in-place combo box with ImmediatePost posts the item chosen in its list while the

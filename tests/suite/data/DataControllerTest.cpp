@@ -223,7 +223,9 @@ TEST(TcxCustomDataField, AFreedFieldLeavesTheSortingAndGrouping) {
     for (int i = 0; i < info->ExpandingInfos().FieldCount(); ++i) EXPECT_NE(info->ExpandingInfos().GetField(i), freed);
     EXPECT_EQ(dc->GetItemSortOrder(c.SortedItem), c.SortedOrder);
     EXPECT_EQ(dc->Groups()->GetLevelCount(), c.GroupedItem == -1 ? 0 : 1);
-    if (c.GroupedItem != -1) EXPECT_EQ(dc->Groups()->GetItemGroupIndex(c.GroupedItem), 0);
+    if (c.GroupedItem != -1) {
+      EXPECT_EQ(dc->Groups()->GetItemGroupIndex(c.GroupedItem), 0);
+    }
 
     dc->SetValue(2, c.EditItem, c.EditValue);
     EXPECT_EQ(dc->Rows(), c.Rows);

@@ -155,7 +155,9 @@ TEST(TcxCustomDataProvider, AppendsAndInsertsAreToldAsNewRecords) {
     EXPECT_NE(std::find(toldNew[0].begin(), toldNew[0].end(), added), toldNew[0].end())
         << "record " << added << " is no row when the grid is told";
     EXPECT_NE(dc->GetRowIndexByRecordIndex(added, false), -1);
-    if (c.Edits) EXPECT_EQ(dc->GetFocusedRecordIndex(), added);
+    if (c.Edits) {
+      EXPECT_EQ(dc->GetFocusedRecordIndex(), added);
+    }
   }
 }
 

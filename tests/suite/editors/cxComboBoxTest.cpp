@@ -631,7 +631,9 @@ TEST_F(PopupEditTest, EscInThePopupClosesItAndGivesTheControlBack) {
     bool Opened = false, ClosedByEsc = false;
     H.Then([&] {
       Opened = Edit->DroppedDown();
-      if (!C.FocusTheField) EXPECT_FALSE(Field->Focused());
+      if (!C.FocusTheField) {
+        EXPECT_FALSE(Field->Focused());
+      }
       if (C.FocusTheField) Field->SetFocus();
       H.Key(VK_ESCAPE);
       H.RunUntilIdle();

@@ -1111,7 +1111,9 @@ TEST_F(MasterDetailTest, FreeingTheDetailLevelsLaysOutPlainRowsFromTheFirstLayou
       TcxCustomGridRecord* Record = Row(R)->GridRecord();
       ASSERT_EQ(Record, RouteView->ViewData()->Records(R));
       EXPECT_EQ(Record->IsMaster(), Details);
-      if (!Details) EXPECT_EQ(Row(R)->DetailsSite(), nullptr);
+      if (!Details) {
+        EXPECT_EQ(Row(R)->DetailsSite(), nullptr);
+      }
       EXPECT_EQ(Record->RecordIndex(), DC->GetRowInfo(R).RecordIndex);
       EXPECT_EQ(Row(R)->Cells(0)->GetText(), VarToStr(DC->GetValue(DC->GetRowInfo(R).RecordIndex, 0)));
     }

@@ -246,7 +246,10 @@ TEST(CellBaseTest, APainterRunsItsStepsOnlyForACellItCanPaint) {
   // The base painter draws on the cell's own canvas; the base cell is drawn by it.
   TcxCustomGridCellPainter Own(Cell.GetCanvas(), &Cell);
   EXPECT_TRUE(Own.IsMainCanvasInUse());
-  EXPECT_EQ(typeid(*Cell.CreatePainter(Cell.GetCanvas())), typeid(TcxCustomGridCellPainter));
+  const auto Made = Cell.CreatePainter(Cell.GetCanvas());
+  ASSERT_NE(Made, nullptr);
+  const TcxCustomGridCellPainter& Painter = *Made;
+  EXPECT_EQ(typeid(Painter), typeid(TcxCustomGridCellPainter));
 }
 
 // A white cell with red borders, whose handler may recolour it without drawing it. With

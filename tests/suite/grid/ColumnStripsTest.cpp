@@ -31,7 +31,10 @@ TEST_F(ColumnStripsTest, ACellHasTheAreasOfItsStripInPlacingOrder) {
   H.RunUntilIdle();
   auto Kinds = [](TcxGridColumnHeaderViewInfo* ACell) {
     std::vector<std::string> Out;
-    for (int I = 0; I < ACell->AreaCount(); ++I) Out.push_back(typeid(*ACell->Areas(I)).name());
+    for (int I = 0; I < ACell->AreaCount(); ++I) {
+      const auto* Area = ACell->Areas(I);
+      Out.push_back(typeid(*Area).name());
+    }
     return Out;
   };
   const std::string Edge = typeid(TcxGridColumnHeaderHorzSizingEdgeViewInfo).name(),

@@ -541,6 +541,13 @@ public:
     const TRect R = Edit->ViewInfo()->Button(0)->Bounds;
     return Edit->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
   }
+  // The borrowed panel back on the form where it stood, as it was before the popup.
+  void ExpectThePanelBackInItsPlace() {
+    EXPECT_EQ(Panel->Parent(), Form.get());
+    EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
+    EXPECT_EQ(Panel->Align(), alNone);
+    EXPECT_TRUE(Panel->Visible());
+  }
 };
 
 // The least height bounds the height as it is read, whichever of the two is given first: a
@@ -594,9 +601,7 @@ TEST_F(PopupEditTest, TheControlIsBorrowedWhileThePopupShowsAndGivenBack) {
   H.RunUntilIdle();
   EXPECT_TRUE(Checked);
   EXPECT_FALSE(Edit->DroppedDown());
-  EXPECT_EQ(Panel->Parent(), Form.get());
-  EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
-  EXPECT_TRUE(Panel->Visible());
+  ExpectThePanelBackInItsPlace();
 }
 
 // The popup holds the focus, so Esc reaches its content first: content that does not want the
@@ -647,8 +652,7 @@ TEST_F(PopupEditTest, EscInThePopupClosesItAndGivesTheControlBack) {
     EXPECT_EQ(CancelClicks, C.CancelButton ? 1 : 0);
     EXPECT_EQ(CloseUps, 1);
     EXPECT_FALSE(Edit->DroppedDown());
-    EXPECT_EQ(Panel->Parent(), Form.get());
-    EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
+    ExpectThePanelBackInItsPlace();
   }
 }
 
@@ -671,10 +675,7 @@ TEST_F(PopupEditTest, SettingsChangedWhileThePopupShowsLeaveTheControlsOwnPlaceA
   H.RunUntilIdle();
   EXPECT_TRUE(Checked);
   EXPECT_FALSE(Edit->DroppedDown());
-  EXPECT_EQ(Panel->Parent(), Form.get());
-  EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
-  EXPECT_EQ(Panel->Align(), alNone);
-  EXPECT_TRUE(Panel->Visible());
+  ExpectThePanelBackInItsPlace();
 }
 
 TEST_F(PopupEditTest, ACircularControlIsRefusedAndAMissingOneKeepsThePopupClosed) {
@@ -1510,9 +1511,7 @@ TEST_F(PopupEditTest, ABorrowedControlGetsItsVisibilityBorderAndPlaceBack) {
   H.Click(DropButton());
   H.RunUntilIdle();
   ASSERT_TRUE(Destroyed);
-  EXPECT_EQ(Panel->Parent(), Form.get());
-  EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
-  EXPECT_TRUE(Panel->Visible());
+  ExpectThePanelBackInItsPlace();
   EXPECT_TRUE(Errors.empty());
 }
 }  // namespace
@@ -1546,9 +1545,7 @@ TEST_F(PopupEditTest, AControlReplacedWhileBorrowedStillGoesBack) {
     EXPECT_FALSE(Edit->DroppedDown());
     EXPECT_EQ(FirstBackAtOnce, SetUpAgain);
     EXPECT_EQ(NewOneIn, SetUpAgain);
-    EXPECT_EQ(Panel->Parent(), Form.get());
-    EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
-    EXPECT_TRUE(Panel->Visible());
+    ExpectThePanelBackInItsPlace();
     EXPECT_EQ(Other->Parent(), Form.get());
     EXPECT_EQ(Other->BoundsRect(), Rect(10, 250, 130, 310));
   }

@@ -115,13 +115,14 @@ bool TcxCustomLookupEditLookupData::IsEmpty() {
 }
 
 TSize TcxCustomLookupEditLookupData::GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) {
-  (void)AMaxHeight;
+  // The list is as wide as its columns ask; the popup itself keeps at least the editor's width.
+  (void)AMaxHeight, (void)AWidth;
   TcxCustomLookupEditProperties* P = Properties();
   TcxCustomDataController* DC = P->GetListDataController();
   int R = P->DropDownRows();
   if (DC != nullptr) R = std::min(R, DC->GetRowCount());
   R = std::max(R, 1);
-  return {std::max(P->GetListPreferredWidth(), AWidth), P->GetListHeightForRows(R)};
+  return {P->GetListPreferredWidth(), P->GetListHeightForRows(R)};
 }
 
 void TcxCustomLookupEditLookupData::Initialize(TWinControl* AParent) {
@@ -502,7 +503,7 @@ void TcxCustomLookupEdit::DisplayValueToEditValue(const Variant& ADisplayValue, 
   const String Text = ADisplayValue.IsNull() || ADisplayValue.IsEmpty() ? String() : ADisplayValue.AsString();
   String Current;
   P->GetKeyDisplayText(D->GetCurrentItemKey(), Current);
-  if (Text == Current && !(Text.empty() && D->GetCurrentItemKey().IsNull())) AEditValue = D->GetCurrentItemKey();
+  if (Text == Current) AEditValue = D->GetCurrentItemKey();
   else if (D->SetCurrentItemKeyByText(Text)) AEditValue = D->GetCurrentItemKey();
   else P->GetNullKey(AEditValue);
 }

@@ -192,8 +192,10 @@ void TcxScrollBar::CalcThumb() {
     int length = std::min(track, MulDiv(FPageSize, track, FMax - FMin + 1));
     if (track < FMinThumbSize || FMax == FMin) return;
     length = std::max(length, FMinThumbSize);
+    // A page as large as the range leaves the thumb no room to move (and nothing to divide by).
     int d = FMax - FMin - FPageSize + 1;
-    PlaceThumb(TrackStart() + MulDiv(track - length, std::min(FPosition - FMin, d), d), length);
+    int offset = d > 0 ? MulDiv(track - length, std::min(FPosition - FMin, d), d) : 0;
+    PlaceThumb(TrackStart() + offset, length);
   } else {
     int length = GetSystemMetrics(Horizontal() ? SM_CXHTHUMB : SM_CYVTHUMB);
     if (track < length) return;

@@ -2397,14 +2397,15 @@ void TcxCustomGridTableController::MultiSelectMouseDown(int ARowIndex, TShiftSta
   const bool Shift = AShift.Contains(ssShift), Ctrl = AShift.Contains(ssCtrl), Alt = AShift.Contains(ssAlt);
   if (!Shift && !Alt) DC->SetSelectionAnchor(ARowIndex);
   // A selected record waits for the button to come up, as a drag could still take the
-  // selection away; the second press of a double click starts no drag and acts at once.
+  // selection away; the second press of a double click starts no drag and acts at once:
+  // with Ctrl it toggles, so a Ctrl+double-click leaves the record as it was before.
   if (Shift) {
     if (DC->HasSelectionAnchor()) DC->SelectFromAnchor(ARowIndex, Ctrl);
   } else if (DC->IsRowSelected(ARowIndex) && !AShift.Contains(ssDouble)) {
     FPendingSelectRecordIndex = DC->GetRowInfo(ARowIndex).RecordIndex;
     FPendingSelectToggles = Ctrl && !Alt;
   } else if (Ctrl && !Alt)
-    DC->ChangeRowSelection(ARowIndex, true);
+    DC->ChangeRowSelection(ARowIndex, !DC->IsRowSelected(ARowIndex));
   else
     MakeOnlySelected(ARowIndex);
 }

@@ -95,7 +95,7 @@ void TcxGridColumn::DoUserFiltering(const Variant& AValue, const String& ADispla
 }
 
 TAlignment TcxGridColumn::FooterAlignmentHorz() {
-  return FFooterAlignmentHorzAssigned ? FFooterAlignmentHorz : GetCellAlignment();
+  return FFooterAlignmentHorzAssigned ? FFooterAlignmentHorz : DataBinding()->DefaultAlignment();
 }
 
 void TcxGridColumn::SetFooterAlignmentHorz(TAlignment Value) {

@@ -252,11 +252,14 @@ public:
   Variant GetStoredPropertyValue(const String& AName) override;
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
   void GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) override;
-  // The alignment of the footer text: the cells' alignment until assigned.
+  // The alignment of the footer text: until assigned, the editor's default alignment (for a
+  // database column the field's), whatever alignment the column's editor sets for the cells.
   TAlignment FooterAlignmentHorz();
   void SetFooterAlignmentHorz(TAlignment Value);
   bool IsFooterAlignmentHorzAssigned() const { return FFooterAlignmentHorzAssigned; }
-  bool IsFooterAlignmentHorzStored() { return FFooterAlignmentHorzAssigned && FFooterAlignmentHorz != GetCellAlignment(); }
+  bool IsFooterAlignmentHorzStored() {
+    return FFooterAlignmentHorzAssigned && FFooterAlignmentHorz != DataBinding()->DefaultAlignment();
+  }
   TcxGridColumnStyles* Styles() const { return static_cast<TcxGridColumnStyles*>(TcxCustomGridTableItem::Styles()); }
   TcxStyle* FooterStyle() const { return Styles() ? Styles()->Footer() : nullptr; }
   void SetFooterStyle(TcxStyle* Value) { Styles()->SetFooter(Value); }

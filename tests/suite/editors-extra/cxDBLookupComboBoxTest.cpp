@@ -539,6 +539,60 @@ TEST_F(LookupComboForm, AnEmptyTextFindsOnlyARecordWithAnEmptyListText) {
   EXPECT_EQ(P->GetListDataController()->GetDisplayText(R, 1), "南京");
 }
 
+// Leaving an empty editor compares the empty text with the text of the key it holds first: a
+// Null key shows an empty text, so it stays Null even where a record's list text is empty.
+TEST_F(LookupComboForm, LeavingAnEmptyEditorKeepsANullKeyNull) {
+  Conn.Execute("insert into guide values (11, '', '南京')");
+  Query.Close();
+  Query.Open();
+  H.RunUntilIdle();
+  struct Case {
+    const char* What;
+    Variant Key;  // the key the editor holds
+    Variant Left;
+  } Cases[] = {
+      {"a Null key", Null(), Null()},
+      {"the key of the record without a name", Variant(11), Variant(11)},
+      {"a key whose record has a name", Variant(3), Variant(11)},  // the empty text is searched
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Combo->SetEditValue(C.Key);
+    Combo->LookupEditData()->SetCurrentItemKey(C.Key);
+    Variant V;
+    Combo->DisplayValueToEditValue(Variant(String()), V);
+    EXPECT_TRUE(cxVarEqualsExact(V, C.Left)) << V.AsString();
+  }
+}
+
+// The list asks for the width of its columns, whatever width the editor offers it; the popup
+// of an automatically sized list is that wide, or the editor's width, and a set DropDownWidth
+// does not widen it.
+TEST_F(LookupComboForm, TheListsPreferredWidthIsItsColumnsWidth) {
+  auto* P = Combo->Properties();
+  auto* Data = Combo->LookupEditData();
+  P->SetDropDownAutoSize(true);
+  const int ListWidth = P->GetListPreferredWidth();
+  ASSERT_GT(ListWidth, 0);
+  ASSERT_LT(ListWidth, 300);
+  for (int Hint : {0, ListWidth / 2, 400}) EXPECT_EQ(Data->GetVisualAreaPreferredSize(1000, Hint).cx, ListWidth) << Hint;
+  auto PopupWidth = [&](int ADropDownWidth) {
+    P->SetDropDownWidth(ADropDownWidth);
+    Focus();
+    H.Key(VK_F4);
+    H.RunUntilIdle();
+    EXPECT_TRUE(Combo->DroppedDown());
+    const int W = Combo->PopupWindow()->Width();
+    const TRect E = Combo->PopupWindow()->PopupViewInfo()->GetClientExtent();
+    EXPECT_EQ(W, std::max(ListWidth + int(E.Left + E.Right), Combo->Width())) << ADropDownWidth;
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    return W;
+  };
+  const int Unset = PopupWidth(0);
+  EXPECT_EQ(PopupWidth(400), Unset);
+}
+
 TEST_F(LookupComboForm, KeyListFieldEditsTheTextItself) {
   auto* P = Combo->Properties();
   P->SetKeyFieldNames("Name");

@@ -324,6 +324,7 @@ TEST_F(RadioGroupTest, AReadOnlyGroupIgnoresClicksAndSpace) {
   AddItems({"Yes", "No"});
   Group->SetItemIndex(0);
   Group->Properties()->SetReadOnly(true);
+  const int ClicksBefore = Clicks, ChangesBefore = Changes;
   H.Click(ButtonCentre(1));
   H.RunUntilIdle();
   EXPECT_EQ(Group->ItemIndex(), 0);
@@ -334,9 +335,18 @@ TEST_F(RadioGroupTest, AReadOnlyGroupIgnoresClicksAndSpace) {
   H.Key(VK_SPACE);
   H.RunUntilIdle();
   EXPECT_EQ(Group->ItemIndex(), 0);
-  H.Click(ButtonCentre(0));  // the checked button's own click still goes through
+  EXPECT_FALSE(Group->RadioButton(1)->Checked());
+  // The checked button's own click still goes through: the button takes the focus from the
+  // one Space was refused on and is checked again, which leaves the value as it was.
+  ASSERT_TRUE(Group->Buttons(1)->Focused());
+  H.Click(ButtonCentre(0));
   H.RunUntilIdle();
+  EXPECT_TRUE(Group->Buttons(0)->Focused());
   EXPECT_TRUE(Group->RadioButton(0)->Checked());
+  EXPECT_FALSE(Group->RadioButton(1)->Checked());
+  EXPECT_EQ(Group->ItemIndex(), 0);
+  EXPECT_EQ(Clicks, ClicksBefore);
+  EXPECT_EQ(Changes, ChangesBefore);
 }
 
 // Moving the focus with the arrow keys checks the next item only when editing may begin: a

@@ -12,6 +12,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors/cxEditPaintUtils.h"
 #include "tests/platform/ui/TestForms.h"
 
 namespace {
@@ -394,15 +395,38 @@ TEST_F(ComboBoxTest, AClickInTheTextFiresNoClick) {
   EXPECT_EQ(Clicks, 1);
 }
 
+// The list shows DropDownRows rows at most and is as wide as its widest text and 4 more; with
+// more items than rows it is a vertical scroll bar's width wider still. A text wider than the
+// editor makes the list wider than the editor.
 TEST_F(ComboBoxTest, ManyItemsShowDropDownRowsAndAScrollBarsWidthMore) {
+  const String Widest = "Xishuangbanna Dai Autonomous Prefecture";
+  Combo->Properties()->Items()->Add(Widest);
   for (int I = 0; I < 20; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
+  const int Items = Combo->Properties()->Items()->Count();
   Combo->Properties()->SetDropDownRows(5);
   Combo->Properties()->SetDropDownRows(0);  // ignored
   EXPECT_EQ(Combo->Properties()->DropDownRows(), 5);
-  H.Click(DropButton());
-  H.RunUntilIdle();
-  ASSERT_TRUE(Combo->DroppedDown());
-  EXPECT_EQ(List()->Height(), 5 * List()->GetItemHeight(0));
+  struct Case {
+    int Rows;
+    int Shown;
+    bool ScrollBar;
+  } Cases[] = {{5, 5, true}, {Items - 1, Items - 1, true}, {Items, Items, false}, {Items + 5, Items, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Rows);
+    Combo->Properties()->SetDropDownRows(C.Rows);
+    H.Click(DropButton());
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->DroppedDown());
+    EXPECT_EQ(List()->Height(), C.Shown * List()->GetItemHeight(0));
+    TcxCanvas* Measure = cxEditMeasureCanvas();
+    Measure->SetFont(List()->Font());
+    const int Text = Measure->TextWidth(Widest) + 4;
+    ASSERT_GT(Text, Combo->Width());
+    EXPECT_EQ(List()->Width(), Text + (C.ScrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+    H.Click(DropButton());
+    H.RunUntilIdle();
+    ASSERT_FALSE(Combo->DroppedDown());
+  }
 }
 
 TEST_F(ComboBoxTest, PressingTheButtonOfAnOpenListClosesItWithoutReopening) {

@@ -872,17 +872,22 @@ TEST_F(InnerListBoxTest, KeysReachTheContainerFirst) {
   EXPECT_EQ(List->ItemIndex(), 0);
 }
 
+// The list's own key press (its handler, then its search) sees neither Tab nor Enter; a
+// letter reaches the container first, then the list, which finds the item it begins.
 TEST_F(InnerListBoxTest, TabReachesNeitherAndEnterOnlyTheContainer) {
   Fill(5);
+  List->Items()->Add("成都");
+  List->OnKeyPress = [this](TObject*, char32_t& Key) { Seen.push_back("list " + std::to_string(int(Key))); };
   List->SetFocus();
   H.RunUntilIdle();
   EXPECT_NE(SendMessage(List->Handle(), WM_GETDLGCODE) & DLGC_WANTTAB, 0);
-  char32_t Tab = U'\t', Enter = U'\r';
-  SendMessage(List->Handle(), WM_CHAR, Tab);
-  SendMessage(List->Handle(), WM_CHAR, Enter);
-  (void)Tab, (void)Enter;
+  SendMessage(List->Handle(), WM_CHAR, U'\t');
+  SendMessage(List->Handle(), WM_CHAR, U'\r');
   EXPECT_EQ(Seen, (std::vector<String>{"press 13"}));
   EXPECT_EQ(List->ItemIndex(), -1);
+  SendMessage(List->Handle(), WM_CHAR, U'成');
+  EXPECT_EQ(Seen, (std::vector<String>{"press 13", "press 25104", "list 25104"}));
+  EXPECT_EQ(List->ItemIndex(), 5);
 }
 
 // A drag over the list is the container's to accept and take, at the point in the container's

@@ -354,7 +354,11 @@ TEST_F(ControlTest, ClassLibraryPopupMenuShowsOnlyWithAutoPopup) {
 
 TEST_F(ControlTest, ClickFocusesUnlessDoubleClickOrTheControlCannotFocus) {
   int Downs = 0;
-  C->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++Downs; };
+  bool DoubleSeen = false;
+  C->OnMouseDown = [&](TObject*, TMouseButton, TShiftState Shift, int, int) {
+    ++Downs;
+    DoubleSeen = Shift.Contains(ssDouble);
+  };
   auto* Other = new TTestControl(Form.get());
   Other->AfterConstruction();
   Other->SetParent(Form.get());
@@ -367,12 +371,25 @@ TEST_F(ControlTest, ClickFocusesUnlessDoubleClickOrTheControlCannotFocus) {
   EXPECT_EQ(Downs, 1);
   EXPECT_EQ(C->MouseDownPos(), (TPoint{5, 5}));
 
+  // The second press of a double click leaves the focus where it is, and still fires.
+  Other->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_FALSE(C->Focused());
+  H.Press(At(5, 5));
+  H.RunUntilIdle();
+  EXPECT_FALSE(C->Focused());
+  EXPECT_EQ(Downs, 2);
+  EXPECT_TRUE(DoubleSeen);
+  H.Release(At(5, 5));
+  H.RunUntilIdle();
+
   C->CanFocusIt = false;
+  H.Advance(1000);
   Other->SetFocus();
   H.Click(At(6, 6));
   H.RunUntilIdle();
   EXPECT_FALSE(C->Focused());
-  EXPECT_EQ(Downs, 2);  // a control that does not focus on click still fires its events
+  EXPECT_EQ(Downs, 3);  // a control that does not focus on click still fires its events
 }
 
 TEST_F(ControlTest, FreeingTheControlInOnMouseDownIsSafe) {

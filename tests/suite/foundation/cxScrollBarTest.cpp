@@ -75,6 +75,10 @@ TEST_F(ScrollBarTest, ThumbFollowsRangePageAndPosition) {
       {5, 5, 1, 5, TRect{}},                    // no range with a page: no thumb
       {5, 5, 0, 5, Rect(16, 0, 32, 16)},        // no range, no page: the thumb rests at the start
       {0, 20, 20, 3, Rect(20, 0, 105, 16)},     // page nearly the whole range: one step to go
+      {1, 20, 19, 1, Rect(16, 0, 101, 16)},     // the same above a minimum of 1, at the start
+      {1, 20, 19, 20, Rect(20, 0, 105, 16)},    // and one step on
+      {1, 20, 20, 1, Rect(16, 0, 105, 16)},     // a page as large as the range fills the track
+      {1, 20, 20, 20, Rect(16, 0, 105, 16)},    // wherever the position is
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Min << ".." << c.Max << " page " << c.Page << " pos " << c.Pos);

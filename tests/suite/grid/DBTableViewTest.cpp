@@ -948,25 +948,44 @@ TEST_F(MultiSelectTest, TabAndEnterOntoAnotherRecordSelectAsTheRowKeysDo) {
   }
 }
 
+// A Ctrl+press toggles a record at once unless it is selected and the press is the first of
+// a double click: the second press of a Ctrl+double-click toggles at once, so the record ends
+// as it was before the double click, selected or not.
 TEST_F(MultiSelectTest, TheSecondPressOfACtrlDoubleClickTogglesAtOnce) {
-  ClickRow(1);
-  ClickRow(3, true);
-  ASSERT_EQ(Selected(), (std::vector<int>{1, 2, 3}));
-  const TPoint P = CenterOf(RowOf(2)->Cells(1)->Bounds);
-  H.Advance(1000);
-  H.KeyDown(VK_CONTROL);
-  // The first click takes the record out when the button comes up ...
-  H.Click(P);
-  H.RunUntilIdle();
-  EXPECT_EQ(Selected(), (std::vector<int>{1, 3}));
-  // ... the second press puts it back at once, without waiting for the button.
-  H.Press(P);
-  H.RunUntilIdle();
-  EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3}));
-  H.Release(P);
-  H.KeyUp(VK_CONTROL);
-  H.RunUntilIdle();
-  EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3}));
+  using Rows = std::vector<int>;
+  struct Case {
+    const char* What;
+    int Row;
+    Rows AfterFirstPress, AfterFirstClick, AfterSecondPress;
+  } Cases[] = {
+      // The first click takes a selected record out when the button comes up, the second
+      // press puts it back without waiting for the button.
+      {"a selected record", 2, {1, 2, 3}, {1, 3}, {1, 2, 3}},
+      // The first press puts an unselected record in at once, the second takes it out.
+      {"an unselected record", 5, {1, 2, 3, 5}, {1, 2, 3, 5}, {1, 2, 3}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    ClickRow(1);
+    ClickRow(3, true);
+    ASSERT_EQ(Selected(), (Rows{1, 2, 3}));
+    const TPoint P = CenterOf(RowOf(C.Row)->Cells(1)->Bounds);
+    H.Advance(1000);
+    H.KeyDown(VK_CONTROL);
+    H.Press(P);
+    H.RunUntilIdle();
+    EXPECT_EQ(Selected(), C.AfterFirstPress);
+    H.Release(P);
+    H.RunUntilIdle();
+    EXPECT_EQ(Selected(), C.AfterFirstClick);
+    H.Press(P);
+    H.RunUntilIdle();
+    EXPECT_EQ(Selected(), C.AfterSecondPress);
+    H.Release(P);
+    H.KeyUp(VK_CONTROL);
+    H.RunUntilIdle();
+    EXPECT_EQ(Selected(), (Rows{1, 2, 3}));
+  }
 }
 
 TEST_F(MultiSelectTest, APressOnASelectedRecordLeavesTheSelectionUntilTheButtonComesUpOverIt) {

@@ -277,6 +277,43 @@ TEST_F(FooterTest, AFooterCellStandsUpAndDownAsItsColumnsHeaderDoes) {
   SavePng("footer-vertical-alignment");
 }
 
+// Until assigned, a footer cell stands as the column's editor does by default, for a database
+// column as its field: an alignment the column's editor properties set for the cells does
+// not move it, a change of the field's alignment does.
+TEST_F(FooterTest, AnUnassignedFooterAlignmentFollowsTheFieldNotTheCellsSetting) {
+  View->OptionsView()->SetFooter(true);
+  AddFooterSummary(View->Columns(0), skCount);
+  AddFooterSummary(View->Columns(3), skSum);
+  const char* Names[] = {"Id", "Name", "City", "Price"};
+  struct Case {
+    const char* What;
+    int Column;
+    TAlignment Cells;   // set on the column's own editor properties
+    TAlignment Field;   // the field's alignment
+    bool Assign;        // the footer's alignment assigned
+    TAlignment Footer;  // what the footer shows
+  } Cases[] = {
+      {"a number, its cells set to the left", 3, taLeftJustify, taRightJustify, false, taRightJustify},
+      {"a text, its cells set to the right", 1, taRightJustify, taLeftJustify, false, taLeftJustify},
+      {"a text whose field is centred", 2, taRightJustify, taCenter, false, taCenter},
+      {"a number, assigned to the centre", 0, taLeftJustify, taRightJustify, true, taCenter},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TcxGridColumn* Column = View->Columns(C.Column);
+    Column->SetPropertiesClassName("TcxTextEditProperties");
+    ASSERT_NE(Column->Properties(), nullptr);
+    Column->Properties()->Alignment()->SetHorz(C.Cells);
+    Query->FieldByName(Names[C.Column])->SetAlignment(C.Field);
+    if (C.Assign) Column->SetFooterAlignmentHorz(C.Footer);
+    View->SizeChanged();
+    H.RunUntilIdle();
+    ASSERT_EQ(Column->GetCellAlignment(), C.Cells);
+    EXPECT_EQ(Column->FooterAlignmentHorz(), C.Footer);
+    EXPECT_EQ(Footer()->Items(C.Column)->AlignmentHorz, C.Footer);
+  }
+}
+
 TEST_F(FooterTest, AFooterWithoutSummariesKeepsTheDefaultHeightAndItsSeparator) {
   View->OptionsView()->SetFooter(true);
   H.RunUntilIdle();

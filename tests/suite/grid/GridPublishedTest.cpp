@@ -432,29 +432,29 @@ TEST_F(GridDBPublishedTest, ADatabaseViewReadBackIsBoundToTheDataSourceOfItsForm
 
 }  // namespace
 
-// The footer's alignment follows the cells' until assigned, and the cells' is the editor's
-// default or what the column's editor properties set. An assigned value equal to what it
-// would follow anyway is not written, any other is, the editor's default among them where
-// the cells stand otherwise; each column reads back with the footer it had.
-TEST(GridPublished, TheFooterAlignmentIsStoredOnlyWhereItDiffersFromTheCells) {
+// The footer's alignment follows the editor's default until assigned, also where the column's
+// editor properties set another alignment for the cells. An assigned value equal to that
+// default is not written, any other is, the cells' own alignment among them where it differs;
+// each column reads back with the footer it had.
+TEST(GridPublished, TheFooterAlignmentIsStoredOnlyWhereItDiffersFromTheEditorsDefault) {
   Views V;
   V.Source->SetName("ToursView");
   PPropInfo Info = GetPropInfo(V.Source->CreateColumn(), "FooterAlignmentHorz");
   ASSERT_NE(Info, nullptr);
-  enum TValue { kCells, kEditorDefault, kOther };
+  enum TValue { kEditorDefault, kCells, kOther };
   struct Case {
     const char* What;
     bool RightAlignedCells;  // by the column's editor properties
     bool Assign;
-    TValue Value;
+    TValue Value;  // assigned, or what an unassigned footer reads
     bool Stored;
   } Cases[] = {
-      {"never assigned", false, false, kCells, false},
-      {"assigned the cells' alignment", false, true, kCells, false},
+      {"never assigned", false, false, kEditorDefault, false},
+      {"assigned the editor's default", false, true, kEditorDefault, false},
       {"assigned another alignment", false, true, kOther, true},
-      {"right-aligned cells, never assigned", true, false, kCells, false},
-      {"right-aligned cells, assigned the cells' alignment", true, true, kCells, false},
-      {"right-aligned cells, assigned the editor's default", true, true, kEditorDefault, true},
+      {"right-aligned cells, never assigned", true, false, kEditorDefault, false},
+      {"right-aligned cells, assigned the editor's default", true, true, kEditorDefault, false},
+      {"right-aligned cells, assigned the cells' alignment", true, true, kCells, true},
       {"right-aligned cells, assigned another alignment", true, true, kOther, true},
   };
   std::vector<std::pair<TcxGridColumn*, TAlignment>> Written;
@@ -465,8 +465,10 @@ TEST(GridPublished, TheFooterAlignmentIsStoredOnlyWhereItDiffersFromTheCells) {
     ASSERT_NE(Col->Properties(), nullptr);
     if (C.RightAlignedCells) Col->Properties()->Alignment()->SetHorz(taRightJustify);
     const TAlignment Cells = Col->GetCellAlignment();
-    const TAlignment EditorDefault = Col->DataBinding()->DefaultAlignment();
-    // Only where the two differ can the rule tell the cells' alignment from the editor's.
+    // The editor's default: its default values provider's (left for a column without a field).
+    ASSERT_NE(Col->Properties()->GetDefaultValuesProvider(), nullptr);
+    const TAlignment EditorDefault = Col->Properties()->GetDefaultValuesProvider()->DefaultAlignment();
+    // Only where the two differ can the rule tell the editor's default from the cells'.
     ASSERT_EQ(Cells != EditorDefault, C.RightAlignedCells);
     const TAlignment Other = Cells != taCenter && EditorDefault != taCenter ? taCenter : taRightJustify;
     const TAlignment Value = C.Value == kCells ? Cells : C.Value == kEditorDefault ? EditorDefault : Other;

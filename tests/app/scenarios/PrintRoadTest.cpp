@@ -3,6 +3,7 @@
 // list's rows and exported to PDF (read back with pdftotext, its pictures with pdftoppm).
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "app/lists/Reporter.h"
@@ -97,6 +98,21 @@ protected:
     AnswerInput(true, Title);
     Click(FindControl(Chooser, "新建"));
     ClickListItem(Chooser->ListBox1, Title);
+  }
+  // In the chooser: a new template Title opened with 设计; Design runs in the designer once
+  // a band over the list's rows is on the page.
+  void DesignNewTemplate(TReporterFrm* Chooser, const String& Title,
+                         const std::function<void(TfrxDesignerForm* Designer, TfrxMasterData* Band)>& Design) {
+    NewTemplate(Chooser, Title);
+    WhileModal(
+        [&] {
+          auto* designer = dynamic_cast<TfrxDesignerForm*>(ActiveForm());
+          ASSERT_NE(designer, nullptr) << "the designer is open";
+          TfrxMasterData* band = RowsBand(designer);
+          ASSERT_NE(band, nullptr) << "the band is on the page";
+          Design(designer, band);
+        },
+        [&] { Click(FindControl(Chooser, "设计")); });
   }
   // In the open designer: the list's rows, d0, made the report's data (Report → Data...),
   // then a master data band over d0 from the band button's menu. Answers the band.
@@ -238,23 +254,16 @@ TEST_F(PrintRoad, TemplateDesignedFromTheChooserIsStoredAndPrintsTheRows) {
         [&] {
           TReporterFrm* chooser = Chooser(ActiveForm());
           ASSERT_NE(chooser, nullptr);
-          NewTemplate(chooser, "我的线路表");
-          WhileModal(
-              [&] {
-                auto* designer = dynamic_cast<TfrxDesignerForm*>(ActiveForm());
-                ASSERT_NE(designer, nullptr) << "the designer is open";
-                TfrxMasterData* band = RowsBand(designer);
-                ASSERT_NE(band, nullptr) << "the band is on the page";
-                InsertText(designer, band, 20, "[d0.\"MingCheng\"]");  // the route name
-                Key('S', false, true);                   // Ctrl+S
-                afterCtrlS = DatabaseValue("select Fr3File from report where Title='我的线路表'");
-                // A second text, kept by answering Yes when the designer closes.
-                InsertText(designer, band, 300, "[d0.\"Quyv\"]");
-                Screenshot("DesignedTemplate");
-                Answer(IDYES);
-                Key('X', false, false, true);  // Alt+X
-              },
-              [&] { Click(FindControl(chooser, "设计")); });
+          DesignNewTemplate(chooser, "我的线路表", [&](TfrxDesignerForm* designer, TfrxMasterData* band) {
+            InsertText(designer, band, 20, "[d0.\"MingCheng\"]");  // the route name
+            Key('S', false, true);  // Ctrl+S
+            afterCtrlS = DatabaseValue("select Fr3File from report where Title='我的线路表'");
+            // A second text, kept by answering Yes when the designer closes.
+            InsertText(designer, band, 300, "[d0.\"Quyv\"]");
+            Screenshot("DesignedTemplate");
+            Answer(IDYES);
+            Key('X', false, false, true);  // Alt+X
+          });
           afterClose = DatabaseValue("select Fr3File from report where Title='我的线路表'");
           // The chooser stays open; the template previews with the rows and is exported.
           ClickListItem(chooser->ListBox1, "我的线路表");
@@ -298,22 +307,15 @@ TEST_F(PrintRoad, AGroupWithoutAReturnDatePrintsNoDate) {
         [&] {
           TReporterFrm* chooser = Chooser(ActiveForm());
           ASSERT_NE(chooser, nullptr);
-          NewTemplate(chooser, "团队出发表");
-          WhileModal(
-              [&] {
-                auto* designer = dynamic_cast<TfrxDesignerForm*>(ActiveForm());
-                ASSERT_NE(designer, nullptr) << "the designer is open";
-                TfrxMasterData* band = RowsBand(designer);
-                ASSERT_NE(band, nullptr) << "the band is on the page";
-                InsertText(designer, band, 20, "[d0.\"ChuTuanShiJian\" #dyyyy年m月d日]");
-                InsertText(designer, band, 160, "[d0.\"HuiTuanShiJian\" #dyyyy年m月d日]");
-                InsertText(designer, band, 300, "[d0.\"HuiTuanShiJian\"]");
-                InsertText(designer, band, 440, "[d0.\"DaoYouRenShu\"]");
-                InsertText(designer, band, 580, "[<d0.\"DaoYouRenShu\"> + 1]");
-                Answer(IDYES);
-                Key('X', false, false, true);  // Alt+X, the template kept
-              },
-              [&] { Click(FindControl(chooser, "设计")); });
+          DesignNewTemplate(chooser, "团队出发表", [&](TfrxDesignerForm* designer, TfrxMasterData* band) {
+            InsertText(designer, band, 20, "[d0.\"ChuTuanShiJian\" #dyyyy年m月d日]");
+            InsertText(designer, band, 160, "[d0.\"HuiTuanShiJian\" #dyyyy年m月d日]");
+            InsertText(designer, band, 300, "[d0.\"HuiTuanShiJian\"]");
+            InsertText(designer, band, 440, "[d0.\"DaoYouRenShu\"]");
+            InsertText(designer, band, 580, "[<d0.\"DaoYouRenShu\"> + 1]");
+            Answer(IDYES);
+            Key('X', false, false, true);  // Alt+X, the template kept
+          });
           ClickListItem(chooser->ListBox1, "团队出发表");
           WhileModal(
               [&] {
@@ -353,33 +355,26 @@ TEST_F(PrintRoad, AMetafileLogoLoadedInTheDesignerPrintsWithTheRows) {
         [&] {
           TReporterFrm* chooser = Chooser(ActiveForm());
           ASSERT_NE(chooser, nullptr);
-          NewTemplate(chooser, "带标志的线路表");
-          WhileModal(
-              [&] {
-                auto* designer = dynamic_cast<TfrxDesignerForm*>(ActiveForm());
-                ASSERT_NE(designer, nullptr) << "the designer is open";
-                TfrxMasterData* band = RowsBand(designer);
-                ASSERT_NE(band, nullptr) << "the band is on the page";
-                TDesignerWorkspace* ws = designer->Workspace();
-                // The picture object from the palette; its editor opens after the insert and
-                // loads the file named in its open dialog.
-                Click(FindControl(designer, "图片"));  // the picture object's palette button, by its hint
-                WhileModal(
-                    [&] {
-                      TCustomForm* editor = ActiveForm();
-                      AnswerFile(true, {emf.string()});
-                      Click(FindControl(editor, "LoadB"));
-                      Screenshot("MetafilePictureEditor");
-                      Click(FindControl(editor, "OkB"));
-                    },
-                    [&] {
-                      ClickAt(ws, {static_cast<int>(20 * ws->Scale()), static_cast<int>((band->AbsTop() + 4) * ws->Scale())});
-                    });
-                Screenshot("MetafileLogoDesigned");
-                Key('S', false, true);  // Ctrl+S
-                Key('X', false, false, true);  // Alt+X
-              },
-              [&] { Click(FindControl(chooser, "设计")); });
+          DesignNewTemplate(chooser, "带标志的线路表", [&](TfrxDesignerForm* designer, TfrxMasterData* band) {
+            TDesignerWorkspace* ws = designer->Workspace();
+            // The picture object from the palette; its editor opens after the insert and
+            // loads the file named in its open dialog.
+            Click(FindControl(designer, "图片"));  // the picture object's palette button, by its hint
+            WhileModal(
+                [&] {
+                  TCustomForm* editor = ActiveForm();
+                  AnswerFile(true, {emf.string()});
+                  Click(FindControl(editor, "LoadB"));
+                  Screenshot("MetafilePictureEditor");
+                  Click(FindControl(editor, "OkB"));
+                },
+                [&] {
+                  ClickAt(ws, {static_cast<int>(20 * ws->Scale()), static_cast<int>((band->AbsTop() + 4) * ws->Scale())});
+                });
+            Screenshot("MetafileLogoDesigned");
+            Key('S', false, true);  // Ctrl+S
+            Key('X', false, false, true);  // Alt+X
+          });
           stored = DatabaseValue("select Fr3File from report where Title='带标志的线路表'");
           ClickListItem(chooser->ListBox1, "带标志的线路表");
           WhileModal(

@@ -803,11 +803,6 @@ void TfsILParser::BuildAssignment(TfsXMLItem* Element, TfsScript* Prog, TfsState
   std::unique_ptr<TfsExpression> e = BuildExpression(Element->Items(next), Prog);
   SetErrorPos(Element->Items(next));
   CheckAssignable(d.get(), e.get());
-  if (mod == "/") {
-    // "/=" divides with a fraction whatever the operands: the target must take one.
-    TfsVariable fraction(String(), fvtFloat, String());
-    CheckAssignable(d.get(), &fraction);
-  }
   if (mod == " ") mod = e->CompoundAssignOperator(d.get());
   std::unique_ptr<TfsAssignmentStmt> stmt;
   switch (mod[0]) {

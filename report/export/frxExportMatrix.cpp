@@ -502,6 +502,7 @@ void TfrxIEMatrix::Prepare() {
   std::unique_ptr<TfrxProgress> progress;
   if (ShowProgress) {
     progress = std::make_unique<TfrxProgress>();
+    progress->AfterConstruction();
     progress->Execute(11, frxResString("ProgressWait"), false, true);
     Progress = progress.get();
   }

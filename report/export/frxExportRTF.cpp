@@ -256,7 +256,10 @@ void TfrxRTFExport::Finish() {
     }
   } release{this};
   FMatrix->Prepare();
-  if (FShowProgress) FProgress = std::make_unique<TfrxProgress>();
+  if (FShowProgress) {
+    FProgress = std::make_unique<TfrxProgress>();
+    FProgress->AfterConstruction();
+  }
   {
     TFileStream file(FFileName, fmCreate);
     ExportPage(&file);

@@ -416,6 +416,7 @@ void TfrxXLSExport::ExportPage() {
   if (m.Width > 1 && m.Height > 1) x.Sheet()->PageSetup.PrintArea = "A1:" + x.CellName(m.Width - 1, m.Height - 1);
   if (FShowProgress) {
     FProgress = std::make_unique<TfrxProgress>();
+    FProgress->AfterConstruction();
     FProgress->Execute(m.Height - 1, frxResString("ProgressRows"), true, true);
   }
   bool cancelled = false;

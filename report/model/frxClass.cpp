@@ -1128,6 +1128,15 @@ bool TfrxDataSet::Eof() {
 
 void TfrxDataSet::GetFieldList(TStrings* List) { List->Clear(); }
 
+Variant TfrxDataSet::ConvertedNull(const String& Index) {
+  switch (GetFieldType(Index)) {
+    case fftString: return Variant(String());
+    case fftBoolean: return Variant(false);
+    case fftNumeric: break;
+  }
+  return Variant(0);
+}
+
 bool TfrxDataSet::HasField(const String& fName) {
   TStringList list;
   GetFieldList(&list);
@@ -1531,13 +1540,7 @@ bool TfrxReport::DoGetValue(const String& Name, Variant& Value) {
   SplitDataSetField(Name, ds, field);
   if (ds != nullptr && !field.empty()) {
     Value = ds->GetValue(field);
-    if (FEngineOptions->ConvertNulls && Value.IsNull()) {
-      switch (ds->GetFieldType(field)) {
-        case fftNumeric: Value = 0; break;
-        case fftString: Value = String(); break;
-        case fftBoolean: Value = false; break;
-      }
-    }
+    if (FEngineOptions->ConvertNulls && Value.IsNull()) Value = ds->ConvertedNull(field);
     return true;
   }
   for (int i = 0; i < FSysVariables->Count(); ++i)

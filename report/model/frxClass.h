@@ -504,6 +504,10 @@ public:
   virtual int GetDisplayWidth(const String& Index) { (void)Index; return 10; }
   virtual TfrxFieldType GetFieldType(const String& Index) { (void)Index; return fftNumeric; }
   virtual Variant GetValue(const String& Index) { (void)Index; return Variant::NullValue(); }
+  // What a Null of the field reads as while the report converts Nulls: 0, an empty text
+  // or False by GetFieldType. A data set that knows its fields better keeps a date or a
+  // time Null (its 0 is 1899-12-30, no empty date) and gives a long text an empty text.
+  virtual Variant ConvertedNull(const String& Index);
   // "prInvProp" for a name that is empty after trimming.
   virtual void SetUserName(const String& Value);
   virtual void BeginUse() {}

@@ -74,6 +74,9 @@ void RegisterConstants(TfsScript* S) {
   S->DeclareFlagSet("TfrxPreviewButtons", EnumNames(TypeInfo<TfrxPreviewButton>()));
   // Scripts also know the outline button as pbTree, with the same bit.
   S->DeclareConst("pbTree", "TfrxPreviewButtons", 1 << pbOutline);
+  // The preview has no refresh button: scripts that name it compile, and the name stands
+  // for no bit, so it adds, removes and finds no button.
+  S->DeclareConst("pbRefresh", "TfrxPreviewButtons", 0);
   S->DeclareFlagSet("TfrxDMPFontStyles",
                     "fsxBold, fsxItalic, fsxUnderline, fsxSuperScript, fsxSubScript, fsxCondensed, fsxWide, fsx12cpi, fsx15cpi");
 }

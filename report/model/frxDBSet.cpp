@@ -273,6 +273,27 @@ TfrxFieldType TfrxDBDataset::GetFieldType(const String& Index) {
   }
 }
 
+// By the field's own type, which the database's column type decides (a date column of
+// the desktop database, kept as text, is a date field all the same).
+Variant TfrxDBDataset::ConvertedNull(const String& Index) {
+  TDataSet* ds = Resolved();
+  TField* f = ds != nullptr ? ds->FindField(ConvertAlias(Index)) : nullptr;
+  switch (f != nullptr ? f->DataType() : ftUnknown) {
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+      return Variant::NullValue();
+    case ftMemo:
+    case ftFmtMemo:
+    case ftFixedChar:
+    case ftOraClob:
+      return Variant(String());
+    default:
+      return TfrxCustomDBDataSet::ConvertedNull(Index);
+  }
+}
+
 bool TfrxDBDataset::IsBlobField(const String& fName) {
   EnsureOpen();
   bool listed = false;

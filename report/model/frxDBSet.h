@@ -36,6 +36,7 @@ public:
   int GetDisplayWidth(const String& Index) override;
   TfrxFieldType GetFieldType(const String& Index) override;
   Variant GetValue(const String& Index) override;
+  Variant ConvertedNull(const String& Index) override;
   // "dbNotConn" when neither a data set nor a data source with one is set.
   void BeginUse() override;
   void EndUse() override;

@@ -5,6 +5,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/RangeCtrls.h"
@@ -16,6 +17,12 @@
 #include "report/model/frxUtils.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxProgress, TForm)
+
+TRAVEL_PUBLISHED_METHODS(TfrxProgress) {
+  M.Method("FormCreate", &TfrxProgress::FormCreate);
+  M.Method("FormHide", &TfrxProgress::FormHide);
+  M.Method("CancelBClick", &TfrxProgress::CancelBClick);
+}
 
 TfrxProgress::TfrxProgress(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsNone);
@@ -48,15 +55,25 @@ TfrxProgress::TfrxProgress(TComponent* AOwner) : TForm(AOwner) {
   FCancelB->SetCaption(frxResString("clCancel"));
   FCancelB->SetCancel(true);
   FCancelB->SetModalResult(2);
-  FCancelB->OnClick = [this](TObject*) { SetTerminated(true); };
-  OnHide = [this](TObject*) { FormHide(); };
+  FCancelB->OnClick = MethodAddress(this, "CancelBClick");
+  OnCreate = MethodAddress(this, "FormCreate");
+  OnHide = MethodAddress(this, "FormHide");
+}
+
+// A window freed while it shows is not hidden first: the remembered window is freed all
+// the same.
+TfrxProgress::~TfrxProgress() { FormHide(this); }
+
+void TfrxProgress::FormCreate(TObject*) {
   frxGetResources()->ApplyToForm(this);
   // The window that was active takes no input while the operation runs.
   FActiveForm = Screen != nullptr ? Screen->ActiveForm() : nullptr;
   if (FActiveForm != nullptr) FActiveForm->SetEnabled(false);
+  FBar->SetParams(0, 0, 100);
+  FPosition = 0;
 }
 
-TfrxProgress::~TfrxProgress() { FormHide(); }
+void TfrxProgress::CancelBClick(TObject*) { SetTerminated(true); }
 
 void TfrxProgress::Dispatch(TMessage& Message) {
   TForm::Dispatch(Message);
@@ -68,7 +85,7 @@ void TfrxProgress::Dispatch(TMessage& Message) {
   }
 }
 
-void TfrxProgress::FormHide() {
+void TfrxProgress::FormHide(TObject*) {
   if (FActiveForm != nullptr) FActiveForm->SetEnabled(true);
   FActiveForm = nullptr;
 }
@@ -128,9 +145,11 @@ void TfrxReport::ProgressBegin(TfrxProgressType ProgressType) {
   } else if (FShowProgress && HaveScreen()) {
     FProgress.reset();
     FProgress = std::make_unique<TfrxProgress>();
-    // Cancel stops the run as soon as the press is handled, wherever the run then is.
-    FProgress->CancelB()->OnClick = [this, window = FProgress.get()](TObject*) {
-      window->SetTerminated(true);
+    FProgress->AfterConstruction();
+    // Cancel stops the run as soon as the press is handled, wherever the run then is: the
+    // window's own handler runs, then the report stops.
+    FProgress->CancelB()->OnClick = [this, cancel = FProgress->CancelB()->OnClick](TObject* Sender) {
+      cancel(Sender);
       SetTerminated(true);
     };
     FProgress->Execute(0, String(), true, false);

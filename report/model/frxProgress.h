@@ -1,6 +1,9 @@
 // The small borderless window that shows a message, an optional bar and a cancel button
 // while a report prepares, prints or exports without the preview's own progress display.
 // The window that was active is disabled while it shows.
+//
+// Its handlers are published and bound to its events by name; FormCreate runs when the
+// made window's AfterConstruction fires OnCreate, so whoever makes one calls it.
 #pragma once
 
 #include "platform/ui/Forms.h"
@@ -35,12 +38,18 @@ public:
   TProgressBar* Bar() const { return FBar; }
   TButton* CancelB() const { return FCancelB; }
 
+  // OnCreate: localizes the window, disables the active window and remembers it, and
+  // sets the bar to 0 of 100.
+  void FormCreate(TObject* Sender);
+  // OnHide: the remembered window takes input again.
+  void FormHide(TObject* Sender);
+  // The cancel button: Terminated, which closes the window.
+  void CancelBClick(TObject* Sender);
+
 protected:
   void Dispatch(TMessage& Message) override;
 
 private:
-  void FormHide();
-
   TPanel* FPanel;
   TLabel* FLMessage;
   TProgressBar* FBar;

@@ -74,8 +74,10 @@ TEST_F(LibraryFixture, FunctionsGiveTheirResults) {
     SCOPED_TRACE(c.Expression);
     Variant v;
     ASSERT_NO_THROW(v = Eval(c.Expression));
-    EXPECT_EQ(VarToStr(v), VarToStr(c.Expected));
-    EXPECT_EQ(VarType(v) == varString, VarType(c.Expected) == varString);
+    // The kind of value first: an integer where a fraction is due (or the reverse) reads
+    // the same as text.
+    EXPECT_EQ(VarTypeAsText(VarType(v)), VarTypeAsText(VarType(c.Expected)));
+    EXPECT_EQ(v, c.Expected);
   }
 }
 

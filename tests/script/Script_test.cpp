@@ -563,14 +563,36 @@ TEST(Builder, TextJoinOntoItsTargetStaysAPlainAssignment) {
   }
 }
 
-// "/=" always divides with a fraction, as "/" does: an Integer target cannot take it, while a
-// Float or Variant target can.
-TEST(Builder, DivideAssignmentNeedsATargetThatTakesAFraction) {
-  EXPECT_EQ(RunScript("D++Edadiv", "{ int i = 4; i /= 2; }"),
-            (std::vector<String>{"error 1:19 Incompatible types: 'Integer', 'Extended'"}));
-  EXPECT_EQ(RunScript("D++Edadiv", "{ float f = 3; f /= 2; ShowMessage(f); int i = 4; i *= 2; ShowMessage(i); }"),
-            (std::vector<String>{"1.5", "8"}));
-  EXPECT_EQ(RunScript("JScript", "var v = 3; v /= 2; ShowMessage(v);"), (std::vector<String>{"1.5"}));
+// "/=" builds as "x := x / y" does, whatever the target's type: the right side alone is
+// checked against the target, and the statement divides in place. An Integer target is
+// taken as it is by "x := 7 / 2", so stored scripts that halve a counter keep compiling.
+TEST(Builder, DivideAssignmentBuildsLikeTheLongForm) {
+  const struct {
+    const char* Language;
+    const char* Text;
+    std::vector<String> Shown;
+  } cases[] = {
+      {"D++Edadiv", "{ int i = 4; i /= 2; ShowMessage(i); }", {"2"}},
+      {"D++Edadiv", "{ float f = 3; f /= 2; ShowMessage(f); int i = 4; i *= 2; ShowMessage(i); }", {"1.5", "8"}},
+      {"DivazAzozev", "Dim i As Integer\r\ni = 4\r\ni /= 2\r\nShowMessage(i)\r\n", {"2"}},
+      {"JScript", "var v = 3; v /= 2; ShowMessage(v);", {"1.5"}},
+      // The long form stores the quotient in the Integer variable as it is; "/=" does the same.
+      {"PascalScript", "var x: Integer; begin x := 7; x := x / 2; ShowMessage(x); end.", {"3.5"}},
+      {"D++Edadiv", "{ int i = 7; i /= 2; ShowMessage(i); }", {"3.5"}},
+      // The right side is still checked against the target, as for the other compound forms.
+      {"D++Edadiv", "{ int i = 4; i /= \"a\"; }", {"error 1:19 Incompatible types: 'Integer', 'String'"}},
+      {"D++Edadiv", "{ int i = 4; i += 1.5; }", {"error 1:19 Incompatible types: 'Integer', 'Extended'"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunScript(c.Language, c.Text), c.Shown) << c.Language << ": " << c.Text;
+  // Both forms build the same statement.
+  for (const char* text : {"{ int i = 4; i /= 2; }", "{ int i = 4; i = i / 2; }"}) {
+    TfsScript s;
+    s.Parent = GlobalScriptUnit();
+    RunScript("D++Edadiv", text, &s);
+    ASSERT_EQ(s.Program()->Count(), 2) << text;
+    TfsStatement& divide = *s.Program()->Items(1);
+    EXPECT_EQ(typeid(divide), typeid(TfsAssignDivStmt)) << text;
+  }
 }
 
 // A member reached through a Variant is looked up when the path first runs. Met while the

@@ -3,9 +3,13 @@
 // list's rows and exported to PDF (read back with pdftotext, its pictures with pdftoppm).
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "app/lists/Reporter.h"
 #include "platform/gfx/Geometry.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -17,6 +21,8 @@
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxPages.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxViews.h"
 #include "report/preview/frxPreview.h"
 #include "report/preview/frxPreviewForm.h"
 #include "tests/app/scenarios/ScenarioSupport.h"
@@ -93,6 +99,21 @@ protected:
     Click(FindControl(Chooser, "新建"));
     ClickListItem(Chooser->ListBox1, Title);
   }
+  // In the chooser: a new template Title opened with 设计; Design runs in the designer once
+  // a band over the list's rows is on the page.
+  void DesignNewTemplate(TReporterFrm* Chooser, const String& Title,
+                         const std::function<void(TfrxDesignerForm* Designer, TfrxMasterData* Band)>& Design) {
+    NewTemplate(Chooser, Title);
+    WhileModal(
+        [&] {
+          auto* designer = dynamic_cast<TfrxDesignerForm*>(ActiveForm());
+          ASSERT_NE(designer, nullptr) << "the designer is open";
+          TfrxMasterData* band = RowsBand(designer);
+          ASSERT_NE(band, nullptr) << "the band is on the page";
+          Design(designer, band);
+        },
+        [&] { Click(FindControl(Chooser, "设计")); });
+  }
   // In the open designer: the list's rows, d0, made the report's data (Report → Data...),
   // then a master data band over d0 from the band button's menu. Answers the band.
   TfrxMasterData* RowsBand(TfrxDesignerForm* Designer) {
@@ -118,6 +139,36 @@ protected:
     for (TfrxComponent* c : Designer->Page()->AllObjects())
       if (auto* b = dynamic_cast<TfrxMasterData*>(c)) band = b;
     return band;
+  }
+
+  // In the open designer: a text placed in the band at X from the palette, Text typed in
+  // the editor that opens after the insert.
+  void InsertText(TfrxDesignerForm* Designer, TfrxBand* Band, double X, const String& Text) {
+    TDesignerWorkspace* ws = Designer->Workspace();
+    Click(FindControl(Designer, "文本对象"));  // the text object's palette button, by its hint
+    WhileModal(
+        [&] {
+          TCustomForm* editor = ActiveForm();
+          Click(FindControl(editor, "Memo"));
+          Type(Text);
+          Click(FindControl(editor, "OkB"));
+        },
+        [&] { ClickAt(ws, {static_cast<int>(X * ws->Scale()), static_cast<int>((Band->AbsTop() + 4) * ws->Scale())}); });
+  }
+  // The texts of the first page's data rows as the open preview holds them, each row from
+  // left to right.
+  static std::vector<std::vector<String>> PreviewRows(TfrxPreviewForm* Preview) {
+    TfrxPreviewPages* pages = Preview->Preview()->Report()->PreviewPages();
+    std::map<double, std::map<double, String>> rows;  // top -> left -> text
+    for (TfrxComponent* c : pages->GetPage(0)->AllObjects())
+      if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c); memo != nullptr && dynamic_cast<TfrxDataBand*>(memo->Parent()))
+        rows[memo->AbsTop()][memo->AbsLeft()] = TrimRight(memo->Text());
+    std::vector<std::vector<String>> out;
+    for (const auto& [top, row] : rows) {
+      out.emplace_back();
+      for (const auto& [left, text] : row) out.back().push_back(text);
+    }
+    return out;
   }
 
   // 打印 on a new database: the chooser offers the one starter template Title; 预览 shows it,
@@ -203,38 +254,16 @@ TEST_F(PrintRoad, TemplateDesignedFromTheChooserIsStoredAndPrintsTheRows) {
         [&] {
           TReporterFrm* chooser = Chooser(ActiveForm());
           ASSERT_NE(chooser, nullptr);
-          NewTemplate(chooser, "我的线路表");
-          WhileModal(
-              [&] {
-                auto* designer = dynamic_cast<TfrxDesignerForm*>(ActiveForm());
-                ASSERT_NE(designer, nullptr) << "the designer is open";
-                TfrxMasterData* band = RowsBand(designer);
-                ASSERT_NE(band, nullptr) << "the band is on the page";
-                // A text placed in the band from the palette; its editor opens after the insert.
-                TDesignerWorkspace* ws = designer->Workspace();
-                auto insertText = [&](double X, const String& Text) {
-                  Click(FindControl(designer, "文本对象"));  // the text object's palette button, by its hint
-                  WhileModal(
-                      [&] {
-                        TCustomForm* editor = ActiveForm();
-                        Click(FindControl(editor, "Memo"));
-                        Type(Text);
-                        Click(FindControl(editor, "OkB"));
-                      },
-                      [&] {
-                        ClickAt(ws, {static_cast<int>(X * ws->Scale()), static_cast<int>((band->AbsTop() + 4) * ws->Scale())});
-                      });
-                };
-                insertText(20, "[d0.\"MingCheng\"]");  // the route name
-                Key('S', false, true);                   // Ctrl+S
-                afterCtrlS = DatabaseValue("select Fr3File from report where Title='我的线路表'");
-                // A second text, kept by answering Yes when the designer closes.
-                insertText(300, "[d0.\"Quyv\"]");
-                Screenshot("DesignedTemplate");
-                Answer(IDYES);
-                Key('X', false, false, true);  // Alt+X
-              },
-              [&] { Click(FindControl(chooser, "设计")); });
+          DesignNewTemplate(chooser, "我的线路表", [&](TfrxDesignerForm* designer, TfrxMasterData* band) {
+            InsertText(designer, band, 20, "[d0.\"MingCheng\"]");  // the route name
+            Key('S', false, true);  // Ctrl+S
+            afterCtrlS = DatabaseValue("select Fr3File from report where Title='我的线路表'");
+            // A second text, kept by answering Yes when the designer closes.
+            InsertText(designer, band, 300, "[d0.\"Quyv\"]");
+            Screenshot("DesignedTemplate");
+            Answer(IDYES);
+            Key('X', false, false, true);  // Alt+X
+          });
           afterClose = DatabaseValue("select Fr3File from report where Title='我的线路表'");
           // The chooser stays open; the template previews with the rows and is exported.
           ClickListItem(chooser->ListBox1, "我的线路表");
@@ -251,6 +280,68 @@ TEST_F(PrintRoad, TemplateDesignedFromTheChooserIsStoredAndPrintsTheRows) {
     EXPECT_NE(text.find(expected), String::npos) << expected << " in\n" << text;
 }
 
+// A tour group saved without its return date, printed from the group list through a
+// template whose texts name its fields, the dates with a 年月日 format and without: the
+// empty date prints empty (no 1899年12月30日, no 0), on the page and in the PDF, while the
+// departure date prints and the guide count reads 0 and counts as 0.
+TEST_F(PrintRoad, AGroupWithoutAReturnDatePrintsNoDate) {
+  const auto pdf = Folder() / "团队出发表.pdf";
+  std::vector<std::vector<String>> rows;
+  String departure;
+  RunProgram([&] {
+    Navigate("旅游线路");
+    AddRoute(ActiveChild(), "黄山三日游", "安徽");
+    Navigate("团队查询");
+    TCustomForm* groups = ActiveChild();
+    Click(FindControl(groups, "新建"));
+    TCustomForm* group = ActiveChild();
+    TypeInto(FieldOf(group, "线路名称"), "黄山三日游");
+    TypeInto(FieldOf(group, "团队编号"), "HS-0801");
+    Answer(mrOk);
+    Click(FindControl(group, "保存"));
+    Click(FindControl(group, "退出"));
+    // The departure is the day the group was made, the return date is not given.
+    ASSERT_EQ(DatabaseRow("select HuiTuanShiJian, DaoYouRenShu from tuandui"), "HuiTuanShiJian=(null)|DaoYouRenShu=0");
+    departure = DatabaseValue("select ChuTuanShiJian from tuandui");
+    WhileModal(
+        [&] {
+          TReporterFrm* chooser = Chooser(ActiveForm());
+          ASSERT_NE(chooser, nullptr);
+          DesignNewTemplate(chooser, "团队出发表", [&](TfrxDesignerForm* designer, TfrxMasterData* band) {
+            InsertText(designer, band, 20, "[d0.\"ChuTuanShiJian\" #dyyyy年m月d日]");
+            InsertText(designer, band, 160, "[d0.\"HuiTuanShiJian\" #dyyyy年m月d日]");
+            InsertText(designer, band, 300, "[d0.\"HuiTuanShiJian\"]");
+            InsertText(designer, band, 440, "[d0.\"DaoYouRenShu\"]");
+            InsertText(designer, band, 580, "[<d0.\"DaoYouRenShu\"> + 1]");
+            Answer(IDYES);
+            Key('X', false, false, true);  // Alt+X, the template kept
+          });
+          ClickListItem(chooser->ListBox1, "团队出发表");
+          WhileModal(
+              [&] {
+                auto* preview = dynamic_cast<TfrxPreviewForm*>(ActiveForm());
+                ASSERT_NE(preview, nullptr);
+                Wait(100);
+                rows = PreviewRows(preview);
+                Screenshot("GroupWithoutReturnDatePreview");
+                ExportPdfAndClose(pdf);
+              },
+              [&] { Click(FindControl(chooser, "预览")); });
+        },
+        [&] { Click(FindControl(groups, "打印")); });
+  });
+  // The stored departure "yyyy-mm-dd ..." as the 年月日 format writes it.
+  ASSERT_GE(departure.size(), 10u) << departure;
+  const String shown = departure.substr(0, 4) + "年" + IntToStr(StrToInt(departure.substr(5, 2))) + "月" +
+                       IntToStr(StrToInt(departure.substr(8, 2))) + "日";
+  EXPECT_EQ(rows, (std::vector<std::vector<String>>{{shown, "", "", "0", "1"}}));
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const String text = PdfText(pdf);
+  EXPECT_NE(text.find(departure.substr(0, 4) + "年"), String::npos) << text;  // the departure, wrapped in its cell
+  EXPECT_EQ(text.find("1899"), String::npos) << text;
+  EXPECT_EQ(text.find("12月30日"), String::npos) << text;
+}
+
 // A logo drawn as a Windows metafile: placed from the designer's palette, loaded through
 // the picture editor's file dialog, stored with the template and printed on every row.
 TEST_F(PrintRoad, AMetafileLogoLoadedInTheDesignerPrintsWithTheRows) {
@@ -264,33 +355,26 @@ TEST_F(PrintRoad, AMetafileLogoLoadedInTheDesignerPrintsWithTheRows) {
         [&] {
           TReporterFrm* chooser = Chooser(ActiveForm());
           ASSERT_NE(chooser, nullptr);
-          NewTemplate(chooser, "带标志的线路表");
-          WhileModal(
-              [&] {
-                auto* designer = dynamic_cast<TfrxDesignerForm*>(ActiveForm());
-                ASSERT_NE(designer, nullptr) << "the designer is open";
-                TfrxMasterData* band = RowsBand(designer);
-                ASSERT_NE(band, nullptr) << "the band is on the page";
-                TDesignerWorkspace* ws = designer->Workspace();
-                // The picture object from the palette; its editor opens after the insert and
-                // loads the file named in its open dialog.
-                Click(FindControl(designer, "图片"));  // the picture object's palette button, by its hint
-                WhileModal(
-                    [&] {
-                      TCustomForm* editor = ActiveForm();
-                      AnswerFile(true, {emf.string()});
-                      Click(FindControl(editor, "LoadB"));
-                      Screenshot("MetafilePictureEditor");
-                      Click(FindControl(editor, "OkB"));
-                    },
-                    [&] {
-                      ClickAt(ws, {static_cast<int>(20 * ws->Scale()), static_cast<int>((band->AbsTop() + 4) * ws->Scale())});
-                    });
-                Screenshot("MetafileLogoDesigned");
-                Key('S', false, true);  // Ctrl+S
-                Key('X', false, false, true);  // Alt+X
-              },
-              [&] { Click(FindControl(chooser, "设计")); });
+          DesignNewTemplate(chooser, "带标志的线路表", [&](TfrxDesignerForm* designer, TfrxMasterData* band) {
+            TDesignerWorkspace* ws = designer->Workspace();
+            // The picture object from the palette; its editor opens after the insert and
+            // loads the file named in its open dialog.
+            Click(FindControl(designer, "图片"));  // the picture object's palette button, by its hint
+            WhileModal(
+                [&] {
+                  TCustomForm* editor = ActiveForm();
+                  AnswerFile(true, {emf.string()});
+                  Click(FindControl(editor, "LoadB"));
+                  Screenshot("MetafilePictureEditor");
+                  Click(FindControl(editor, "OkB"));
+                },
+                [&] {
+                  ClickAt(ws, {static_cast<int>(20 * ws->Scale()), static_cast<int>((band->AbsTop() + 4) * ws->Scale())});
+                });
+            Screenshot("MetafileLogoDesigned");
+            Key('S', false, true);  // Ctrl+S
+            Key('X', false, false, true);  // Alt+X
+          });
           stored = DatabaseValue("select Fr3File from report where Title='带标志的线路表'");
           ClickListItem(chooser->ListBox1, "带标志的线路表");
           WhileModal(

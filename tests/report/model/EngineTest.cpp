@@ -1249,6 +1249,32 @@ TEST(ScriptClassesTest, ConstantsEnumerationsAndEngineCallsReachScripts) {
   EXPECT_EQ(report.PreviewPages()->GetAnchorPage("Row3"), 3);
 }
 
+// The preview has no refresh button among its stored buttons: a script may still name
+// pbRefresh (stored scripts do), and the name stands for no button, so the stored bits are
+// those of the buttons the script really named and no button is found under it.
+TEST(ScriptClassesTest, TheRefreshButtonNameCompilesAndTouchesNoStoredButton) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  band->SetRowCount(1);
+  AddMemo(band, "Shown", "[pbRefresh]");
+  AddMemo(band, "FromScript", "", 300);
+  report.ScriptText()->SetText(
+      "begin\n"
+      "  Report.PreviewOptions.Buttons := [pbPrint, pbRefresh, pbNavigator];\n"
+      "  if pbRefresh in Report.PreviewOptions.Buttons then FromScript.Text := 'found'\n"
+      "  else FromScript.Text := 'not found';\n"
+      "end.");
+  // The buttons as the script left them, read while the run is on.
+  TfrxPreviewButtons during;
+  report.OnBeforePrint = [&](TfrxReportComponent*) { during = report.PreviewOptions()->Buttons; };
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  EXPECT_EQ(during, (TfrxPreviewButtons{pbPrint, pbNavigator}));
+  const auto printed = PrintedMemos(report);
+  EXPECT_EQ(TextsOf(printed, "Shown"), std::vector<String>{"0"});
+  EXPECT_EQ(TextsOf(printed, "FromScript"), std::vector<String>{"not found"});
+}
+
 TEST(ScriptClassesTest, EngineAndOutlineOperationsSitOnTheirAbstractBases) {
   TfsScript* global = GlobalScriptUnit();
   const struct {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/RangeCtrls.h"
@@ -20,6 +21,8 @@ TEST(ProgressTest, CancelSetsTerminatedClosesTheWindowAndFreesTheActiveForm) {
   ASSERT_EQ(Screen->ActiveForm(), &main);
   {
     TfrxProgress progress;
+  progress.AfterConstruction();
+    progress.AfterConstruction();
     EXPECT_FALSE(main.Enabled());  // disabled while the operation runs
     progress.Execute(10, "正准备第 1 页", true, true);
     EXPECT_TRUE(progress.Visible());
@@ -48,6 +51,7 @@ TEST(ProgressTest, CancelSetsTerminatedClosesTheWindowAndFreesTheActiveForm) {
 TEST(ProgressTest, TheBodyDragsTheWindowAndTheCancelButtonStillClicks) {
   THarness H;
   TfrxProgress progress;
+  progress.AfterConstruction();
   progress.Execute(10, "正准备第 1 页", true, true);
   H.RunUntilIdle();
   const int left = progress.Left(), top = progress.Top();
@@ -71,6 +75,7 @@ TEST(ProgressTest, TheBodyDragsTheWindowAndTheCancelButtonStillClicks) {
 TEST(ProgressTest, TheWindowHasItsStatedLayout) {
   THarness H;
   TfrxProgress progress;
+  progress.AfterConstruction();
   EXPECT_EQ(progress.ClientWidth(), 271);
   EXPECT_EQ(progress.ClientHeight(), 101);
   EXPECT_EQ(progress.Color(), clBtnFace);
@@ -105,6 +110,7 @@ TEST(ProgressTest, TheWindowHasItsStatedLayout) {
 TEST(ProgressTest, TheControlsAreNamedAndLocalized) {
   THarness H;
   TfrxProgress progress;
+  progress.AfterConstruction();
   EXPECT_EQ(progress.FindComponent("LMessage"), progress.LMessage());
   EXPECT_EQ(progress.FindComponent("Bar"), progress.Bar());
   EXPECT_EQ(progress.FindComponent("CancelB"), progress.CancelB());
@@ -115,12 +121,56 @@ TEST(ProgressTest, TheControlsAreNamedAndLocalized) {
 TEST(ProgressTest, WithoutTheBarTheMessageSitsLower) {
   THarness H;
   TfrxProgress progress;
+  progress.AfterConstruction();
   progress.Execute(100, "正打印第 3 页", true, true);
   EXPECT_EQ(progress.LMessage()->Caption(), "正打印第 3 页");
   const int withBar = progress.LMessage()->Top();
   progress.SetShowBar(false);
   EXPECT_FALSE(progress.Bar()->Visible());
   EXPECT_EQ(progress.LMessage()->Top() - withBar, 20);
+}
+
+// The window's handlers are published under their names and its events run them by name;
+// run by name, each does what the window's own event does.
+TEST(ProgressTest, TheHandlersArePublishedAndBoundByName) {
+  THarness H;
+  TForm main;
+  main.SetBounds(10, 10, 400, 300);
+  main.Show();
+  H.RunUntilIdle();
+  TfrxProgress progress;
+  const TClass cls = TfrxProgress::StaticClass();
+  const struct {
+    const char* Method;
+    TNotifyEvent TfrxProgress::*Event;  // null: the cancel button's click
+  } bindings[] = {{"FormCreate", &TfrxProgress::OnCreate},
+                  {"FormHide", &TfrxProgress::OnHide},
+                  {"CancelBClick", nullptr}};
+  for (const auto& b : bindings) {
+    SCOPED_TRACE(b.Method);
+    PMethodInfo method = FindPublishedMethod(cls, b.Method);
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(method->DeclaringClass, cls);
+    const TNotifyEvent& event = b.Event != nullptr ? progress.*b.Event : progress.CancelB()->OnClick;
+    TObject* bound = nullptr;
+    EXPECT_EQ(MethodOfHandler(event, &bound), method);
+    EXPECT_EQ(bound, &progress);
+  }
+  // Made as the report makes it: its creation runs FormCreate through OnCreate.
+  EXPECT_TRUE(main.Enabled());
+  progress.AfterConstruction();
+  EXPECT_FALSE(main.Enabled());
+  EXPECT_EQ(progress.Bar()->Max(), 100);
+  // Called by name: the hide handler gives the remembered window its input back, the
+  // cancel handler sets Terminated and closes the window.
+  FindPublishedMethod(cls, "FormHide")->Call(&progress, &progress);
+  EXPECT_TRUE(main.Enabled());
+  progress.Execute(10, "正准备第 1 页", true, true);
+  ASSERT_TRUE(progress.Visible());
+  FindPublishedMethod(cls, "CancelBClick")->Call(&progress, progress.CancelB());
+  H.RunUntilIdle();
+  EXPECT_TRUE(progress.Terminated());
+  EXPECT_FALSE(progress.Visible());
 }
 
 // A report of Rows rows of 20 pixels, about 52 to a page.

@@ -486,12 +486,14 @@ void TfrxRTFExport::PictureGroup(TStream* Row, TfrxIEMObject* Obj, bool Goal) {
   const Int64 w = Rounded(Obj->Width), h = Rounded(Obj->Height);
   const auto bw = static_cast<std::uint32_t>(Obj->Image->Width()),
              bh = static_cast<std::uint32_t>(Obj->Image->Height());
+  // The bits per pixel of the bitmap the metafile carries, as its own header counts them.
+  const int bits = bmp.size() >= 30 ? bmp[28] | bmp[29] << 8 : 24;
   WriteText(Row, "{\\pict\\wmetafile8\\picw" + Twips(static_cast<double>(w), 25.3) + "\\pich" +
                      Twips(static_cast<double>(h), 25.3) +
                      (Goal ? "\\picwgoal" + Twips(static_cast<double>(w), kTwipsPerPixel) + "\\pichgoal" +
                                  Twips(static_cast<double>(h), kTwipsPerPixel)
                            : String()) +
-                     "\\picbmp\\picbpp4\r\n");
+                     "\\picbmp\\picbpp" + IntToStr(bits) + "\r\n");
   const std::uint32_t size = static_cast<std::uint32_t>(bmp[2]) | static_cast<std::uint32_t>(bmp[3]) << 8 |
                              static_cast<std::uint32_t>(bmp[4]) << 16 | static_cast<std::uint32_t>(bmp[5]) << 24;
   const std::uint32_t n = size / 2 + 7;

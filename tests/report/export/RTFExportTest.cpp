@@ -274,7 +274,7 @@ TEST(RTFExportTest, PicturesAreMetafilesAroundTheBitmap) {
                         "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}"
                         "{\\sp{\\sn fBehindDocument}{\\sv 1}}{\\sp{\\sn fLine}{\\sv 0}}"
                         "{\\sp{\\sn pib}{\\sv {\\pict\\wmetafile8\\picw759\\pich506\\picwgoal450\\pichgoal300\\picbmp"
-                        "\\picbpp4\r\n010009000003" +
+                        "\\picbpp24\r\n010009000003" +
                         le(n + 36, 4) + "0000" + le(n, 4) + "0000050000000b0200000000050000000c02" + le(20, 2) + le(30, 2) +
                         "05000000090200000000050000000102ffffff000400000007010300" + le(n, 4) + "430f2000cc000000" +
                         le(20, 2) + le(30, 2) + "00000000" + le(20, 2) + le(30, 2) +
@@ -292,6 +292,14 @@ TEST(RTFExportTest, PicturesAreMetafilesAroundTheBitmap) {
       hex += line;
     }
     EXPECT_EQ(hex.size(), dib * 2);
+    // The picture's header states the bits per pixel that the bitmap's own header counts
+    // (bytes 14 and 15 of the device-independent bitmap, least significant first).
+    ASSERT_GE(hex.size(), 32u);
+    const unsigned long bits = std::stoul(hex.substr(30, 2) + hex.substr(28, 2), nullptr, 16);
+    EXPECT_EQ(bits, 24u);
+    const size_t bpp = doc.find("\\picbpp", at);
+    ASSERT_LT(bpp, end);
+    EXPECT_EQ(std::stoul(doc.substr(bpp + 7)), bits);
   }
   // Without page breaks the document flows in one section: the picture stays in a cell,
   // 31 x 21 pixels in the grid.
@@ -301,7 +309,7 @@ TEST(RTFExportTest, PicturesAreMetafilesAroundTheBitmap) {
   flowing.Memo(50, 10, 40, 20, "text");
   const String doc = flowing.Run();
   EXPECT_EQ(doc.find("\\shp"), String::npos);
-  EXPECT_NE(doc.find("{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw784\\pich531\\picbmp\\picbpp4\r\n"),
+  EXPECT_NE(doc.find("{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw784\\pich531\\picbmp\\picbpp24\r\n"),
             String::npos)
       << doc;
   EXPECT_NE(doc.find("030000000000}\\cell}\r\n"), String::npos);

@@ -320,7 +320,8 @@ int TfrxRTFExport::FontIndex(const String& Name) {
 }
 
 String TfrxRTFExport::BorderWords(const TfrxIEMStyle& Style) {
-  const String w = "\\brdrs\\brdrw" + Twips(Style.FrameWidth, 20);
+  // A frame line as thick as the program draws it: a pixel is 15 twips.
+  const String w = "\\brdrs\\brdrw" + Twips(Style.FrameWidth, kTwipsPerPixel);
   const String c = "\\brdrcf" + IntToStr(ColorIndex(RGBWords(Style.FrameColor)));
   String d;
   if (Style.FrameStyle == fsDouble) d = "\\brdrdashdd";
@@ -581,8 +582,9 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
     }
     // Exactly the program's height: a row that grew would push the page's end down.
     const Int64 h = Rounded(m.GetYPosById(r + 1) * kTwipsPerPixel) - Rounded(rowTop * kTwipsPerPixel);
-    // Word processors hang a table into the left margin by its cell gap: the row starts one
-    // gap further right, so that the cells' edges lie where the program's boxes do.
+    // Word processors hang a table into the left margin by its cell gap, and every cell's
+    // edge with it: the row starts one gap further right and each cell ends one gap
+    // further, so that the cells' edges lie where the program's boxes do.
     String rd = "\\trrh-" + IntToStr(h) + "\\trgaph" + IntToStr(kCellGap) + "\\trleft" + IntToStr(kCellGap);
     const int first = FirstColumn();
     const double x1 = static_cast<double>(Rounded(m.GetXPosById(first)));
@@ -596,7 +598,7 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
       m.GetObjectPos(index, ox, oy, dx, dy);
       const TfrxIEMStyle& s = *o->Style;
       const String cellx = "\\cltxlrtb\\cellx" + IntToStr(Rounded((o->Left + o->Width) * kTwipsPerPixel) -
-                                                             Rounded(x1 * kTwipsPerPixel));
+                                                             Rounded(x1 * kTwipsPerPixel) + kCellGap);
       if (o->Counter == -1) {
         if (dy > 1) rd += "\\clvmgf";
         if (s.Color % 16777216 != 16777215) rd += "\\clcbpat" + IntToStr(ColorIndex(RGBWords(s.Color)));

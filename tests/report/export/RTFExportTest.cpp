@@ -128,11 +128,12 @@ TEST(RTFExportTest, TextCellsCarryFontStyleColourAlignmentAndSpacing) {
   const std::vector<String> rows = r.Rows(doc);
   ASSERT_EQ(rows.size(), 1u) << doc;
   // Row height exactly 50 px = 750 twips; the cell ends at its right edge less the first
-  // column.
+  // column, one cell gap further as the row starts one gap further (a word processor hangs
+  // both into the margin by the gap); the frame lines are 2 pixels thick, 30 twips.
   const String rd = "\\trowd\\trrh-750\\trgaph15\\trleft15\\clcbpat" + colorNo(clYellow) + "\\clvertalb" +
-                    "\\clbrdrt\\brdrs\\brdrw40\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
-                    "\\clbrdrr\\brdrs\\brdrw40\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
-                    "\\cltxlrtb\\cellx2250\\pard\\intbl";
+                    "\\clbrdrt\\brdrs\\brdrw30\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
+                    "\\clbrdrr\\brdrs\\brdrw30\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
+                    "\\cltxlrtb\\cellx2265\\pard\\intbl";
   EXPECT_EQ(rows[0], rd);
   EXPECT_NE(doc.find("\\pard\\intbl{" + rd.substr(0, rd.size() - 11) + "\\row}\r\n\\pard\\plain\\fs2\\sl-20\\slmult0\\par}\r\n"), String::npos)
       << doc;
@@ -225,7 +226,7 @@ TEST(RTFExportTest, SpansMergeVerticallyAndHorizontally) {
   EXPECT_EQ(Count(doc, "{\\fs18\\cell}"), 2u);  // 20 px rows: 300 twips, 300 div 16 = 18
   EXPECT_EQ(Count(doc, " tall\\cell}"), 1u);
   EXPECT_EQ(Count(rows[3], "\\cellx"), 1u);
-  EXPECT_NE(rows[3].find("\\cellx2250"), String::npos) << rows[3];
+  EXPECT_NE(rows[3].find("\\cellx2265"), String::npos) << rows[3];
   for (const String& row : rows) EXPECT_EQ(row.find("\\clcbpat"), String::npos) << row;  // white or none
 }
 

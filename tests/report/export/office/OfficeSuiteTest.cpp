@@ -295,11 +295,11 @@ struct TGreyPage {
   }
 };
 
-TGreyPage DrawPage(const String& Pdf, int Page, const fs::path& Dir) {
+TGreyPage DrawPage(const String& Pdf, int Page, const fs::path& Dir, int Dpi = 144) {
   TGreyPage g;
-  g.Dpi = 144;
+  g.Dpi = Dpi;
   const String base = (Dir / ("page-" + std::to_string(Page))).string();
-  ToolOutput("pdftoppm -r 144 -gray -singlefile -f " + std::to_string(Page) + " -l " + std::to_string(Page) + " '" +
+  ToolOutput("pdftoppm -r " + std::to_string(Dpi) + " -gray -singlefile -f " + std::to_string(Page) + " -l " + std::to_string(Page) + " '" +
              Pdf + "' '" + base + "' 2>&1");
   std::ifstream in(base + ".pgm", std::ios::binary);
   String magic;
@@ -457,6 +457,44 @@ void ExpectLongRouteLines(const std::vector<TWord>& Program, const std::vector<T
       EXPECT_NEAR(got.First - got.Row, want.First - want.Row, kHeightTolerance);
       EXPECT_NEAR(got.Last - got.Row, want.Last - want.Row, kHeightTolerance);
     }
+  }
+}
+
+// The table's frame lines stand where the program draws its boxes' frames, as thick: the
+// vertical lines that run down through the first group's first four rows, left to right.
+void ExpectFrameLinesAsTheProgramDrawsThem(const String& ProgramPdf, const String& Pdf, const fs::path& Dir) {
+  double first = -1, fourth = -1;
+  for (const TWord& w : Words(ProgramPdf))
+    if (w.Page == 1 && w.XMin > 60 && w.XMax < 90) {  // the tour id column
+      if (w.Text == "1" && first < 0) first = w.Middle();
+      if (w.Text == "4" && fourth < 0) fourth = w.Middle();
+    }
+  ASSERT_GT(fourth, first) << "no tours 1 and 4 on the first page";
+  struct TLine {
+    double Left, Right;
+  };
+  auto lines = [&](const String& File, const char* Sub) {
+    fs::create_directories(Dir / Sub);
+    const TGreyPage g = DrawPage(File, 1, Dir / Sub, 576);
+    std::vector<TLine> found;
+    const double k = g.Dpi / 72;
+    const int top = static_cast<int>(first * k), bottom = std::min(g.Height, static_cast<int>(fourth * k));
+    for (int x = 0; x < g.Width; ++x) {
+      bool dark = bottom > top;
+      for (int y = top; y < bottom && dark; ++y) dark = g.Pixels[static_cast<size_t>(y) * g.Width + x] < 160;
+      if (!dark) continue;
+      if (!found.empty() && found.back().Right >= x / k) found.back().Right = (x + 1) / k;
+      else found.push_back({x / k, (x + 1) / k});
+    }
+    return found;
+  };
+  const std::vector<TLine> program = lines(ProgramPdf, "program-frames"), printed = lines(Pdf, "printed-frames");
+  ASSERT_GE(program.size(), 4u);
+  ASSERT_EQ(printed.size(), program.size());
+  for (size_t i = 0; i < program.size(); ++i) {
+    SCOPED_TRACE("frame line " + std::to_string(i + 1) + " from the left at x " + std::to_string(program[i].Left));
+    EXPECT_NEAR((printed[i].Left + printed[i].Right) / 2, (program[i].Left + program[i].Right) / 2, 0.3);
+    EXPECT_NEAR(printed[i].Right - printed[i].Left, program[i].Right - program[i].Left, 0.15);
   }
 }
 
@@ -642,6 +680,7 @@ TEST_P(OfficeSuitePlacesTest, EveryRowPrintsWhereTheProgramPutsIt) {
     {
       SCOPED_TRACE("RTF");
       ExpectSamePlaces(program, Words(document), sameFonts ? kDocumentWidthTolerance : -1);
+      if (sameFonts) ExpectFrameLinesAsTheProgramDrawsThem(exported.Pdf, document, exported.out.Path);
       if (logo) {
         ExpectLogoInPlace(document, exported.out.Path);
         ExpectTitleOverBanner(document, program, exported.out.Path);

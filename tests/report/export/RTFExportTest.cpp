@@ -171,36 +171,70 @@ TEST(RTFExportTest, AOneLineTextMixingChineseAndDigitsGetsRoomToStayOnOneLine) {
 }
 
 TEST(RTFExportTest, ATextTallerThanItsBoxKeepsTheProgramsLineStep) {
-  // The program lays a long name out in two lines a line step apart and shows them cut at
-  // the box's edges. The document's lines keep that step exactly (squeezed into the row
-  // they would overlap), starting where the program's first line does, or at the cell's
-  // top when that lies above the box; the row's exact height cuts off the rest.
+  // The program lays a long name out in lines a line step apart and shows them cut at the
+  // box's edges. A word processor starts the text at the cell's top and cuts what overflows
+  // the cell. Lines the program starts inside the box keep its step, as far down as the
+  // program's first. A first line above the box that shows at least half the box is cut
+  // as the program cuts it: the lines as much shorter as it lies above, it raised by a fifth
+  // of that, the second lowered by four fifths (half points), empty lines after them so
+  // that the text overflows the cell. One that shows less than half of itself is left out;
+  // one that shows more starts at the top.
+  enum TLayout { kInside, kCut, kFirstLeftOut, kFromTheTop };
   const struct {
     TfrxVAlign Align;
-    bool BelowTheTop;  // the program's first line starts inside the box
-  } cases[] = {{vaTop, true}, {vaCenter, false}, {vaBottom, false}};
+    double Height;
+    const char* Text;
+    int Lines;  // as the program wraps them
+    TLayout Layout;
+  } cases[] = {{vaTop, 20, "云南大理丽江香格里拉", 2, kInside},
+               {vaCenter, 20, "云南大理丽江香格里拉", 2, kCut},
+               {vaBottom, 20, "云南大理丽江香格里拉", 2, kFirstLeftOut},
+               {vaCenter, 40, "云南大理丽江香格里拉玉龙雪山泸沽", 3, kFromTheTop}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.Align));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.Align)) + " " + c.Text);
     TRtfRun r;
-    TfrxMemoView* m = r.Memo(0, 30, 100, 20, "云南大理丽江香格里拉");
+    TfrxMemoView* m = r.Memo(0, 30, 100, c.Height, c.Text);
     m->SetWordWrap(true);
     m->SetVAlign(c.Align);
     m->SetGapY(3);
     const String doc = r.Run();
     const std::vector<String> rows = r.Rows(doc);
     ASSERT_EQ(rows.size(), 1u) << doc;
-    EXPECT_NE(rows[0].find("\\trrh-300"), String::npos) << rows[0];
-    m->GetOutputText(true);
+    EXPECT_NE(rows[0].find("\\trrh-" + IntToStr(static_cast<Int64>(c.Height * 15))), String::npos) << rows[0];
+    TStringList lines;
+    lines.SetText(m->GetOutputText(true));
+    ASSERT_EQ(lines.Count(), c.Lines);
     const double step = m->DrawText()->LineHeight();
-    ASSERT_GT(2 * step, 20);  // the two lines do not fit the box
-    const String words = "\\sb" + String(c.BelowTheTop ? "45" : "0") + "\\li15\\ri15\\sl-" +
-                         IntToStr(static_cast<Int64>(std::nearbyint(step * 15))) + "\\slmult0 ";
-    const size_t cell = doc.find(words);
-    ASSERT_NE(cell, String::npos) << words << "\n" << doc;
-    const String text = doc.substr(cell, doc.find("\\cell}", cell) - cell);
-    EXPECT_EQ(Count(text, "\\line\r\n"), 1u) << text;
-    // Both lines, every character of the name.
-    EXPECT_EQ(Count(text, "\\u"), 10u) << text;
+    ASSERT_GT(step * c.Lines, c.Height);  // the lines do not fit the box
+    auto twips = [](double Pixels) { return static_cast<Int64>(std::nearbyint(Pixels * 15)); };
+    // Where the program's first line starts, from the box's top, and what it shows there.
+    const double spare = c.Height - 6 - step * c.Lines;
+    const Int64 top = twips(3 + (c.Align == vaCenter ? spare / 2 : c.Align == vaBottom ? spare : 0));
+    const Int64 shown = top + twips(step);
+    auto text = [&](int From) {
+      String t;
+      for (int i = From; i < c.Lines; ++i)
+        t += (i > From ? "\\line\r\n" : "") + TfrxRTFExport::EscapeRTF(lines.Strings(i));
+      return t;
+    };
+    auto exact = [](Int64 Before, Int64 Step) {
+      return "\\sb" + IntToStr(Before) + "\\li15\\ri15\\sl-" + IntToStr(Step) + "\\slmult0 ";
+    };
+    String want;
+    switch (c.Layout) {
+      case kInside: want = exact(top, twips(step)) + text(0) + "\\cell}"; break;
+      case kFromTheTop: want = exact(0, twips(step)) + text(0) + "\\cell}"; break;
+      case kFirstLeftOut: want = exact(shown, twips(step)) + text(1) + "\\cell}"; break;
+      case kCut: {
+        auto half = [](double Twips) { return IntToStr(static_cast<Int64>(std::nearbyint(Twips / 10))); };
+        want = exact(0, shown) + "{\\up" + half(-top / 5) + " " + TfrxRTFExport::EscapeRTF(lines.Strings(0)) +
+               "}\\line\r\n{\\dn" + half(-top * 4 / 5) + " " + TfrxRTFExport::EscapeRTF(lines.Strings(1)) + "}";
+        for (Int64 n = 2; n * shown <= twips(c.Height); ++n) want += "\\line ";
+        want += "\\cell}";
+        break;
+      }
+    }
+    EXPECT_NE(doc.find(want), String::npos) << want << "\n" << doc;
   }
 
   // A text that fits keeps the ordinary spacing.

@@ -104,16 +104,15 @@ std::vector<std::uint8_t> FontFaceData(const TFontFace& Face) {
   return out;
 }
 
-bool OutlineMetricsOf(const TLogFont& Font, TOutlineTextMetric& Metrics) {
-  const TFontFace face = FontFaceFor(Font, U'A');
-  if (face.File.empty()) return false;
+bool FaceOutlineMetrics(const TFontFace& Face, int EmPixels, TOutlineTextMetric& Metrics) {
+  if (Face.File.empty()) return false;
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return false;
   FT_Face ft = nullptr;
-  const bool opened = FT_New_Face(library, face.File.c_str(), face.Index, &ft) == 0;
+  const bool opened = FT_New_Face(library, Face.File.c_str(), Face.Index, &ft) == 0;
   const bool outline = opened && FT_IS_SCALABLE(ft) && ft->units_per_EM > 0;
   if (outline) {
-    const double scale = double(travel::gfx::EmPixels(Font)) / ft->units_per_EM;
+    const double scale = double(EmPixels) / ft->units_per_EM;
     auto px = [scale](long Units) { return int(std::lround(Units * scale)); };
     auto upx = [&](long Units) { return static_cast<UINT>(std::max(0, px(Units))); };
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
@@ -173,11 +172,31 @@ bool OutlineMetricsOf(const TLogFont& Font, TOutlineTextMetric& Metrics) {
     if (head != nullptr) m.otmusMinimumPPEM = head->Lowest_Rec_PPEM;
     m.otmpFamilyName = ft->family_name != nullptr ? ft->family_name : "";
     m.otmpStyleName = ft->style_name != nullptr ? ft->style_name : "";
-    m.otmpFaceName = Font.FaceName.empty() ? m.otmpFamilyName : Font.FaceName;
+    m.otmpFaceName = m.otmpFamilyName;
     m.otmpFullName = m.otmpStyleName.empty() || m.otmpStyleName == "Regular" ? m.otmpFamilyName
                                                                               : m.otmpFamilyName + " " + m.otmpStyleName;
   }
   if (ft != nullptr) FT_Done_Face(ft);
   FT_Done_FreeType(library);
   return outline;
+}
+
+bool OutlineMetricsOf(const TLogFont& Font, TOutlineTextMetric& Metrics) {
+  if (!FaceOutlineMetrics(FontFaceFor(Font, U'A'), travel::gfx::EmPixels(Font), Metrics)) return false;
+  if (!Font.FaceName.empty()) Metrics.otmpFaceName = Font.FaceName;
+  return true;
+}
+
+std::vector<bool> FaceHasCharacters(const TFontFace& Face, std::u32string_view Chars) {
+  std::vector<bool> has(Chars.size(), false);
+  if (Face.File.empty()) return has;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return has;
+  FT_Face ft = nullptr;
+  if (FT_New_Face(library, Face.File.c_str(), Face.Index, &ft) == 0) {
+    for (size_t i = 0; i < Chars.size(); ++i) has[i] = Chars[i] != 0 && FT_Get_Char_Index(ft, Chars[i]) != 0;
+    FT_Done_Face(ft);
+  }
+  FT_Done_FreeType(library);
+  return has;
 }

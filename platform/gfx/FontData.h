@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/GdiTypes.h"
@@ -35,3 +36,11 @@ std::vector<std::uint8_t> FontFaceData(const TFontFace& Face);
 // from the face that draws its Latin text and scaled to its em height in pixels; false when
 // no outline font file draws it.
 bool OutlineMetricsOf(const TLogFont& Font, TOutlineTextMetric& Metrics);
+
+// The same metrics of one face, scaled to an em of EmPixels pixels (1000 gives the
+// thousandths of an em that font files for other programs state); false when the face's
+// file is no outline font.
+bool FaceOutlineMetrics(const TFontFace& Face, int EmPixels, TOutlineTextMetric& Metrics);
+
+// Whether the face has a glyph of its own for each of Chars (0 has none).
+std::vector<bool> FaceHasCharacters(const TFontFace& Face, std::u32string_view Chars);

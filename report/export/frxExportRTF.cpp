@@ -323,7 +323,8 @@ int TfrxRTFExport::FontIndex(const String& Name) {
 }
 
 String TfrxRTFExport::BorderWords(const TfrxIEMStyle& Style) {
-  const String w = "\\brdrs\\brdrw" + Twips(Style.FrameWidth, 20);
+  // A frame line as thick as the program draws it: a pixel is 15 twips.
+  const String w = "\\brdrs\\brdrw" + Twips(Style.FrameWidth, kTwipsPerPixel);
   const String c = "\\brdrcf" + IntToStr(ColorIndex(RGBWords(Style.FrameColor)));
   String d;
   if (Style.FrameStyle == fsDouble) d = "\\brdrdashdd";
@@ -489,12 +490,14 @@ void TfrxRTFExport::PictureGroup(TStream* Row, TfrxIEMObject* Obj, bool Goal) {
   const Int64 w = Rounded(Obj->Width), h = Rounded(Obj->Height);
   const auto bw = static_cast<std::uint32_t>(Obj->Image->Width()),
              bh = static_cast<std::uint32_t>(Obj->Image->Height());
+  // The bits per pixel of the bitmap the metafile carries, as its own header counts them.
+  const int bits = bmp.size() >= 30 ? bmp[28] | bmp[29] << 8 : 24;
   WriteText(Row, "{\\pict\\wmetafile8\\picw" + Twips(static_cast<double>(w), 25.3) + "\\pich" +
                      Twips(static_cast<double>(h), 25.3) +
                      (Goal ? "\\picwgoal" + Twips(static_cast<double>(w), kTwipsPerPixel) + "\\pichgoal" +
                                  Twips(static_cast<double>(h), kTwipsPerPixel)
                            : String()) +
-                     "\\picbmp\\picbpp4\r\n");
+                     "\\picbmp\\picbpp" + IntToStr(bits) + "\r\n");
   const std::uint32_t size = static_cast<std::uint32_t>(bmp[2]) | static_cast<std::uint32_t>(bmp[3]) << 8 |
                              static_cast<std::uint32_t>(bmp[4]) << 16 | static_cast<std::uint32_t>(bmp[5]) << 24;
   const std::uint32_t n = size / 2 + 7;
@@ -515,6 +518,66 @@ void TfrxRTFExport::PictureGroup(TStream* Row, TfrxIEMObject* Obj, bool Goal) {
   if (!line.empty()) WriteText(Row, line + "\r\n");
   WriteText(Row, "030000000000}");
 }
+
+namespace {
+
+// The cell text of a text taller than its box: the program's lines at its line step, cut
+// at the box's edges as the program cuts them. A word processor starts a text that
+// overflows its cell at the cell's top, sets exact lines with their baseline at four
+// fifths of the line's height, and cuts a text that overflows the cell at its edges, the
+// top one included. Lines the program starts inside the box start there, the space before
+// them that far down. Of a text the program starts above the box (centred or at the
+// bottom): a line that shows less than half of itself at the box's top is left out, and
+// the text starts with the next one where the program has it; when the first line shows
+// at least half of the box, the box shows two lines, and they are made as much shorter as
+// the first lies above the top, so that it shows its lower part as the program's does, and
+// the second is lowered back to its place in the program's step (half points, 10 twips),
+// empty lines after them making the text overflow the cell so that the cell cuts its top
+// too; otherwise (most of the first line shows, or it is the only one) the lines start at
+// the top. SpaceBefore and LineHeight are the paragraph's (twips).
+String ClippedCellText(const TfrxIEMObject& Obj, Int64& SpaceBefore, Int64& LineHeight) {
+  const Int64 step = std::max<Int64>(1, Rounded(Obj.ClippedLineHeight * kTwipsPerPixel));
+  const Int64 box = Rounded(Obj.Height * kTwipsPerPixel);
+  Int64 top = Rounded(Obj.ClippedLineTop * kTwipsPerPixel);
+  size_t first = 0;
+  while (top < 0) {
+    const Int64 shown = top + step;
+    if (first + 1 < Obj.ClippedLines.size() && 2 * shown >= box) break;
+    if (first + 1 >= Obj.ClippedLines.size() || 2 * shown >= step) {
+      top = 0;
+      break;
+    }
+    top = shown;
+    ++first;
+  }
+  String text;
+  if (top >= 0) {
+    SpaceBefore = top;
+    LineHeight = step;
+    for (size_t i = first; i < Obj.ClippedLines.size(); ++i) {
+      if (i > first) text += "\\line\r\n";
+      text += TfrxRTFExport::EscapeRTF(TfrxRTFExport::TrimBreak(Obj.ClippedLines[i]));
+    }
+    return text;
+  }
+  const Int64 above = -top;
+  SpaceBefore = 0;
+  LineHeight = step - above;
+  // The first line raised by a fifth of what it lies above the top, the second lowered by
+  // four fifths.
+  auto shifted = [](const String& Words, Int64 Lower) {
+    const Int64 half = Rounded(static_cast<double>(Lower) / 10);
+    if (half == 0) return Words;
+    return (half > 0 ? "{\\dn" + IntToStr(half) : "{\\up" + IntToStr(-half)) + " " + Words + "}";
+  };
+  text = shifted(TfrxRTFExport::EscapeRTF(TfrxRTFExport::TrimBreak(Obj.ClippedLines[first])), -above / 5) +
+         "\\line\r\n" +
+         shifted(TfrxRTFExport::EscapeRTF(TfrxRTFExport::TrimBreak(Obj.ClippedLines[first + 1])), above * 4 / 5);
+  for (Int64 lines = 2; lines * LineHeight <= box; ++lines) text += "\\line ";
+  return text;
+}
+
+}  // namespace
 
 int TfrxRTFExport::FirstColumn() const {
   // Column 0 is the strip left of everything (the background starts at the leftmost
@@ -582,8 +645,9 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
     }
     // Exactly the program's height: a row that grew would push the page's end down.
     const Int64 h = Rounded(m.GetYPosById(r + 1) * kTwipsPerPixel) - Rounded(rowTop * kTwipsPerPixel);
-    // Word processors hang a table into the left margin by its cell gap: the row starts one
-    // gap further right, so that the cells' edges lie where the program's boxes do.
+    // Word processors hang a table into the left margin by its cell gap, and every cell's
+    // edge with it: the row starts one gap further right and each cell ends one gap
+    // further, so that the cells' edges lie where the program's boxes do.
     String rd = "\\trrh-" + IntToStr(h) + "\\trgaph" + IntToStr(kCellGap) + "\\trleft" + IntToStr(kCellGap);
     const int first = FirstColumn();
     const double x1 = static_cast<double>(Rounded(m.GetXPosById(first)));
@@ -597,7 +661,7 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
       m.GetObjectPos(index, ox, oy, dx, dy);
       const TfrxIEMStyle& s = *o->Style;
       const String cellx = "\\cltxlrtb\\cellx" + IntToStr(Rounded((o->Left + o->Width) * kTwipsPerPixel) -
-                                                             Rounded(x1 * kTwipsPerPixel));
+                                                             Rounded(x1 * kTwipsPerPixel) + kCellGap);
       if (o->Counter == -1) {
         if (dy > 1) rd += "\\clvmgf";
         if (s.Color % 16777216 != 16777215) rd += "\\clcbpat" + IntToStr(ColorIndex(RGBWords(s.Color)));
@@ -613,17 +677,13 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
           String t = o->IsRichText ? text : EscapeRTF(TrimBreak(text));
           String p;
           if (!o->IsRichText && !o->ClippedLines.empty()) {
-            // A text taller than its box: the program's own lines at its own line step,
-            // which the row's exact height cuts at the bottom as the program's box does. A
-            // word processor starts a text that overflows its cell at the cell's top, so
-            // the lines start where the program's first one does, or at the top when that
-            // lies above the box.
-            String lines;
-            for (const String& line : o->ClippedLines) lines += (lines.empty() ? "" : "\r\n") + line;
-            t = EscapeRTF(TrimBreak(lines));
-            p = "\\sb" + Twips(std::max(0.0, o->ClippedLineTop), kTwipsPerPixel) +
+            // A text taller than its box: the program's own lines, cut as the program's
+            // box cuts them.
+            Int64 before = 0, step = 0;
+            t = ClippedCellText(*o, before, step);
+            p = "\\sb" + IntToStr(before) +
                 TextGap(s.GapX, s.HAlign, ScriptSpaceRoom(o->ClippedLines, s.Font->Size())) + "\\sl-" +
-                IntToStr(std::max<Int64>(1, Rounded(o->ClippedLineHeight * kTwipsPerPixel))) + "\\slmult0";
+                IntToStr(step) + "\\slmult0";
           } else if (!Trim(t).empty()) {
             const Int64 room = o->LineCount == 1 ? ScriptSpaceRoom({TrimBreak(text)}, s.Font->Size()) : 0;
             p = "\\sb" + Twips(s.GapY, 14.2) + TextGap(s.GapX, s.HAlign, room) + "\\sl" +

@@ -55,14 +55,6 @@ constexpr double kPointsPerMM = 72 / 25.4;
 constexpr const char* kStandardFont = "Courier New";
 constexpr double kStandardFontSize = 8.75;
 constexpr double kStandardRowHeight = 12.75;
-// Points the printed page keeps free below the report page's last row: readers round row
-// heights, and a page filled to its last point would push its last row onto a page of its
-// own.
-constexpr double kRoundingRoom = 2;
-// Points the printed page keeps free right of the report page's last column: a reader whose
-// monospaced digits are a little wider than 0.6 em (DejaVu Sans Mono's are 0.602 em) still
-// prints the page at its own size instead of shrinking it to one page across.
-constexpr double kWidthRoom = 6;
 // The lowest row readers show at its own height: a pixel. A lower one (a sliver between two
 // bands) comes out at the sheet's standard height, a dozen points too high, and pushes the
 // rest of its page down.
@@ -403,9 +395,8 @@ void TfrxXLSExport::FinishPage(TfrxReportPage* Page, int Index) {
 void TfrxXLSExport::ExportPage() {
   TfrxIEMatrix& m = *FMatrix;
   TfrxExcel& x = *FExcel;
-  x.SetPageSetup(PageOrientation, PageLeftMargin, std::max(0.0, PageRightMargin - kWidthRoom / kPointsPerMM),
-                 PageTopMargin,
-                 std::max(0.0, PageBottomMargin - kRoundingRoom / kPointsPerMM));
+  // The first page's own margins: the rows and columns fill its page between them exactly.
+  x.SetPageSetup(PageOrientation, PageLeftMargin, PageRightMargin, PageTopMargin, PageBottomMargin);
   x.SetPaperSize(PagePaperSize);
   x.WorkBook->StandardFont = kStandardFont;
   x.WorkBook->StandardFontSize = kStandardFontSize;

@@ -5,6 +5,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cctype>
@@ -446,11 +447,9 @@ bool TfrxPDFFont::SimulateBold() const {
 }
 
 int TfrxPDFFont::Flags() const {
-  TFontFace face = Face;
-  if (face.File.empty()) face = Document->FaceOf(Font.get(), Coding != pcSingleByte ? U'\u4E2D' : U'A');
   int flags = 32;  // nonsymbolic: the standard Latin characters
-  if (face.FixedPitch) flags |= 1;
-  if (face.Serif) flags |= 2;
+  if (Face.FixedPitch) flags |= 1;
+  if (Face.Serif) flags |= 2;
   if (Font->Style().Contains(fsItalic)) flags |= 64;
   if (Font->Style().Contains(fsBold)) flags |= 262144;  // force bold
   return flags;
@@ -651,22 +650,38 @@ void TfrxPDFFont::SaveToStream(TStream* Stream) {
     }
   }
   const int stem = 50 + static_cast<int>(std::lround(std::pow(tm.tmWeight / 65.0, 2)));
-  const String box =
-      "/FontBBox [0 " + Int(-tm.tmDescent) + " " + Int(tm.tmMaxCharWidth) + " " + Int(tm.tmAscent) + " ]";
-  const String angle = italic ? "-12" : "0";
+  // The descriptor describes the face the reader is to find by the font's name: the one the
+  // program draws the resource's characters with, its own box, heights and slant in
+  // thousandths of an em. Without any outline face installed only the text metrics are
+  // there to go by.
+  TOutlineTextMetric om;
+  if (!FaceOutlineMetrics(Document->FaceOf(Font.get(), Coding != pcSingleByte ? U'\u4E2D' : U'A'), 1000, om)) {
+    om.otmrcFontBox = TRect{0, tm.tmAscent, tm.tmMaxCharWidth, -tm.tmDescent};
+    om.otmAscent = tm.tmAscent;
+    om.otmDescent = -tm.tmDescent;
+    om.otmsCapEmHeight = static_cast<UINT>(std::max(0, tm.tmAscent - tm.tmInternalLeading));
+    om.otmItalicAngle = 0;
+  }
+  const TRect& box = om.otmrcFontBox;
+  // Tenths of a degree as degrees.
+  const int tenths = std::abs(om.otmItalicAngle);
+  const String angle = String(om.otmItalicAngle < 0 ? "-" : "") + Int(tenths / 10) +
+                       (tenths % 10 != 0 ? "." + Int(tenths % 10) : String());
 
-  // The font descriptor, object n + 2.
+  // The font descriptor, object n + 2: a Big5 font is the fixed-pitch symbolic face of the
+  // Chinese collections, every other one a face of the standard Latin characters.
   auto WriteDescriptor = [&](bool Panose) {
     Document->BeginObject(Stream, n + 2);
     WriteLine(Stream, "<<");
     WriteLine(Stream, "/Type /FontDescriptor");
     WriteLine(Stream, "/FontName /" + baseName);
-    WriteLine(Stream, "/Flags " + Int(Flags()));
-    WriteLine(Stream, box);
+    WriteLine(Stream, String("/Flags ") + (Coding != pcSingleByte && Font->Charset() == 136 ? "7" : "32"));
+    WriteLine(Stream, "/FontBBox [" + Int(box.Left) + " " + Int(box.Bottom) + " " + Int(box.Right) + " " +
+                          Int(box.Top) + " ]");
     if (Panose) WriteLine(Stream, "/Style << /Panose <010502020300000000000000> >>");
-    WriteLine(Stream, "/Ascent " + Int(tm.tmAscent));
-    WriteLine(Stream, "/Descent " + Int(-tm.tmDescent));
-    WriteLine(Stream, "/CapHeight " + Int(tm.tmAscent - tm.tmInternalLeading));
+    WriteLine(Stream, "/Ascent " + Int(om.otmAscent));
+    WriteLine(Stream, "/Descent " + Int(om.otmDescent));
+    WriteLine(Stream, "/CapHeight " + Int(om.otmsCapEmHeight));
     WriteLine(Stream, "/StemV " + Int(stem));
     WriteLine(Stream, "/ItalicAngle " + angle);
     WriteLine(Stream, ">>");
@@ -724,11 +739,12 @@ void TfrxPDFFont::SaveToStream(TStream* Stream) {
     }
   }
   WriteLine(Stream, "/FontDescriptor " + Ref(n + 2));
-  WriteLine(Stream, "/FirstChar 32");
-  WriteLine(Stream, "/LastChar 255");
+  const auto [first, last] = Document->CodeRange(Font.get());
+  WriteLine(Stream, "/FirstChar " + Int(first));
+  WriteLine(Stream, "/LastChar " + Int(last));
   const TSingleByteEncoding& encoding = EncodingOf(Font->Charset());
   String widths = "/Widths [";
-  for (int code = 32; code <= 255; ++code) {
+  for (int code = first; code <= last; ++code) {
     const char32_t c = encoding.Chars[static_cast<size_t>(code)];
     widths += Int(c != 0 ? CharWidth(c) : 0) + " ";
   }
@@ -826,7 +842,7 @@ void TfrxPDFPage::AddMemo(TfrxCustomMemoView* Memo) {
         const TFontFace& face = Document->FaceOf(font, c);
         if (!face.File.empty()) n = Document->AddFaceFont(font, face);
       }
-      if (n < 0) n = Document->AddFont(font, TfrxPDFFile::CodingOf(font, c));
+      if (n < 0) n = Document->AddFont(font, Document->CodingOf(font, c));
       if (result.empty() || result.back().first != n) result.emplace_back(n, String());
       AppendUtf8(result.back().second, c);
     }
@@ -987,7 +1003,32 @@ int TfrxPDFFile::AddFont(TFont* Font, TfrxPDFFontCoding Coding) {
 
 TfrxPDFFontCoding TfrxPDFFile::CodingOf(TFont* Font, char32_t C) {
   if (Font->Charset() == 136 && !Big5Code(C).empty()) return pcBig5;
-  return EncodingOf(Font->Charset()).Code(C) >= 0 ? pcSingleByte : pcWide;
+  const int code = EncodingOf(Font->Charset()).Code(C);
+  if (code < 0) return pcWide;
+  // A character past the codes the font states widths for would have none in a reader:
+  // it goes where every character carries the program's width.
+  const auto [first, last] = CodeRange(Font);
+  return code < 32 || (code >= first && code <= last) ? pcSingleByte : pcWide;
+}
+
+std::pair<int, int> TfrxPDFFile::CodeRange(TFont* Font) {
+  const TFontStyles styles = Font->Style();
+  const String key = Font->Name() + (styles.Contains(fsBold) ? "|b" : "|") + (styles.Contains(fsItalic) ? "i|" : "|") +
+                     IntToStr(Font->Charset());
+  auto it = FCodeRanges.find(key);
+  if (it != FCodeRanges.end()) return it->second;
+  // The first and last printable code of the font's encoding whose character the face
+  // that draws the font's Latin text has.
+  const TSingleByteEncoding& encoding = EncodingOf(Font->Charset());
+  const std::u32string chars(encoding.Chars.begin() + 32, encoding.Chars.end());
+  const std::vector<bool> has = FaceHasCharacters(FaceOf(Font, U'A'), chars);
+  std::pair<int, int> range{32, 255};
+  const auto firstHad = std::find(has.begin(), has.end(), true);
+  if (firstHad != has.end()) {
+    const auto lastHad = std::find(has.rbegin(), has.rend(), true);
+    range = {32 + static_cast<int>(firstHad - has.begin()), 255 - static_cast<int>(lastHad - has.rbegin())};
+  }
+  return FCodeRanges.emplace(key, range).first->second;
 }
 
 int TfrxPDFFile::AddFaceFont(TFont* Font, const TFontFace& Face) {

@@ -128,6 +128,7 @@ private:
   hb_face_t* FHbFace = nullptr;
   hb_font_t* FHbFont = nullptr;
   void SaveEmbedded(TStream* Stream, int N, const String& BaseName);
+  // The embedded face's descriptor flags, from what the face is.
   int Flags() const;
 };
 
@@ -182,6 +183,7 @@ public:
 
 private:
   std::map<std::pair<String, char32_t>, TFontFace> FFaces;
+  std::map<String, std::pair<int, int>> FCodeRanges;
 
 public:
 
@@ -193,7 +195,10 @@ public:
   // new.
   int AddFont(TFont* Font, TfrxPDFFontCoding Coding);
   // The coding of the resource that shows C in Font without an embedded face.
-  static TfrxPDFFontCoding CodingOf(TFont* Font, char32_t C);
+  TfrxPDFFontCoding CodingOf(TFont* Font, char32_t C);
+  // The first and last code of Font's single-byte encoding that the face drawing its Latin
+  // text has a character for (32 and 255 when it cannot be read).
+  std::pair<int, int> CodeRange(TFont* Font);
   // The position of the font resource for an installed face drawn as Font (embedded fonts).
   int AddFaceFont(TFont* Font, const TFontFace& Face);
   // The face the program draws C with in Font (remembered per font and character).

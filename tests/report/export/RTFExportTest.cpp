@@ -128,11 +128,12 @@ TEST(RTFExportTest, TextCellsCarryFontStyleColourAlignmentAndSpacing) {
   const std::vector<String> rows = r.Rows(doc);
   ASSERT_EQ(rows.size(), 1u) << doc;
   // Row height exactly 50 px = 750 twips; the cell ends at its right edge less the first
-  // column.
+  // column, one cell gap further as the row starts one gap further (a word processor hangs
+  // both into the margin by the gap); the frame lines are 2 pixels thick, 30 twips.
   const String rd = "\\trowd\\trrh-750\\trgaph15\\trleft15\\clcbpat" + colorNo(clYellow) + "\\clvertalb" +
-                    "\\clbrdrt\\brdrs\\brdrw40\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
-                    "\\clbrdrr\\brdrs\\brdrw40\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
-                    "\\cltxlrtb\\cellx2250\\pard\\intbl";
+                    "\\clbrdrt\\brdrs\\brdrw30\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
+                    "\\clbrdrr\\brdrs\\brdrw30\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
+                    "\\cltxlrtb\\cellx2265\\pard\\intbl";
   EXPECT_EQ(rows[0], rd);
   EXPECT_NE(doc.find("\\pard\\intbl{" + rd.substr(0, rd.size() - 11) + "\\row}\r\n\\pard\\plain\\fs2\\sl-20\\slmult0\\par}\r\n"), String::npos)
       << doc;
@@ -170,36 +171,70 @@ TEST(RTFExportTest, AOneLineTextMixingChineseAndDigitsGetsRoomToStayOnOneLine) {
 }
 
 TEST(RTFExportTest, ATextTallerThanItsBoxKeepsTheProgramsLineStep) {
-  // The program lays a long name out in two lines a line step apart and shows them cut at
-  // the box's edges. The document's lines keep that step exactly (squeezed into the row
-  // they would overlap), starting where the program's first line does, or at the cell's
-  // top when that lies above the box; the row's exact height cuts off the rest.
+  // The program lays a long name out in lines a line step apart and shows them cut at the
+  // box's edges. A word processor starts the text at the cell's top and cuts what overflows
+  // the cell. Lines the program starts inside the box keep its step, as far down as the
+  // program's first. A first line above the box that shows at least half the box is cut
+  // as the program cuts it: the lines as much shorter as it lies above, it raised by a fifth
+  // of that, the second lowered by four fifths (half points), empty lines after them so
+  // that the text overflows the cell. One that shows less than half of itself is left out;
+  // one that shows more starts at the top.
+  enum TLayout { kInside, kCut, kFirstLeftOut, kFromTheTop };
   const struct {
     TfrxVAlign Align;
-    bool BelowTheTop;  // the program's first line starts inside the box
-  } cases[] = {{vaTop, true}, {vaCenter, false}, {vaBottom, false}};
+    double Height;
+    const char* Text;
+    int Lines;  // as the program wraps them
+    TLayout Layout;
+  } cases[] = {{vaTop, 20, "云南大理丽江香格里拉", 2, kInside},
+               {vaCenter, 20, "云南大理丽江香格里拉", 2, kCut},
+               {vaBottom, 20, "云南大理丽江香格里拉", 2, kFirstLeftOut},
+               {vaCenter, 40, "云南大理丽江香格里拉玉龙雪山泸沽", 3, kFromTheTop}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.Align));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.Align)) + " " + c.Text);
     TRtfRun r;
-    TfrxMemoView* m = r.Memo(0, 30, 100, 20, "云南大理丽江香格里拉");
+    TfrxMemoView* m = r.Memo(0, 30, 100, c.Height, c.Text);
     m->SetWordWrap(true);
     m->SetVAlign(c.Align);
     m->SetGapY(3);
     const String doc = r.Run();
     const std::vector<String> rows = r.Rows(doc);
     ASSERT_EQ(rows.size(), 1u) << doc;
-    EXPECT_NE(rows[0].find("\\trrh-300"), String::npos) << rows[0];
-    m->GetOutputText(true);
+    EXPECT_NE(rows[0].find("\\trrh-" + IntToStr(static_cast<Int64>(c.Height * 15))), String::npos) << rows[0];
+    TStringList lines;
+    lines.SetText(m->GetOutputText(true));
+    ASSERT_EQ(lines.Count(), c.Lines);
     const double step = m->DrawText()->LineHeight();
-    ASSERT_GT(2 * step, 20);  // the two lines do not fit the box
-    const String words = "\\sb" + String(c.BelowTheTop ? "45" : "0") + "\\li15\\ri15\\sl-" +
-                         IntToStr(static_cast<Int64>(std::nearbyint(step * 15))) + "\\slmult0 ";
-    const size_t cell = doc.find(words);
-    ASSERT_NE(cell, String::npos) << words << "\n" << doc;
-    const String text = doc.substr(cell, doc.find("\\cell}", cell) - cell);
-    EXPECT_EQ(Count(text, "\\line\r\n"), 1u) << text;
-    // Both lines, every character of the name.
-    EXPECT_EQ(Count(text, "\\u"), 10u) << text;
+    ASSERT_GT(step * c.Lines, c.Height);  // the lines do not fit the box
+    auto twips = [](double Pixels) { return static_cast<Int64>(std::nearbyint(Pixels * 15)); };
+    // Where the program's first line starts, from the box's top, and what it shows there.
+    const double spare = c.Height - 6 - step * c.Lines;
+    const Int64 top = twips(3 + (c.Align == vaCenter ? spare / 2 : c.Align == vaBottom ? spare : 0));
+    const Int64 shown = top + twips(step);
+    auto text = [&](int From) {
+      String t;
+      for (int i = From; i < c.Lines; ++i)
+        t += (i > From ? "\\line\r\n" : "") + TfrxRTFExport::EscapeRTF(lines.Strings(i));
+      return t;
+    };
+    auto exact = [](Int64 Before, Int64 Step) {
+      return "\\sb" + IntToStr(Before) + "\\li15\\ri15\\sl-" + IntToStr(Step) + "\\slmult0 ";
+    };
+    String want;
+    switch (c.Layout) {
+      case kInside: want = exact(top, twips(step)) + text(0) + "\\cell}"; break;
+      case kFromTheTop: want = exact(0, twips(step)) + text(0) + "\\cell}"; break;
+      case kFirstLeftOut: want = exact(shown, twips(step)) + text(1) + "\\cell}"; break;
+      case kCut: {
+        auto half = [](double Twips) { return IntToStr(static_cast<Int64>(std::nearbyint(Twips / 10))); };
+        want = exact(0, shown) + "{\\up" + half(-top / 5) + " " + TfrxRTFExport::EscapeRTF(lines.Strings(0)) +
+               "}\\line\r\n{\\dn" + half(-top * 4 / 5) + " " + TfrxRTFExport::EscapeRTF(lines.Strings(1)) + "}";
+        for (Int64 n = 2; n * shown <= twips(c.Height); ++n) want += "\\line ";
+        want += "\\cell}";
+        break;
+      }
+    }
+    EXPECT_NE(doc.find(want), String::npos) << want << "\n" << doc;
   }
 
   // A text that fits keeps the ordinary spacing.
@@ -225,7 +260,7 @@ TEST(RTFExportTest, SpansMergeVerticallyAndHorizontally) {
   EXPECT_EQ(Count(doc, "{\\fs18\\cell}"), 2u);  // 20 px rows: 300 twips, 300 div 16 = 18
   EXPECT_EQ(Count(doc, " tall\\cell}"), 1u);
   EXPECT_EQ(Count(rows[3], "\\cellx"), 1u);
-  EXPECT_NE(rows[3].find("\\cellx2250"), String::npos) << rows[3];
+  EXPECT_NE(rows[3].find("\\cellx2265"), String::npos) << rows[3];
   for (const String& row : rows) EXPECT_EQ(row.find("\\clcbpat"), String::npos) << row;  // white or none
 }
 
@@ -274,7 +309,7 @@ TEST(RTFExportTest, PicturesAreMetafilesAroundTheBitmap) {
                         "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}"
                         "{\\sp{\\sn fBehindDocument}{\\sv 1}}{\\sp{\\sn fLine}{\\sv 0}}"
                         "{\\sp{\\sn pib}{\\sv {\\pict\\wmetafile8\\picw759\\pich506\\picwgoal450\\pichgoal300\\picbmp"
-                        "\\picbpp4\r\n010009000003" +
+                        "\\picbpp24\r\n010009000003" +
                         le(n + 36, 4) + "0000" + le(n, 4) + "0000050000000b0200000000050000000c02" + le(20, 2) + le(30, 2) +
                         "05000000090200000000050000000102ffffff000400000007010300" + le(n, 4) + "430f2000cc000000" +
                         le(20, 2) + le(30, 2) + "00000000" + le(20, 2) + le(30, 2) +
@@ -292,6 +327,14 @@ TEST(RTFExportTest, PicturesAreMetafilesAroundTheBitmap) {
       hex += line;
     }
     EXPECT_EQ(hex.size(), dib * 2);
+    // The picture's header states the bits per pixel that the bitmap's own header counts
+    // (bytes 14 and 15 of the device-independent bitmap, least significant first).
+    ASSERT_GE(hex.size(), 32u);
+    const unsigned long bits = std::stoul(hex.substr(30, 2) + hex.substr(28, 2), nullptr, 16);
+    EXPECT_EQ(bits, 24u);
+    const size_t bpp = doc.find("\\picbpp", at);
+    ASSERT_LT(bpp, end);
+    EXPECT_EQ(std::stoul(doc.substr(bpp + 7)), bits);
   }
   // Without page breaks the document flows in one section: the picture stays in a cell,
   // 31 x 21 pixels in the grid.
@@ -301,7 +344,7 @@ TEST(RTFExportTest, PicturesAreMetafilesAroundTheBitmap) {
   flowing.Memo(50, 10, 40, 20, "text");
   const String doc = flowing.Run();
   EXPECT_EQ(doc.find("\\shp"), String::npos);
-  EXPECT_NE(doc.find("{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw784\\pich531\\picbmp\\picbpp4\r\n"),
+  EXPECT_NE(doc.find("{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw784\\pich531\\picbmp\\picbpp24\r\n"),
             String::npos)
       << doc;
   EXPECT_NE(doc.find("030000000000}\\cell}\r\n"), String::npos);

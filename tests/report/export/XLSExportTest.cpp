@@ -52,7 +52,8 @@ for k, d in sorted(ws.column_dimensions.items()):
         print('width', k, round(d.width, 2))
 print('merged', sorted(str(r) for r in ws.merged_cells.ranges))
 print('breaks', [b.id for b in ws.row_breaks.brk])
-print('page', ws.page_setup.orientation, round(ws.page_margins.left, 4), round(ws.page_margins.top, 4))
+m = ws.page_margins
+print('page', ws.page_setup.orientation, round(m.left, 4), round(m.right, 4), round(m.top, 4), round(m.bottom, 4))
 print('fit', ws.sheet_properties.pageSetUpPr.fitToPage if ws.sheet_properties.pageSetUpPr else None, ws.page_setup.fitToWidth or 1, ws.page_setup.fitToHeight)
 print('area', ws.print_area)
 print('standard', wb._fonts[0].name, wb._fonts[0].sz, ws.sheet_format.defaultRowHeight, ws.sheet_format.customHeight)
@@ -95,7 +96,9 @@ struct TXlsRun : TFilterRun<TfrxXLSExport> {
     EXPECT_TRUE(Export([&](TfrxReportPage& page, size_t i) {
       page.SetOrientation(Orientation);
       page.SetLeftMargin(10 + static_cast<double>(i));
+      page.SetRightMargin(10);
       page.SetTopMargin(5);
+      page.SetBottomMargin(10);
     }));
     return ReadBack(out.Path, xls.FileName());
   }
@@ -180,9 +183,10 @@ TEST(XLSExportTest, MatrixRowsAndColumnsBecomeSheetRowsAndColumns) {
   EXPECT_EQ(pixels(std::stod(Field(out, "width A"))), 100) << out;
   EXPECT_EQ(pixels(std::stod(Field(out, "width B"))), 60) << out;
   EXPECT_EQ(Field(out, "merged"), "[]");
-  // The first page's margins and orientation, in the reader's inches; scaled to one page
-  // across, over the block the report fills.
-  EXPECT_EQ(Field(out, "page"), "portrait 0.3937 0.1969") << out;
+  // The first page's margins (left, right, top, bottom) and orientation, in the reader's
+  // inches, as the report page has them; scaled to one page across, over the block the
+  // report fills.
+  EXPECT_EQ(Field(out, "page"), "portrait 0.3937 0.3937 0.1969 0.3937") << out;
   EXPECT_EQ(Field(out, "fit"), "True 1 0") << out;
   EXPECT_EQ(Field(out, "area"), "['$A$1:$B$2']") << out;
 }

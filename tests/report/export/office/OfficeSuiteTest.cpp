@@ -282,6 +282,15 @@ struct TGreyPage {
         if (Pixels[static_cast<size_t>(y) * Width + x] < 160) return true;
     return false;
   }
+  // How many pixels of the rectangle are darker than light grey.
+  int Ink(double Left, double Top, double Right, double Bottom) const {
+    const double k = Dpi / 72;
+    int n = 0;
+    for (int y = std::max(0, int(Top * k)); y < std::min(Height, int(Bottom * k)); ++y)
+      for (int x = std::max(0, int(Left * k)); x < std::min(Width, int(Right * k)); ++x)
+        n += Pixels[static_cast<size_t>(y) * Width + x] < 160;
+    return n;
+  }
   // The share of the rectangle's pixels whose grey lies between Low and High.
   double Share(double Left, double Top, double Right, double Bottom, int Low, int High) const {
     const double k = Dpi / 72;
@@ -295,12 +304,12 @@ struct TGreyPage {
   }
 };
 
-TGreyPage DrawPage(const String& Pdf, int Page, const fs::path& Dir) {
+TGreyPage DrawPage(const String& Pdf, int Page, const fs::path& Dir, int Dpi = 144) {
   TGreyPage g;
-  g.Dpi = 144;
+  g.Dpi = Dpi;
   const String base = (Dir / ("page-" + std::to_string(Page))).string();
-  ToolOutput("pdftoppm -r 144 -gray -singlefile -f " + std::to_string(Page) + " -l " + std::to_string(Page) + " '" +
-             Pdf + "' '" + base + "' 2>&1");
+  ToolOutput("pdftoppm -r " + std::to_string(Dpi) + " -gray -singlefile -f " + std::to_string(Page) + " -l " +
+             std::to_string(Page) + " '" + Pdf + "' '" + base + "' 2>&1");
   std::ifstream in(base + ".pgm", std::ios::binary);
   String magic;
   int maxValue = 0;
@@ -416,6 +425,7 @@ void ExpectSamePlaces(const std::vector<TWord>& Program, const std::vector<TWord
 struct TRouteLines {
   int Page;
   double Row, First, Last;
+  double Left;  // where the first line starts
 };
 
 std::vector<TRouteLines> LongRouteLines(const std::vector<TWord>& Words) {
@@ -432,17 +442,15 @@ std::vector<TRouteLines> LongRouteLines(const std::vector<TWord>& Words) {
           n.Text.find_first_not_of("0123456789") == String::npos &&
           (id == nullptr || std::fabs(n.Middle() - w.Middle()) < std::fabs(id->Middle() - w.Middle())))
         id = &n;
-    if (last != nullptr && id != nullptr) found.push_back({w.Page, id->Middle(), w.Middle(), last->Middle()});
+    if (last != nullptr && id != nullptr) found.push_back({w.Page, id->Middle(), w.Middle(), last->Middle(), w.XMin});
   }
   return found;
 }
 
 // Both lines of each long route print a line step of the program's apart (squeezed into
-// the row they would overlap), the last one starting inside its row; with AtTheProgramsHeights
-// each line lies as high in its row as the program's (a word processor starts a text that
-// overflows its cell at the cell's top, so a document's lines lie lower).
-void ExpectLongRouteLines(const std::vector<TWord>& Program, const std::vector<TWord>& Printed,
-                          bool AtTheProgramsHeights) {
+// the row they would overlap), the last one starting inside its row, each as high in its
+// row as the program's.
+void ExpectLongRouteLines(const std::vector<TWord>& Program, const std::vector<TWord>& Printed) {
   const std::vector<TRouteLines> program = LongRouteLines(Program), printed = LongRouteLines(Printed);
   ASSERT_FALSE(program.empty());
   ASSERT_EQ(printed.size(), program.size());
@@ -453,11 +461,99 @@ void ExpectLongRouteLines(const std::vector<TWord>& Program, const std::vector<T
     EXPECT_NEAR(got.Last - got.First, want.Last - want.First, 1.5);
     const double step = want.Last - want.First, rowBottom = want.Row + 7.5;  // rows of 20 pixels
     EXPECT_LT(got.Last - step / 2 - got.Row, rowBottom - want.Row) << "the last line starts below its row";
-    if (AtTheProgramsHeights) {
-      EXPECT_NEAR(got.First - got.Row, want.First - want.Row, kHeightTolerance);
-      EXPECT_NEAR(got.Last - got.Row, want.Last - want.Row, kHeightTolerance);
-    }
+    EXPECT_NEAR(got.First - got.Row, want.First - want.Row, kHeightTolerance);
+    EXPECT_NEAR(got.Last - got.Row, want.Last - want.Row, kHeightTolerance);
   }
+}
+
+// The table's frame lines stand where the program draws its boxes' frames, as thick: the
+// vertical lines that run down through the first group's first four rows, left to right.
+void ExpectFrameLinesAsTheProgramDrawsThem(const String& ProgramPdf, const String& Pdf, const fs::path& Dir) {
+  double first = -1, fourth = -1;
+  for (const TWord& w : Words(ProgramPdf))
+    if (w.Page == 1 && w.XMin > 60 && w.XMax < 90) {  // the tour id column
+      if (w.Text == "1" && first < 0) first = w.Middle();
+      if (w.Text == "4" && fourth < 0) fourth = w.Middle();
+    }
+  ASSERT_GT(fourth, first) << "no tours 1 and 4 on the first page";
+  struct TLine {
+    double Left, Right;
+  };
+  auto lines = [&](const String& File, const char* Sub) {
+    fs::create_directories(Dir / Sub);
+    const TGreyPage g = DrawPage(File, 1, Dir / Sub, 576);
+    std::vector<TLine> found;
+    const double k = g.Dpi / 72;
+    const int top = static_cast<int>(first * k), bottom = std::min(g.Height, static_cast<int>(fourth * k));
+    for (int x = 0; x < g.Width; ++x) {
+      bool dark = bottom > top;
+      for (int y = top; y < bottom && dark; ++y) dark = g.Pixels[static_cast<size_t>(y) * g.Width + x] < 160;
+      if (!dark) continue;
+      if (!found.empty() && found.back().Right >= x / k) found.back().Right = (x + 1) / k;
+      else found.push_back({x / k, (x + 1) / k});
+    }
+    return found;
+  };
+  const std::vector<TLine> program = lines(ProgramPdf, "program-frames"), printed = lines(Pdf, "printed-frames");
+  ASSERT_GE(program.size(), 4u);
+  ASSERT_EQ(printed.size(), program.size());
+  for (size_t i = 0; i < program.size(); ++i) {
+    SCOPED_TRACE("frame line " + std::to_string(i + 1) + " from the left at x " + std::to_string(program[i].Left));
+    EXPECT_NEAR((printed[i].Left + printed[i].Right) / 2, (program[i].Left + program[i].Right) / 2, 0.3);
+    EXPECT_NEAR(printed[i].Right - printed[i].Left, program[i].Right - program[i].Left, 0.15);
+  }
+}
+
+// Each long route's lines part where the program's part: the program centres the two lines
+// on the box and shows the lower part of the first over the upper part of the second, both
+// cut at the box's edges (a reader that started the text at the cell's top would show the
+// first line whole and a sliver of the second, parting them lower). The parting is the
+// widest blank strip between ink across the start of both lines, inside the row's frame
+// lines as the program's page picture shows them.
+void ExpectLongRoutesPartAsTheProgramsPart(const String& ProgramPdf, const String& Pdf, const fs::path& Dir) {
+  const std::vector<TRouteLines> want = LongRouteLines(Words(ProgramPdf)), got = LongRouteLines(Words(Pdf));
+  ASSERT_FALSE(want.empty());
+  ASSERT_EQ(got.size(), want.size());
+  for (const char* sub : {"program", "printed"}) fs::create_directories(Dir / sub);
+  const TRouteLines& route = want.front();
+  const TGreyPage program = DrawPage(ProgramPdf, route.Page, Dir / "program"),
+                  printed = DrawPage(Pdf, got.front().Page, Dir / "printed");
+  ASSERT_GT(program.Width, 0);
+  ASSERT_GT(printed.Width, 0);
+  const double left = route.Left + 2, right = route.Left + 60, pixel = 72 / program.Dpi;
+  // The frame lines: the scan lines nearest above and below the first line's middle that
+  // are inked all across.
+  auto framed = [&](double Y) { return program.Ink(left, Y, right, Y + pixel) >= (right - left) / pixel * 0.9; };
+  double top = route.First, bottom = route.First;
+  while (top > route.First - 20 && !framed(top)) top -= pixel;
+  while (bottom < route.First + 20 && !framed(bottom)) bottom += pixel;
+  ASSERT_TRUE(framed(top) && framed(bottom)) << "no frame lines around the route at " << route.First;
+  top += 2 * pixel;
+  // The middle of the widest blank strip with ink above and below it inside the frame.
+  auto parting = [&](const TGreyPage& G) {
+    double best = -1, bestMiddle = 0, start = -1;
+    bool inked = false;
+    for (double y = top; y < bottom - pixel; y += pixel) {
+      if (G.Ink(left, y, right, y + pixel) > 0) {
+        if (start >= 0 && inked && y - start > best) {
+          best = y - start;
+          bestMiddle = (start + y) / 2;
+        }
+        start = -1;
+        inked = true;
+      } else if (start < 0) {
+        start = y;
+      }
+    }
+    return bestMiddle;
+  };
+  const double programParting = parting(program), printedParting = parting(printed);
+  ASSERT_GT(programParting, top) << "the program's lines do not part inside the row";
+  EXPECT_NEAR(printedParting, programParting, 1.5) << "the row runs from " << top << " to " << bottom;
+  // The second line shows as much below the parting as the program's.
+  const int programBelow = program.Ink(left, programParting, right, bottom - pixel),
+            printedBelow = printed.Ink(left, programParting, right, bottom - pixel);
+  EXPECT_GT(printedBelow, programBelow * 6 / 10) << "the program shows " << programBelow;
 }
 
 const TFontSet kFontSets[] = {
@@ -553,12 +649,13 @@ TEST(OfficeSuiteClipTest, ATextTheProgramClipsStaysInItsBoxWithTheLinesTheProgra
     const TPrintedPdf printed = ReadPrinted(document);
     ASSERT_FALSE(printed.Texts.empty());
     EXPECT_NE(printed.Texts[0].find("四星酒店住宿"), String::npos) << printed.Texts[0];
-    ExpectLongRouteLines(program, Words(document), false);
+    ExpectLongRouteLines(program, Words(document));
+    ExpectLongRoutesPartAsTheProgramsPart(exported.Pdf, document, exported.out.Path);
   }
   {
     SCOPED_TRACE("spreadsheet");
     ExpectLongRoutesInsideTheirRows(sheet, exported.out.Path);
-    ExpectLongRouteLines(program, Words(sheet), true);
+    ExpectLongRouteLines(program, Words(sheet));
   }
 }
 
@@ -642,6 +739,7 @@ TEST_P(OfficeSuitePlacesTest, EveryRowPrintsWhereTheProgramPutsIt) {
     {
       SCOPED_TRACE("RTF");
       ExpectSamePlaces(program, Words(document), sameFonts ? kDocumentWidthTolerance : -1);
+      if (sameFonts) ExpectFrameLinesAsTheProgramDrawsThem(exported.Pdf, document, exported.out.Path);
       if (logo) {
         ExpectLogoInPlace(document, exported.out.Path);
         ExpectTitleOverBanner(document, program, exported.out.Path);

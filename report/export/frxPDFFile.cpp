@@ -446,15 +446,6 @@ bool TfrxPDFFont::SimulateBold() const {
   return Coding != pcSingleByte;
 }
 
-int TfrxPDFFont::Flags() const {
-  int flags = 32;  // nonsymbolic: the standard Latin characters
-  if (Face.FixedPitch) flags |= 1;
-  if (Face.Serif) flags |= 2;
-  if (Font->Style().Contains(fsItalic)) flags |= 64;
-  if (Font->Style().Contains(fsBold)) flags |= 262144;  // force bold
-  return flags;
-}
-
 String TfrxPDFFont::ShowText(const String& Line) {
   String text = Line;
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
@@ -503,6 +494,12 @@ String TfrxPDFFont::ShowText(const String& Line) {
   return "(" + TfrxPDFToolkit::EscapeText(bytes) + ") Tj";
 }
 
+// A slant kept in tenths of a degree, as the degrees a font descriptor states.
+static String ItalicAngleText(int Tenths) {
+  const int tenths = std::abs(Tenths);
+  return String(Tenths < 0 ? "-" : "") + IntToStr(tenths / 10) + (tenths % 10 != 0 ? "." + IntToStr(tenths % 10) : String());
+}
+
 void TfrxPDFFont::SaveEmbedded(TStream* Stream, int N, const String& BaseName) {
   // The subset: the glyphs used at their own numbers (the codes of the text), without
   // hinting programs.
@@ -527,23 +524,24 @@ void TfrxPDFFont::SaveEmbedded(TStream* Stream, int N, const String& BaseName) {
   }
   if (file.empty()) file = FData;
 
-  // Metrics in thousandths of an em from the face's own tables.
-  const double scale = 1000.0 / std::max(1u, hb_face_get_upem(FHbFace));
-  hb_font_extents_t extents{};
-  hb_font_get_h_extents(FHbFont, &extents);
-  long box[4] = {0, 0, 1000, 1000};
-  hb_blob_t* head = hb_face_reference_table(FHbFace, HB_TAG('h', 'e', 'a', 'd'));
-  unsigned headLength = 0;
-  const auto* h = reinterpret_cast<const std::uint8_t*>(hb_blob_get_data(head, &headLength));
-  if (h != nullptr && headLength >= 44)
-    for (int k = 0; k < 4; ++k)
-      box[k] = std::lround(static_cast<std::int16_t>(h[36 + 2 * k] << 8 | h[37 + 2 * k]) * scale);
-  hb_blob_destroy(head);
+  // The descriptor states the embedded face's own values, in thousandths of an em, as the
+  // descriptor of a font the reader finds by name does.
+  TOutlineTextMetric om;
+  if (!FaceOutlineMetrics(Face, 1000, om)) {
+    const double scale = 1000.0 / std::max(1u, hb_face_get_upem(FHbFace));
+    hb_font_extents_t extents{};
+    hb_font_get_h_extents(FHbFont, &extents);
+    om.otmrcFontBox = TRect{0, static_cast<int>(std::lround(extents.ascender * scale)), 1000,
+                            static_cast<int>(std::lround(extents.descender * scale))};
+    om.otmAscent = static_cast<int>(std::lround(extents.ascender * scale));
+    om.otmDescent = static_cast<int>(std::lround(extents.descender * scale));
+    om.otmsCapEmHeight = static_cast<UINT>(std::max(0, om.otmAscent));
+    om.otmItalicAngle = 0;
+  }
   hb_blob_t* cffTable = hb_face_reference_table(FHbFace, HB_TAG('C', 'F', 'F', ' '));
   const bool cff = hb_blob_get_length(cffTable) > 0;
   hb_blob_destroy(cffTable);
-  const bool bold = Font->Style().Contains(fsBold), italic = Font->Style().Contains(fsItalic);
-  const int stem = bold ? 166 : 88;
+  const int stem = Font->Style().Contains(fsBold) ? 166 : 88;
 
   Document->BeginObject(Stream, N);
   WriteLine(Stream, "<<");
@@ -579,14 +577,15 @@ void TfrxPDFFont::SaveEmbedded(TStream* Stream, int N, const String& BaseName) {
   WriteLine(Stream, "/Type /FontDescriptor");
   WriteLine(Stream, (cff ? "/FontFile3 " : "/FontFile2 ") + Ref(N + 4));
   WriteLine(Stream, "/FontName /" + BaseName);
-  WriteLine(Stream, "/Flags " + IntToStr(Flags()));
-  WriteLine(Stream, "/FontBBox [" + IntToStr(box[0]) + " " + IntToStr(box[1]) + " " + IntToStr(box[2]) + " " +
-                        IntToStr(box[3]) + " ]");
-  WriteLine(Stream, "/Ascent " + IntToStr(std::lround(extents.ascender * scale)));
-  WriteLine(Stream, "/Descent " + IntToStr(std::lround(extents.descender * scale)));
-  WriteLine(Stream, "/CapHeight " + IntToStr(std::lround(extents.ascender * scale)));
+  WriteLine(Stream, String("/Flags ") + (Font->Charset() == 136 ? "7" : "32"));
+  const TRect& box = om.otmrcFontBox;
+  WriteLine(Stream, "/FontBBox [" + IntToStr(box.Left) + " " + IntToStr(box.Bottom) + " " + IntToStr(box.Right) +
+                        " " + IntToStr(box.Top) + " ]");
+  WriteLine(Stream, "/Ascent " + IntToStr(om.otmAscent));
+  WriteLine(Stream, "/Descent " + IntToStr(om.otmDescent));
+  WriteLine(Stream, "/CapHeight " + IntToStr(om.otmsCapEmHeight));
   WriteLine(Stream, "/StemV " + IntToStr(stem));
-  WriteLine(Stream, String("/ItalicAngle ") + (italic ? "-12" : "0"));
+  WriteLine(Stream, "/ItalicAngle " + ItalicAngleText(om.otmItalicAngle));
   WriteLine(Stream, ">>");
   WriteLine(Stream, "endobj");
 
@@ -663,10 +662,7 @@ void TfrxPDFFont::SaveToStream(TStream* Stream) {
     om.otmItalicAngle = 0;
   }
   const TRect& box = om.otmrcFontBox;
-  // Tenths of a degree as degrees.
-  const int tenths = std::abs(om.otmItalicAngle);
-  const String angle = String(om.otmItalicAngle < 0 ? "-" : "") + Int(tenths / 10) +
-                       (tenths % 10 != 0 ? "." + Int(tenths % 10) : String());
+  const String angle = ItalicAngleText(om.otmItalicAngle);
 
   // The font descriptor, object n + 2: a Big5 font is the fixed-pitch symbolic face of the
   // Chinese collections, every other one a face of the standard Latin characters.

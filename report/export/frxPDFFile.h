@@ -128,8 +128,6 @@ private:
   hb_face_t* FHbFace = nullptr;
   hb_font_t* FHbFont = nullptr;
   void SaveEmbedded(TStream* Stream, int N, const String& BaseName);
-  // The embedded face's descriptor flags, from what the face is.
-  int Flags() const;
 };
 
 class TfrxPDFPage : public TfrxPDFElement {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
@@ -55,8 +56,13 @@ struct TJpegError {
 
 TDecoded Decode(const fs::path& File) {
   TDecoded result;
-  FILE* f = std::fopen(File.c_str(), "rb");
-  if (f == nullptr) {
+  // The file is read whole first, so that no open file is left behind by the decoder's jump.
+  std::vector<unsigned char> bytes;
+  if (FILE* f = std::fopen(File.c_str(), "rb")) {
+    unsigned char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+  } else {
     ADD_FAILURE() << "missing " << File;
     return result;
   }
@@ -66,12 +72,11 @@ TDecoded Decode(const fs::path& File) {
   error.Manager.error_exit = [](j_common_ptr Info) { std::longjmp(reinterpret_cast<TJpegError*>(Info->err)->Jump, 1); };
   if (setjmp(error.Jump)) {
     jpeg_destroy_decompress(&info);
-    std::fclose(f);
     ADD_FAILURE() << "not a JPEG: " << File;
     return TDecoded();
   }
   jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, f);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
@@ -87,7 +92,6 @@ TDecoded Decode(const fs::path& File) {
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  std::fclose(f);
   return result;
 }
 

@@ -127,7 +127,9 @@ std::pair<String, int> MatchedFace(const String& Pattern) {
   return {out.substr(0, bar), std::stoi(out.substr(bar + 1))};
 }
 
-TEST(PDFFontDescriptorTest, AFontFoundByNameStatesItsFacesOwnValues) {
+// Whether the face travels in the file or the reader finds it by name, its descriptor
+// states the face's own values.
+TEST(PDFFontDescriptorTest, AFontsDescriptorStatesItsFacesOwnValues) {
   const struct {
     const char* Label;
     const char* Family;
@@ -146,8 +148,9 @@ TEST(PDFFontDescriptorTest, AFontFoundByNameStatesItsFacesOwnValues) {
       {"Chinese bold italic", "WenQuanYi Zen Hei", true, true, 1, "团队", "WenQuanYi Zen Hei:bold:italic", nullptr, 32},
       {"Chinese Big5", "WenQuanYi Zen Hei", false, true, 136, "臺北", "WenQuanYi Zen Hei:italic", nullptr, 7},
   };
+  for (const bool embedded : {false, true})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Label);
+    SCOPED_TRACE(String(c.Label) + (embedded ? ", embedded" : ""));
     const auto [file, index] = MatchedFace(c.Pattern);
     ASSERT_FALSE(file.empty()) << c.Pattern << " is not installed (tools/deps installs it)";
     const TFaceTables face(file, index);
@@ -155,6 +158,7 @@ TEST(PDFFontDescriptorTest, AFontFoundByNameStatesItsFacesOwnValues) {
 
     TfrxPDFFile document;
     document.Compressed = false;
+    document.EmbeddedFonts = embedded;
     TfrxReportPage page(nullptr);
     TfrxPDFPage* pdfPage = document.AddPage(&page);
     TfrxMemoView memo(nullptr);
@@ -175,7 +179,7 @@ TEST(PDFFontDescriptorTest, AFontFoundByNameStatesItsFacesOwnValues) {
     // The first font is object 5, its descriptor object 7.
     const String font = PdfObject(pdf, 5), descriptor = PdfObject(pdf, 7);
     ASSERT_NE(descriptor.find("/Type /FontDescriptor"), String::npos) << pdf.substr(0, 3000);
-    EXPECT_EQ(descriptor.find("/FontFile"), String::npos) << "not embedded";
+    EXPECT_EQ(descriptor.find("/FontFile") != String::npos, embedded);
 
     const size_t box = descriptor.find("/FontBBox [");
     ASSERT_NE(box, String::npos) << descriptor;
@@ -194,7 +198,7 @@ TEST(PDFFontDescriptorTest, AFontFoundByNameStatesItsFacesOwnValues) {
     EXPECT_EQ(PdfNumber(descriptor, "/Flags"), c.Flags) << descriptor;
     EXPECT_EQ(PdfNumber(descriptor, "/StemV"), c.Bold ? 166 : 88) << descriptor;
 
-    if (c.CodePage == nullptr) {
+    if (c.CodePage == nullptr || embedded) {
       EXPECT_NE(font.find("/Subtype /Type0"), String::npos) << font;
       EXPECT_FALSE(PdfNumber(font, "/FirstChar").has_value()) << font;
       continue;

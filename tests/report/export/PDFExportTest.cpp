@@ -184,6 +184,24 @@ TEST(PDFFileTest, MemoLinesKeepTheirPlacesAndNamesTheirStyle) {
   EXPECT_NE(Saved(p.document).find("/BaseFont /Times#20New#20Roman,BoldItalic\r\n"), String::npos);
 }
 
+// A face with a Chinese name is named by its name's bytes, each escaped, in the font and in
+// its descriptor alike, so that a reader can find the face it names (the name's Unicode text
+// in octal escapes names no face).
+TEST(PDFFileTest, AChineseFaceNameIsWrittenAsItsEscapedBytesInTheFontAndItsDescriptor) {
+  TOnePage p;
+  p.document.Compressed = false;
+  TfrxMemoView memo(nullptr);
+  memo.SetBounds(40, 60, 300, 30);
+  memo.Font()->SetName("宋体");
+  memo.Font()->SetCharset(134);
+  memo.SetText("团队");
+  p.pdfPage->AddObject(&memo);
+  const String pdf = Saved(p.document);
+  EXPECT_NE(pdf.find("/BaseFont /#E5#AE#8B#E4#BD#93\r\n"), String::npos) << pdf.substr(0, 2000);
+  EXPECT_NE(pdf.find("/FontName /#E5#AE#8B#E4#BD#93\r\n"), String::npos) << pdf.substr(0, 2000);
+  EXPECT_EQ(pdf.find("\\376\\377"), String::npos);
+}
+
 // Memos of several character sets, one under the other.
 struct TCharsetCase {
   const char* Label;

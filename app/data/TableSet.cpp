@@ -171,7 +171,8 @@ void AddCriterion(const TCriterionDesc& Criterion, TField* Field, TDatabase& Db,
   String name = "W" + IntToStr(static_cast<Int64>(Params.size()) + 1);
   String text = Criterion.Pattern;
   if (text.rfind("%s", 0) == 0) text.erase(0, 2);  // the condition so far
-  // The value's place becomes the parameter; a text "anywhere" gets the wildcards.
+  // The value's place becomes the parameter; a text "anywhere" gets the wildcards, and a
+  // "%" or "_" typed in it is searched as itself ("!" escapes it, and itself).
   struct {
     const char* Place;
     bool Anywhere;
@@ -179,9 +180,19 @@ void AddCriterion(const TCriterionDesc& Criterion, TField* Field, TDatabase& Db,
   for (auto& p : places) {
     String place = p.Place;
     if (text.find(place) == String::npos) continue;
-    for (auto at = text.find(place); at != String::npos; at = text.find(place, at + name.size() + 1))
-      text.replace(at, place.size(), ":" + name);
-    Params.push_back(DBParam(name, p.Anywhere ? Variant("%" + value.AsString() + "%") : value));
+    const String param = ":" + name + (p.Anywhere ? " escape '!'" : "");
+    for (auto at = text.find(place); at != String::npos; at = text.find(place, at + param.size()))
+      text.replace(at, place.size(), param);
+    if (p.Anywhere) {
+      String typed;
+      for (char c : value.AsString()) {
+        if (c == '%' || c == '_' || c == '!') typed += '!';
+        typed += c;
+      }
+      Params.push_back(DBParam(name, Variant("%" + typed + "%")));
+    } else {
+      Params.push_back(DBParam(name, value));
+    }
     break;
   }
   Condition += text;

@@ -98,7 +98,8 @@ TRAVEL_DECLARE_EXCEPTION(ETableNotReadable, Exception);
 void CreateIndexesIfMissing(TDatabase& Db, const String& TableName, std::initializer_list<const char*> Columns);
 
 // The condition and parameters a criterion adds for a value (Id > 0, a text not empty, a
-// date not Null); nothing when the value does not count.
+// date not Null); nothing when the value does not count. A contains-match searches a typed
+// "%" or "_" as itself, not as a wildcard.
 void AddCriterion(const TCriterionDesc& Criterion, TField* Field, TDatabase& Db, String& Condition,
                   std::vector<TDBParameter>& Params);
 

@@ -43,6 +43,8 @@ TBatchUpdateFrm::TBatchUpdateFrm(TComponent* AOwner) : TaFrm(AOwner) {
   Button1->SetCaption("确定");
   Button1->SetBounds(136, 116, 75, 25);
   Button1->SetModalResult(mrOk);
+  // Return in 值为 confirms, as the last field of a one-value prompt should.
+  Button1->SetDefault(true);
   Button2 = new TButton(this);
   Button2->SetName("Button2");
   Button2->SetParent(this);

@@ -72,11 +72,10 @@ void Check(std::ofstream& Out, const String& FileName) {
 }
 }  // namespace
 
-int WriteHtmlTable(const String& FileName, const String& Title, const TExportRows& Rows,
-                   const std::vector<TExportColumn>& Columns) {
+int WriteHtmlTable(const String& FileName, const TExportRows& Rows, const std::vector<TExportColumn>& Columns) {
   std::ofstream out = OpenOutput(FileName);
-  out << "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n<title>"
-      << HtmlText(Title) << "</title>\r\n</head>\r\n<body>\r\n<table>\r\n<tr>\r\n";
+  out << "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
+         "<title></title>\r\n</head>\r\n<body>\r\n<table>\r\n<tr>\r\n";
   for (const TExportColumn& c : Columns) out << "<td nowrap>" << HtmlText(c.Heading) << "&nbsp;</td>\r\n";
   out << "</tr>\r\n";
   int count = ForEachRecord(Rows, [&](int) {

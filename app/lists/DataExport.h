@@ -33,10 +33,9 @@ struct TExportColumn {
   TField* Field;
 };
 
-// Both answer the number of records written; file errors raise.
-// Title: the page's title (the list's caption).
-int WriteHtmlTable(const String& FileName, const String& Title, const TExportRows& Rows,
-                   const std::vector<TExportColumn>& Columns);
+// Both answer the number of records written; file errors raise. The HTML page's title
+// stays empty.
+int WriteHtmlTable(const String& FileName, const TExportRows& Rows, const std::vector<TExportColumn>& Columns);
 int WriteDelimitedText(const String& FileName, const TExportRows& Rows, const std::vector<TExportColumn>& Columns,
                        char Separator);
 

@@ -264,7 +264,7 @@ bool TDataExporterFrm::CloseQuery() {
   for (int i : FChosen) columns.push_back({FDataSet->Fields()[i]->DisplayLabel(), FDataSet->Fields()[i]});
   const TExportRows rows(FDataSet, FOrder);
   int count = format == 1   ? WriteWorkbook(file, rows, columns)
-              : format == 2 ? WriteHtmlTable(file, FExportTitle, rows, columns)
+              : format == 2 ? WriteHtmlTable(file, rows, columns)
                             : WriteDelimitedText(file, rows, columns, format == 3 ? ',' : '\t');
   if (MessageDlg("\r\n数据导出成功,共 " + std::to_string(count) + "条记录,是否现在就打开?    ", mtConfirmation,
                  {mbOK, mbCancel}) == mrOk)

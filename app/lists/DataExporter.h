@@ -54,8 +54,6 @@ public:
   void SetSelectedFields(const String& Value);
 
   bool CloseQuery() override;
-  // The title an HTML page gets (the list's caption).
-  void SetExportTitle(const String& Value) { FExportTitle = Value; }
   // The records in the order the list shows them; without it the data set's own order.
   void SetRecordOrder(TRecordOrder Value) { FOrder = std::move(Value); }
 
@@ -64,7 +62,6 @@ private:
             TObject* Sender);
   void ShowPage(int Index);
   TDataSet* FDataSet;
-  String FExportTitle;
   TRecordOrder FOrder;
   std::vector<int> FAvailable, FChosen;  // the field indexes of the two lists' items
 };

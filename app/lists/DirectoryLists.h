@@ -43,8 +43,15 @@ protected:
   TQuerySet* TableSet() const override { return FSet.get(); }
   TField* KeyField() const override { return FSet->IdField; }
   String TableName() const override { return FSet->Desc().TableName; }
+  // A search hides the edit panel, also one whose statement failed (its error was shown
+  // and the search ends in a silent abort).
   void RunQuery() override {
-    FSet->Query(*FWhere);
+    try {
+      FSet->Query(*FWhere);
+    } catch (...) {
+      EditPanel1->HideForSearch();
+      throw;
+    }
     EditPanel1->HideForSearch();
   }
   void OpenEditor(bool NewRecord) override {

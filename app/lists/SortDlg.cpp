@@ -29,6 +29,7 @@ TRAVEL_PUBLISHED_METHODS(TSortFrm) {
 
 TSortFrm::TSortFrm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("排序");
+  SetKeyPreview(true);
   SetBorderStyle(bsDialog);
   SetPosition(poMainFormCenter);
   SetClientWidth(340);
@@ -203,4 +204,9 @@ void TSortFrm::DownBtn1Click(TObject*) {
   if (r + 1 >= int(FFields.size())) return;
   MoveItem(r, r + 1);
   SelectRow(r + 1);
+}
+
+void TSortFrm::KeyDown(Word& Key, TShiftState Shift) {
+  TForm::KeyDown(Key, Shift);
+  PressOnCtrlEnter(ModalConfirmButton(this), Key, Shift);
 }

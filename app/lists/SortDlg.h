@@ -41,6 +41,10 @@ public:
   void DownBtn1Click(TObject* Sender);
   void MoveItem(int From, int To);
 
+protected:
+  // Ctrl+Enter presses 确定, as in every input window of the program.
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
 private:
   void SelectRow(int Row);
   void SetMoveButtons(int ARow);

@@ -1,6 +1,8 @@
 #include "app/lists/TuanduiEditor.h"
 
 #include "app/lists/EditorLayout.h"
+#include "app/shell/zrCtrls.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/PublishedMethods.h"
 
 TRAVEL_IMPLEMENT_CLASS(TTuanduiEditFrm, TEditorFrm)
@@ -76,4 +78,14 @@ void TTuanduiEditFrm::ComboBox4Select(TObject*) {
     RXianLu route = item->Route;
     ComboBox1->SetText(route.Quyv);
   }
+}
+
+bool TTuanduiEditFrm::CheckRequired() {
+  if (!TRecordEditFrm::CheckRequired()) return false;
+  const Variant& out = FRecord.ChuTuanShiJian;
+  const Variant& back = FRecord.HuiTuanShiJian;
+  if (VarIsNull(out) || VarIsNull(back) || VarToDateTime(back) >= VarToDateTime(out)) return true;
+  ShowEditorNotice(FieldCaption(DateTimePicker2) + ": 不能早于出团时间 " + DateToStr(VarToDateTime(out)) + ".",
+                   mtInformation, DateTimePicker2);
+  return false;
 }

@@ -38,6 +38,9 @@ public:
   }
 
 protected:
+  // Besides the group number: a group cannot come back before it leaves. A return date
+  // before the departure is told on 回团时间, and nothing is stored.
+  bool CheckRequired() override;
   // The save messages name the group's route.
   String SaveName() const override { return FRecord.XianluMingCheng; }
   String ListClassName() const override { return "TTuanduiListFrm"; }

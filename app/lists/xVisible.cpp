@@ -1,5 +1,6 @@
 #include "app/lists/xVisible.h"
 
+#include "app/shell/BaseForms.h"
 #include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
@@ -22,6 +23,7 @@ const char* const Tick = "√";
 
 TxVisibleFrm::TxVisibleFrm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("列选择");
+  SetKeyPreview(true);
   SetBorderStyle(bsDialog);
   SetPosition(poMainFormCenter);
   SetClientWidth(340);
@@ -100,4 +102,9 @@ void TxVisibleFrm::Button3Click(TObject*) {
   if (FItems)
     for (std::size_t r = 0; r < FItems->size(); ++r) (*FItems)[r].Visible = StringGrid1->Cells(1, int(r)) == Tick;
   SetModalResult(mrOk);
+}
+
+void TxVisibleFrm::KeyDown(Word& Key, TShiftState Shift) {
+  TForm::KeyDown(Key, Shift);
+  PressOnCtrlEnter(ModalConfirmButton(this), Key, Shift);
 }

@@ -40,6 +40,10 @@ public:
   void UpBtn1Click(TObject* Sender) { (void)Sender; }
   void DownBtn1Click(TObject* Sender) { (void)Sender; }
 
+protected:
+  // Ctrl+Enter presses 确定, as in every input window of the program.
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
 private:
   void UptSelection(int ARow);
   RColItems* FItems = nullptr;

@@ -547,11 +547,6 @@ std::vector<TExportColumn> TzrGridcx::ExportColumns() const {
   return columns;
 }
 
-String TzrGridcx::ExportTitle() const {
-  TCustomForm* form = GetParentForm(this);
-  return form != nullptr ? form->Caption() : String();
-}
-
 void TzrGridcx::ExportToExcel() {
   if (!AppOperator->CheckRight(10004, false)) return;
   TDataSet* set = DataSet();
@@ -568,7 +563,7 @@ void TzrGridcx::ExportToHtml() {
   if (!set || !set->Active()) return;
   String file = AskExportFile("网页文件(*.htm;*.html)|*.htm;*.html", "html");
   if (file.empty()) return;
-  OfferToOpen(file, WriteHtmlTable(file, ExportTitle(), TExportRows(set, ShownOrder()), ExportColumns()));
+  OfferToOpen(file, WriteHtmlTable(file, TExportRows(set, ShownOrder()), ExportColumns()));
 }
 
 void TzrGridcx::ExportClick(TObject*) {
@@ -577,7 +572,6 @@ void TzrGridcx::ExportClick(TObject*) {
   if (!set || !set->Active()) return;
   TDataExporterFrm wizard(nullptr, set);
   wizard.AfterConstruction();
-  wizard.SetExportTitle(ExportTitle());
   wizard.SetRecordOrder(ShownOrder());
   wizard.ShowModal();
 }

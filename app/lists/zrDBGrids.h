@@ -131,8 +131,6 @@ public:
 private:
   void BuildPopupMenu();
   std::vector<TExportColumn> ExportColumns() const;
-  // The title of an exported page: the caption of the window the grid is on.
-  String ExportTitle() const;
   TcxGridLevel* FLevel = nullptr;
   TcxGridDBTableView* FView = nullptr;
   TDataSource* FDataSource = nullptr;

@@ -1,5 +1,7 @@
 #include "app/shell/BaseForms.h"
 
+#include <vector>
+
 #include "app/shell/NavList.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/DateTimePicker.h"
@@ -130,6 +132,42 @@ void TaFrm::DoShow() {
 void TaFrm::KeyDown(Word& Key, TShiftState Shift) {
   TForm::KeyDown(Key, Shift);
   if (Key == VK_F1) ShowHelp("");
+  PressOnCtrlEnter(ConfirmButton(), Key, Shift);
+}
+
+namespace {
+// The buttons of the window, in creation order, that the operator can press; the windows
+// inside it (an MDI child's own) are theirs.
+void PressableButtons(const TWinControl* Parent, std::vector<TButton*>& Out) {
+  for (int i = 0; i < Parent->ControlCount(); ++i) {
+    auto* control = dynamic_cast<TWinControl*>(Parent->Controls(i));
+    if (control == nullptr || dynamic_cast<TCustomForm*>(control) != nullptr || !control->Visible() ||
+        !control->Enabled())
+      continue;
+    if (auto* button = dynamic_cast<TButton*>(control)) Out.push_back(button);
+    else PressableButtons(control, Out);
+  }
+}
+}  // namespace
+
+TButton* ModalConfirmButton(const TCustomForm* Form) {
+  if (!Form->FormState().Contains(fsModal)) return nullptr;
+  std::vector<TButton*> buttons;
+  PressableButtons(Form, buttons);
+  for (TButton* b : buttons)
+    if (b->Default()) return b;
+  for (TButton* b : buttons)
+    if (b->ModalResult() == mrOk) return b;
+  for (TButton* b : buttons)
+    if (b->Caption().rfind("确定", 0) == 0) return b;
+  return nullptr;
+}
+
+bool PressOnCtrlEnter(TButton* Confirm, Word& Key, TShiftState Shift) {
+  if (Confirm == nullptr || Key != VK_RETURN || !Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) return false;
+  Key = 0;
+  Confirm->Click();
+  return true;
 }
 
 void TaFrm::SelectNextField(bool Forward) {
@@ -183,16 +221,11 @@ TADlgFrm::TADlgFrm(TComponent* AOwner) : TaFrm(AOwner) {
   HelpBtn1->OnClick = [this](TObject* S) { HelpBtn1Click(S); };
 }
 
+TButton* TADlgFrm::ConfirmButton() const { return OkBtn1->Visible() && OkBtn1->Enabled() ? OkBtn1 : nullptr; }
+
 void TADlgFrm::KeyDown(Word& Key, TShiftState Shift) {
   TaFrm::KeyDown(Key, Shift);
-  if (Key != VK_RETURN) return;
-  if (Shift.Contains(ssCtrl)) {
-    if (OkBtn1->Visible() && OkBtn1->Enabled()) {
-      Key = 0;
-      OkBtn1->Click();
-    }
-    return;
-  }
+  if (Key != VK_RETURN || Shift.Contains(ssCtrl)) return;
   // Buttons take Enter as a press, memos and lists keep it, an open drop-down list takes it
   // as the choice: only a field moves on.
   TWinControl* at = ActiveControl();

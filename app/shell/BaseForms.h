@@ -30,6 +30,13 @@ TLabel* AddLabel(TWinControl* Parent, const String& Caption, int X, int Y);
 void PlaceLabelled(TWinControl* Control, TWinControl* Parent, const String& Name, const String& Caption, int LabelX,
                    int X, int Y, int Width);
 
+// The button that confirms a window shown modally, which Ctrl+Enter presses, as in every
+// input window of the program: its default button, else the button that closes it with
+// OK, else the one captioned 确定; shown and enabled. Null: none, or not shown modally.
+TButton* ModalConfirmButton(const TCustomForm* Form);
+// Ctrl+Enter presses Confirm, when there is one: true, and the key is taken.
+bool PressOnCtrlEnter(TButton* Confirm, Word& Key, TShiftState Shift);
+
 class TaFrm : public TForm {
   TRAVEL_CLASS(TaFrm, TForm)
 public:
@@ -50,8 +57,12 @@ public:
 
   void Dispatch(TMessage& Message) override;
 
+  // The button Ctrl+Enter presses (ModalConfirmButton).
+  virtual TButton* ConfirmButton() const { return ModalConfirmButton(this); }
+
 protected:
   void DoShow() override;
+  // F1 opens the window's help; Ctrl+Enter presses the confirm button.
   void KeyDown(Word& Key, TShiftState Shift) override;
   // Moves the focus to the next input control of the window (the previous one unless
   // Forward), as Tab does: what the program's Enter key does.
@@ -79,6 +90,8 @@ public:
   void OkBtn1Click(TObject* Sender);
   void CancelBtn1Click(TObject* Sender);
   void HelpBtn1Click(TObject* Sender);
+  // OK, while it is shown and enabled, however the dialog is shown.
+  TButton* ConfirmButton() const override;
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;

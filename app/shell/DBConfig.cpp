@@ -184,6 +184,7 @@ void TDBConfigFrm::jetFileButton1Click(TObject*) {
 
 void TDBConfigFrm::KeyDown(Word& Key, TShiftState Shift) {
   TForm::KeyDown(Key, Shift);
+  if (PressOnCtrlEnter(ModalConfirmButton(this), Key, Shift)) return;
   if (Key == VK_RETURN) {
     SelectNext(ActiveControl(), true, true);
     Key = 0;

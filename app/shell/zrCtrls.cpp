@@ -1,5 +1,6 @@
 #include "app/shell/zrCtrls.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/ui/ControlTypeInfo.h"
 #include "platform/ui/Forms.h"
 
@@ -53,6 +55,35 @@ String NotA(const String& Text, const char* What) { return Format("\"%s\" 不是
 
 [[noreturn]] void RaiseNotA(const String& Text, const char* What) { throw Exception(NotA(Text, What)); }
 
+// A number as the program's number fields take it, the plain amount that their keys (no
+// minus sign) leave to type: decimal digits, for a fraction with one "." among or around
+// them (".5", "5."). A sign, a blank, a group separator, an exponent or a full-width digit
+// makes the text no number: "-50" and "1e3" are refused, never read as -50 or 1000.
+bool IsPlainNumber(const String& Text, bool Fraction) {
+  bool digit = false, point = false;
+  for (char c : Text) {
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c == '.' && Fraction && !point) point = true;
+    else return false;
+  }
+  return digit;
+}
+
+// The plain number's settings: its point is the decimal separator whatever the desktop's.
+TFormatSettings PlainNumberSettings() {
+  TFormatSettings fs = FormatSettings;
+  fs.DecimalSeparator = '.';
+  return fs;
+}
+
+bool ReadPlainNumber(const String& Text, double& Value) {
+  return IsPlainNumber(Text, true) && TryStrToFloat(Text, Value, PlainNumberSettings());
+}
+
+bool ReadPlainWhole(const String& Text, Int64& Value) {
+  return IsPlainNumber(Text, false) && TryDecimalStrToInt64(Text, Value);
+}
+
 // A stored form makes the program's controls by their class names.
 [[maybe_unused]] const bool kzrCtrlsRegistered = [] {
   RegisterClasses({TzrEdit::StaticClass(), TzrComboBox::StaticClass(), TzrMemo::StaticClass(),
@@ -91,7 +122,7 @@ String TypedTextRefusal(const TField* Field, const String& Text) {
   if (Field == nullptr || Text.empty()) return String();
   auto whole = [&](Int64 Lo, Int64 Hi) {
     Int64 v = 0;
-    return TryDecimalStrToInt64(Text, v) && v >= Lo && v <= Hi;
+    return ReadPlainWhole(Text, v) && v >= Lo && v <= Hi;
   };
   double d = 0;
   Currency c;
@@ -102,10 +133,11 @@ String TypedTextRefusal(const TField* Field, const String& Text) {
     case ftInteger:
     case ftAutoInc: return whole(INT32_MIN, INT32_MAX) ? String() : NotA(Text, "整数");
     case ftLargeint: return whole(INT64_MIN, INT64_MAX) ? String() : NotA(Text, "整数");
-    case ftFloat: return TryStrToFloat(Text, d) ? String() : NotA(Text, "数字");
+    case ftFloat: return ReadPlainNumber(Text, d) ? String() : NotA(Text, "数字");
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd: return TryStrToCurr(Text, c) ? String() : NotA(Text, "数字");
+    case ftFMTBcd:
+      return IsPlainNumber(Text, true) && TryStrToCurr(Text, c, PlainNumberSettings()) ? String() : NotA(Text, "数字");
     case ftDate: return TryStrToDate(Text, t) ? String() : NotA(Text, "日期");
     case ftTime: return TryStrToTime(Text, t) ? String() : NotA(Text, "时间");
     case ftDateTime: return TryStrToDateTime(Text, t) ? String() : NotA(Text, "日期");
@@ -158,17 +190,27 @@ void TzrEdit::KeyPress(char32_t& Key) {
 double TzrEdit::AsDouble() const {
   if (Text().empty()) return 0;
   double v = 0;
-  if (!TryStrToFloat(Text(), v)) RaiseNotA(Text(), "数字");
+  if (!ReadPlainNumber(Text(), v)) RaiseNotA(Text(), "数字");
   return v;
 }
 
-void TzrEdit::SetAsDouble(double Value) { SetText(Value == 0 ? String() : FloatToStr(Value)); }
+// The shortest text; a number that it would give in scientific form (1E15, 1E-5) is written
+// in plain digits, so that the field reads back what it shows.
+void TzrEdit::SetAsDouble(double Value) {
+  String text = Value == 0 ? String() : FloatToStr(Value);
+  if (text.find('E') != String::npos && std::isfinite(Value)) {
+    char buffer[400];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::fixed);
+    if (end.ec == std::errc()) text.assign(buffer, end.ptr);
+  }
+  SetText(text);
+}
 
 int TzrEdit::AsInteger() const {
   if (Text().empty()) return 0;
-  int v = 0;
-  if (!TryDecimalStrToInt(Text(), v)) RaiseNotA(Text(), "整数");
-  return v;
+  Int64 v = 0;
+  if (!ReadPlainWhole(Text(), v) || v > INT32_MAX) RaiseNotA(Text(), "整数");
+  return int(v);
 }
 
 void TzrEdit::SetAsInteger(int Value) { SetText(Value == 0 ? String() : IntToStr(Value)); }
@@ -203,12 +245,17 @@ void TzrEdit::SetAsDateTime(const Variant& Value) { SetDateValue(Value, true); }
 Variant TzrEdit::AsVariant() const {
   if (Text().empty()) return Null();
   switch (FEditType) {
-    case etNumber: return StrToFloat(Text());
-    case etInteger: {
-      int v = 0;
-      // The class library's own error, for a typed hexadecimal number too.
-      if (!TryDecimalStrToInt(Text(), v)) throw EConvertError("'" + Text() + "' is not a valid integer value");
+    case etNumber: {
+      double v = 0;
+      // The class library's own error, for a signed number or an exponent too.
+      if (!ReadPlainNumber(Text(), v)) throw EConvertError("'" + Text() + "' is not a valid floating point value");
       return v;
+    }
+    case etInteger: {
+      Int64 v = 0;
+      // The class library's own error, for a typed hexadecimal or signed number too.
+      if (!ReadPlainWhole(Text(), v) || v > INT32_MAX) throw EConvertError("'" + Text() + "' is not a valid integer value");
+      return int(v);
     }
     case etFree: break;
   }

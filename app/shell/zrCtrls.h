@@ -1,7 +1,8 @@
 // The program's input controls: the focused field in a highlight colour, Enter to the next
 // field (Shift+Enter to the previous one), and typed, nullable values read and written with
 // the program's own error texts. A number field keeps what is typed and refuses a text that
-// is no number of its kind when it is read.
+// is no number of its kind when it is read: a number is a plain amount, decimal digits with
+// at most one point, no sign and no exponent.
 #pragma once
 
 #include "platform/rtl/Exceptions.h"
@@ -64,8 +65,8 @@ void ShowFieldValueNotice(const EFieldValue& E);
 class TField;
 // Why Field cannot take Text typed for it, in the words of the program's edits ("\"abc\"
 // 不是有效的整数.", 数字, 日期); empty when it can. A number is read as the program's edits
-// read it (decimal digits only), a date in the program's date format; an empty text empties
-// the field.
+// read it (a plain amount: decimal digits, one point for a fraction), a date in the
+// program's date format; an empty text empties the field.
 String TypedTextRefusal(const TField* Field, const String& Text);
 
 class TzrEdit : public TEdit {
@@ -85,8 +86,9 @@ public:
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
 
-  // Empty reads 0 and 0 writes empty; a text that is no number raises
-  // "\"<text>\" 不是有效的数字." (整数 for AsInteger).
+  // Empty reads 0 and 0 writes empty; a text that is no plain amount ("-50", "1e3")
+  // raises "\"<text>\" 不是有效的数字." (整数 for AsInteger, digits only). A number is
+  // written in plain digits.
   double AsDouble() const;
   void SetAsDouble(double Value);
   int AsInteger() const;

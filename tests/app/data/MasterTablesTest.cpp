@@ -99,7 +99,7 @@ TEST_F(MasterTablesTest, SavingNewRoutesNumbersThemAndShowsThemWithoutRequery) {
 TEST_F(MasterTablesTest, CriteriaBecomeParameters) {
   TXianLuSet set;
   for (auto r : {Route("桂林山水", 5, "华南"), Route("O'Neil 100% tour", 10, "欧洲"), Route("张家界", 3, "华中"),
-                 Route("海南岛", 12, "华南")})
+                 Route("海南岛", 12, "华南"), Route("O'Neil 1000 tour", 2, "欧洲"), Route("黄山!二日游", 2, "华东")})
     ASSERT_TRUE(TXianLuSet::StoreRecord(r));
   TXianLuWhere where;
   where.Fld("TianShu1")->SetAsInteger(5);
@@ -111,15 +111,22 @@ TEST_F(MasterTablesTest, CriteriaBecomeParameters) {
   where.Fld("Quyv")->SetAsString("华南");
   where.Fld("MingCheng")->SetAsString("岛");
   EXPECT_EQ(set.Query(where), 1);
-  where.Clear();
-  where.Fld("MingCheng")->SetAsString("O'Neil 100");  // a quote and a wildcard stay text
-  EXPECT_EQ(set.Query(where), 1);
-  where.Clear();
-  where.Fld("MingCheng")->SetAsString("' or 1=1 --");
-  EXPECT_EQ(set.Query(where), 0);
+  // A quote and the wildcards of a contains-match stay text: "100%" finds the route named
+  // with it, not "1000"; "_" stands for itself, not for any one character; the character
+  // that escapes them is itself too.
+  const std::pair<const char*, std::vector<int>> typed[] = {
+      {"O'Neil 100%", {2}}, {"100_", {}}, {"%", {2}}, {"_", {}}, {"0%", {2}}, {"!", {6}}, {"山!二", {6}},
+      {"!%", {}},           {"' or 1=1 --", {}},
+  };
+  for (const auto& [text, found] : typed) {
+    where.Clear();
+    where.Fld("MingCheng")->SetAsString(text);
+    set.Query(where);
+    EXPECT_EQ(Ids(set), found) << text;
+  }
   where.Clear();
   where.IdFld()->SetAsInteger(-1);
-  EXPECT_EQ(set.Query(where), 4) << "an Id of 0 or less adds no condition";
+  EXPECT_EQ(set.Query(where), 6) << "an Id of 0 or less adds no condition";
   where.IdFld()->SetAsInteger(3);
   EXPECT_EQ(set.Query(where), 1);
 }

@@ -139,6 +139,17 @@ TEST_P(ServerTablesTest, CriteriaNavigationAndJoinsOnTheEngine) {
   ASSERT_TRUE(TGeRenKeHuSet::Navigate(1, 1, r));
   EXPECT_EQ(r.XinMing, "zhao");
   EXPECT_FALSE(TGeRenKeHuSet::Navigate(2, 1, r));
+  // The wildcards and their escape character typed in a contains-match are searched as text.
+  for (const char* name : {"Zh_ng 100%", "Zh!ng"}) {
+    RGeRenKeHu w;
+    w.XinMing = name;
+    ASSERT_TRUE(people.SaveRecord(w));
+  }
+  for (auto [typed, found] : {std::pair{"100%", 1}, {"_", 1}, {"h_n", 1}, {"%", 1}, {"!", 1}, {"h!n", 1}, {"!_", 0}}) {
+    who.Clear();
+    who.Fld("XinMing")->SetAsString(typed);
+    EXPECT_EQ(people.Query(who), found) << typed;
+  }
 
   RTuanDui g;
   g.TuanDuiBianHao = "T9";

@@ -11,6 +11,7 @@
 #include "app/shell/ListWindows.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Clipbrd.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
 namespace {
@@ -245,9 +246,10 @@ TEST_F(DataEntryTest, TextFieldsTakeNoMoreThanTheirColumnHolds) {
   }
 }
 
-// A group's dates are stored as the pickers hold them: the save asks only for the group
-// number, whatever the return date.
-TEST_F(DataEntryTest, AGroupIsStoredWithTheDatesAsTyped) {
+// A group cannot come back before it leaves: a return date before the departure stops the
+// save with a notice on 回团时间 and the focus back in it, and nothing is stored. A return
+// on the day of departure, or none, is stored as the pickers hold it.
+TEST_F(DataEntryTest, AGroupReturningBeforeItLeavesIsRefusedOnTheReturnDate) {
   auto* f = OpenNew<TTuanduiEditFrm>("tuandui");
   TypeInto(f->ComboBox4, "黄山三日游");
   TypeInto(f->Edit2, "T0901");
@@ -257,9 +259,92 @@ TEST_F(DataEntryTest, AGroupIsStoredWithTheDatesAsTyped) {
   H.RunUntilIdle();
   Dialogs.Answer(mrOk);
   Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts().back(), Notice("回团时间: 不能早于出团时间 2026-05-10."));
+  EXPECT_TRUE(f->DateTimePicker2->Focused());
+  EXPECT_TRUE(f->SaveAction1->Enabled()) << "still editing";
+  EXPECT_EQ(Value("select count(*) from tuandui"), "0");
+  EXPECT_EQ(Dialogs.Pending(), 0u);
+
+  // The day it leaves: stored.
+  f->DateTimePicker2->SetAsDate(VarFromDateTime(EncodeDate(2026, 5, 10)));
+  H.RunUntilIdle();
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
   EXPECT_EQ(Texts().back(), Notice("保存成功, 黄山三日游信息已保存."));
-  EXPECT_EQ(Value("select count(*) from tuandui"), "1");
-  EXPECT_EQ(Value("select ChuTuanShiJian || '/' || HuiTuanShiJian from tuandui"), "2026-05-10/2026-05-08");
+  EXPECT_EQ(Value("select ChuTuanShiJian || '/' || HuiTuanShiJian from tuandui"), "2026-05-10/2026-05-10");
+
+  // A stored group moved to leave after its return is refused as well, and keeps its row.
+  H.Click(Centre(f->DateTimePicker1));
+  for (int i = 0; i < 5; ++i) H.Key(VK_LEFT);  // the year
+  H.Type("20260511");
+  H.RunUntilIdle();
+  ASSERT_TRUE(f->SaveAction1->Enabled());
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts().back(), Notice("回团时间: 不能早于出团时间 2026-05-11."));
+  EXPECT_EQ(Value("select ChuTuanShiJian || '/' || HuiTuanShiJian from tuandui"), "2026-05-10/2026-05-10");
+
+  // Without a return date (its box cleared): stored.
+  H.Click(f->DateTimePicker2->ClientToScreen({10, f->DateTimePicker2->Height() / 2}));
+  H.RunUntilIdle();
+  ASSERT_FALSE(f->DateTimePicker2->Checked());
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts().back(), Notice("保存成功, 黄山三日游信息已修改."));
+  EXPECT_EQ(Value("select ChuTuanShiJian || '/' || coalesce(HuiTuanShiJian, '-') from tuandui"), "2026-05-11/-");
+}
+
+// A money field takes a plain amount only, typed or pasted: decimal digits with at most one
+// point. A sign, an exponent, a group separator, a blank or full-width digits stop the save
+// with a notice naming the field and the text as it stands; nothing is stored and the focus
+// is back in the field. A plain amount is stored as the number it reads.
+TEST_F(DataEntryTest, MoneyFieldsTakePlainAmountsOnlyTypedOrPasted) {
+  struct TCase {
+    const char* Text;
+    const char* Stored;  // the amount stored; null: refused
+  };
+  const TCase cases[] = {
+      {"50", "50"},        {"50.5", "50.5"},    {".5", "0.5"},      {"5.", "5"},        {"0050", "50"},
+      {"-50", nullptr},    {"1e3", nullptr},    {"1E3", nullptr},   {"5.0.1", nullptr}, {"1,000", nullptr},
+      {"+5", nullptr},     {"５０", nullptr},   {" 50", nullptr},   {".", nullptr},     {"50元", nullptr},
+      {"-0", nullptr},     {"0x10", nullptr},   {"inf", nullptr},
+  };
+  for (bool paste : {false, true})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << (paste ? "pasted " : "typed ") << c.Text);
+      auto* f = MakeWindow<TBaomingAddFrm>(Main.get());
+      H.RunUntilIdle();
+      TypeInto(f->Edit1, "张三");
+      if (paste) {
+        H.Click(Centre(f->Edit8));
+        H.RunUntilIdle();
+        f->Edit8->SelectAll();
+        Clipboard()->SetAsText(c.Text);
+        H.Key('V', false, true);
+        H.RunUntilIdle();
+      } else {
+        TypeInto(f->Edit8, c.Text);
+      }
+      ASSERT_EQ(f->Edit8->Text(), c.Text) << "kept as it stands";
+      Dialogs.Answer(mrOk);
+      Press(f, f->SaveAction1);
+      if (c.Stored != nullptr) {
+        EXPECT_EQ(Texts().back(), Notice("保存成功, 张三信息已保存."));
+        EXPECT_EQ(Value(String("select count(*) from baoming where YingJiaoKuan=") + c.Stored), "1");
+        EXPECT_EQ(Value("select count(*) from baoming"), "1");
+      } else {
+        EXPECT_EQ(Texts().back(), Notice(String("应收款: \"") + c.Text + "\" 不是有效的数字."));
+        EXPECT_TRUE(f->Edit8->Focused());
+        EXPECT_EQ(f->Edit8->Text(), c.Text);
+        EXPECT_EQ(Value("select count(*) from baoming"), "0");
+        Dialogs.Answer(mrNo);  // closing asks to save
+      }
+      EXPECT_EQ(Dialogs.Pending(), c.Stored != nullptr ? 0u : 1u);
+      f->Close();
+      H.RunUntilIdle();
+      EXPECT_EQ(Dialogs.Pending(), 0u);
+      AppDatabase->ExecSQL("delete from baoming");
+    }
 }
 
 // A supplier's entry is stored as the panel holds it: no field is required, not even the

@@ -99,7 +99,7 @@ TEST_F(ExportTest, GridHtmlExportWritesTheVisibleColumnsOfEveryRowAndKeepsThePla
   f->Grid()->ExportToHtml();
   EXPECT_EQ(ReadFile(File("routes.html")),
             "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
-            "<title>线路查询</title>\r\n</head>\r\n<body>\r\n<table>\r\n<tr>\r\n"
+            "<title></title>\r\n</head>\r\n<body>\r\n<table>\r\n<tr>\r\n"
             "<td nowrap>线路名称&nbsp;</td>\r\n<td nowrap>行程天数&nbsp;</td>\r\n</tr>\r\n"
             "<tr>\r\n<td nowrap>长城一日游&nbsp;</td>\r\n<td nowrap>1&nbsp;</td>\r\n</tr>\r\n"
             "<tr>\r\n<td nowrap>三峡, 五日游&nbsp;</td>\r\n<td nowrap>5&nbsp;</td>\r\n</tr>\r\n"

@@ -467,6 +467,8 @@ TEST_F(ListLayoutTest, SortDialogMoveButtonsFollowTheRowChosenByKeyboard) {
 }  // namespace
 
 #include "app/lists/BatchUpdate.h"
+#include "platform/db/DbValue.h"
+#include "platform/db/Fields.h"
 
 namespace {
 
@@ -484,8 +486,18 @@ TEST_F(ListLayoutTest, BatchUpdateWritesTheValueIntoTheSelectedRecordAndCallsThe
   grid->BatchUpdateClick(nullptr);
   EXPECT_EQ(Texts().back().find("没有指定BatchUpdate更新过程, 操作被取消.") != String::npos, true);
 
+  // The procedure runs while the record is still in edit with the value in it and what it
+  // held before still known, before the post: so a host can check the record against the
+  // database before anything is posted.
   int calls = 0;
-  grid->BatchUpdateProc = [&] { ++calls; };
+  TDataSet* data = f->Set()->Query();
+  std::vector<String> seen;
+  grid->BatchUpdateProc = [&] {
+    ++calls;
+    TField* region = data->FieldByName("Quyv");
+    seen.push_back(String(data->State() == dsEdit ? "edit " : "posted ") + region->AsString() + " was " +
+                   VarToStr(DbValueToVariant(region->OldDbValue())));
+  };
   grid->FindColumnByFieldName("MingCheng")->SetVisible(true);
   f->Set()->Query()->Last();  // the second route is the selected one
   H.RunUntilIdle();
@@ -505,6 +517,8 @@ TEST_F(ListLayoutTest, BatchUpdateWritesTheValueIntoTheSelectedRecordAndCallsThe
   H.RunUntilIdle();
   EXPECT_NE(std::find(offered.begin(), offered.end(), "线路名称"), offered.end());
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seen, std::vector<String>{"edit 西南 was 华北"});
+  EXPECT_EQ(data->State(), dsBrowse) << "posted after the procedure";
   TDataSet* set = f->Set()->Query();
   set->First();
   EXPECT_EQ(set->FieldByName("Quyv")->AsString(), "华北");

@@ -728,6 +728,30 @@ TEST_F(ListWindowTest, DirectoryEditsInItsPanelAndTheGridShowsTheSavedEntry) {
   EXPECT_EQ(Dialogs.Calls().size(), calls);
 }
 
+// A search whose statement fails shows the statement's error box and still hides the edit
+// panel: the search panel stands alone again, as after any search.
+TEST_F(ListWindowTest, ADirectorySearchThatFailsStillHidesTheEditPanel) {
+  auto* f = dynamic_cast<THuoCheListFrm*>(OpenListWindow("THuoCheListFrm", "火车时刻表", false));
+  H.RunUntilIdle();
+  ASSERT_NE(f, nullptr);
+  Press(f, f->NewAction1);
+  ASSERT_TRUE(f->EditPanel1->Visible());
+  f->miView1->Click();
+  f->miFindPanel1->Click();
+  H.RunUntilIdle();
+  ASSERT_TRUE(f->FindPanel1->Visible());
+  // The table is gone from under the window: its statement fails.
+  AppDatabase->ExecSQL("alter table huoche rename to huoche_away");
+  Dialogs.Answer(mrOk);
+  const std::size_t calls = Dialogs.Calls().size();
+  Click(f->Button1);
+  ASSERT_EQ(Dialogs.Calls().size(), calls + 1);
+  EXPECT_NE(Texts().back().find("SQL语句错误"), String::npos) << Texts().back();
+  EXPECT_FALSE(f->EditPanel1->Visible());
+  EXPECT_TRUE(f->FindPanel1->Visible());
+  AppDatabase->ExecSQL("alter table huoche_away rename to huoche");
+}
+
 // The list window's and the editor's tool bars draw their buttons from one 16-pixel image
 // list, which holds a picture for every command's image index, each command its own.
 TEST_F(ListWindowTest, ListAndEditorToolBarsShowTheirCommandsPicturesFromOneImageList) {

@@ -2,10 +2,14 @@
 // column header, a double-click on a grid row, the desktop's buttons.
 #pragma once
 
+#include <functional>
+
 #include "app/lists/zrDBGrids.h"
 #include "app/shell/Desktop.h"
+#include "app/shell/zrCtrls.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 #include "suite/grid/cxGridDBTableView.h"
 #include "tests/app/scenarios/ScenarioSupport.h"
 
@@ -52,6 +56,26 @@ protected:
     Click(FindControl(desktop, Button));
   }
   int OpenChildren() const { return Main()->MDIChildCount(); }
+  // 批量更新 chosen in the list's 功能▼ menu, its column chosen with the keys in the
+  // dropped-down 项目 list; Inside then runs in the dialog ("修改"), which it closes.
+  void InBatchUpdate(TCustomForm* List, const String& Column, const std::function<void(TCustomForm* Dialog)>& Inside) {
+    WhileModal(
+        [&] {
+          TCustomForm* dialog = ActiveForm();
+          ASSERT_EQ(dialog->Caption(), "修改");
+          auto* column = dynamic_cast<TComboBox*>(FindControl(dialog, "ComboBox1"));
+          ASSERT_NE(column, nullptr);
+          Click(column);
+          const int at = column->Items()->IndexOf(Column);
+          ASSERT_GE(at, 0);
+          for (int i = 0; i <= at; ++i) Key(VK_DOWN);
+          Key(VK_RETURN);  // the choice in the list: the dialog stays
+          ASSERT_EQ(column->Text(), Column);
+          ASSERT_EQ(ActiveForm(), dialog);
+          Inside(dialog);
+        },
+        [&] { ChoosePopupItem(GridOf(List)->PopupMenuZr(), "批量更新...", [&] { Click(FindControl(List, "功能▼")); }); });
+  }
   // 新建 in the route list, and the route's name, adult price and (when given) days typed
   // into the editor it opens; answers the editor, null when none opened.
   TCustomForm* NewRouteTyped(TCustomForm* List, const String& Name, const String& Adult, const String& Days = "") {

@@ -93,24 +93,39 @@ TEST_F(TypingRoad, ABatchUpdateValueTheColumnCannotTakeIsTheColumnsNotice) {
       }
       Click(FindControl(dialog, "确定"));
     };
-    WhileModal(
-        [&] {
-          TCustomForm* dialog = ActiveForm();
-          auto* column = dynamic_cast<TComboBox*>(FindControl(dialog, "ComboBox1"));
-          ASSERT_NE(column, nullptr);
-          // The column is chosen with the keys in the dropped-down list.
-          Click(column);
-          const int at = column->Items()->IndexOf("行程天数");
-          ASSERT_GE(at, 0);
-          for (int i = 0; i <= at; ++i) Key(VK_DOWN);
-          Key(VK_RETURN);
-          ASSERT_EQ(column->Text(), "行程天数");
-          attempt(0);
-        },
-        [&] { ChoosePopupItem(GridOf(list)->PopupMenuZr(), "批量更新...", [&] { Click(FindControl(list, "功能▼")); }); });
+    InBatchUpdate(list, "行程天数", [&](TCustomForm*) { attempt(0); });
     EXPECT_EQ(FindForm("修改"), nullptr);
     EXPECT_EQ(DatabaseValue("select TianShu from xianlu"), "7");
     EXPECT_EQ(ColumnTexts(list, "行程天数"), std::vector<String>{"7"});
+  });
+}
+
+// The tip of the day promises Ctrl+Enter for 确定 in every input window, and 值为 is the one
+// value 批量更新 asks for: Return there confirms as Ctrl+Enter anywhere in the dialog does.
+TEST_F(TypingRoad, ReturnInTheValueAndCtrlEnterConfirmTheBatchUpdate) {
+  RunProgram([&] {
+    Navigate("旅游线路");
+    TCustomForm* list = ActiveChild();
+    AddRoute(list, "九寨沟五日游", "5", "3280");
+    struct TCase {
+      const char* Value;
+      bool CtrlEnter;
+    };
+    for (const TCase& c : {TCase{"西南", false}, TCase{"川西", true}}) {
+      SCOPED_TRACE(c.Value);
+      InBatchUpdate(list, "线路区域", [&](TCustomForm* Dialog) {
+        TypeInto(dynamic_cast<TWinControl*>(FindControl(Dialog, "Edit1")), c.Value);
+        if (c.CtrlEnter) {
+          Key(VK_TAB, true);  // back in 项目: Ctrl+Enter confirms from any field
+          ASSERT_EQ(Dialog->ActiveControl(), FindControl(Dialog, "ComboBox1"));
+          Key(VK_RETURN, false, true);
+        } else {
+          Key(VK_RETURN);
+        }
+      });
+      EXPECT_EQ(FindForm("修改"), nullptr);
+      EXPECT_EQ(DatabaseValue("select Quyv from xianlu"), c.Value);
+    }
   });
 }
 

@@ -221,6 +221,23 @@ TEST_F(DBConfigTest, EnterMovesToTheNextFieldAndNeverPressesOk) {
   EXPECT_FALSE(ConfigExists());
 }
 
+// Ctrl+Enter presses 确定 from any field, as in every input window of the program.
+TEST_F(DBConfigTest, CtrlEnterPressesOk) {
+  TDBConfigFrm d(nullptr);
+  d.AfterConstruction();
+  int pressed = mrNone;
+  H.Then([&] {
+    d.ComboBox1->SetFocus();
+    H.Key(VK_RETURN, false, true);
+    H.RunUntilIdle();
+    pressed = d.ModalResult();
+    d.SetModalResult(mrCancel);  // nothing to save here
+  });
+  d.ShowModal();
+  EXPECT_EQ(pressed, mrOk);
+  EXPECT_FALSE(ConfigExists());
+}
+
 TEST_F(DBConfigTest, BrowseButtonPutsTheChosenFileIntoTheField) {
   WriteConfig("[db]\nproviderIdx=1\ndefaultCon=0\n");
   TDBConfigFrm d(nullptr);

@@ -102,6 +102,12 @@ TEST_F(zrCtrlsTest, NumberEditsKeepWhatIsTypedAndRefuseItWhenRead) {
       {etNumber, "1.5", ".2", "\"1.5.2\" 不是有效的数字."},
       {etNumber, "", "-1a2", "\"-1a2\" 不是有效的数字."},
       {etNumber, "0", "05", ""},
+      // A plain amount only: no sign, no exponent.
+      {etNumber, "", "-50", "\"-50\" 不是有效的数字."},
+      {etNumber, "", "1e3", "\"1e3\" 不是有效的数字."},
+      {etNumber, "", ".5", ""},
+      {etInteger, "", "-5", "\"-5\" 不是有效的整数."},
+      {etInteger, "", "+5", "\"+5\" 不是有效的整数."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Start << " + " << c.Typed);
@@ -178,6 +184,13 @@ TEST_F(zrCtrlsTest, TypedValuesAndTheirErrorTexts) {
   EXPECT_EQ(A->Text(), "42");
   A->SetAsDouble(1.25);
   EXPECT_EQ(A->Text(), "1.25");
+  // A number the shortest form would write in scientific form is written in plain digits,
+  // which the edit reads back as that number.
+  for (double v : {1e15, 2.5e-5}) {
+    A->SetAsDouble(v);
+    EXPECT_EQ(A->Text().find('E'), String::npos) << A->Text();
+    EXPECT_EQ(A->AsDouble(), v) << A->Text();
+  }
   TDateTime when = EncodeDate(2013, 1, 19) + EncodeTime(8, 30, 5, 0);
   A->SetAsDate(VarFromDateTime(when));
   EXPECT_EQ(A->Text(), "2013-01-19");
@@ -198,13 +211,22 @@ TEST_F(zrCtrlsTest, TypedValuesAndTheirErrorTexts) {
   A->SetAsVariant(2.5);
   EXPECT_EQ(A->Text(), "2.5");
   EXPECT_EQ(A->AsVariant().AsDouble(), 2.5);
+  for (const char* typed : {"-2.5", "1e3"}) {
+    A->SetText(typed);
+    EXPECT_THROW(A->AsVariant(), EConvertError) << typed;
+  }
+  A->SetEditType(etInteger);
+  A->SetText("-7");
+  EXPECT_THROW(A->AsVariant(), EConvertError);
+  A->SetEditType(etNumber);
   A->SetEditType(etFree);
   A->SetAsVariant("北京");
   EXPECT_EQ(VarToStr(A->AsVariant()), "北京");
 }
 
 // What a field of a record cannot take as typed text, in the words of the program's edits:
-// a number in decimal digits only, within its kind's range; a date in the program's format.
+// a number as a plain amount (decimal digits, a fraction with one point; no sign, blank,
+// exponent or group separator), within its kind's range; a date in the program's format.
 TEST(TypedTextRefusal, NamesWhatTheFieldsKindCannotTake) {
   const TFormatSettings saved = FormatSettings;
   FormatSettings.ShortDateFormat = "yyyy-mm-dd";
@@ -221,7 +243,10 @@ TEST(TypedTextRefusal, NamesWhatTheFieldsKindCannotTake) {
   };
   const TCase cases[] = {
       {&whole, "7", ""},
-      {&whole, "-7", ""},
+      {&whole, "007", ""},
+      {&whole, "-7", "\"-7\" 不是有效的整数."},
+      {&whole, "+7", "\"+7\" 不是有效的整数."},
+      {&whole, " 7", "\" 7\" 不是有效的整数."},
       {&whole, "", ""},
       {&whole, "abc", "\"abc\" 不是有效的整数."},
       {&whole, "$FF", "\"$FF\" 不是有效的整数."},
@@ -230,7 +255,16 @@ TEST(TypedTextRefusal, NamesWhatTheFieldsKindCannotTake) {
       {&whole, "2147483648", "\"2147483648\" 不是有效的整数."},
       {&small, "40000", "\"40000\" 不是有效的整数."},
       {&number, "1.5", ""},
+      {&number, ".5", ""},
+      {&number, "5.", ""},
       {&number, "$3280", "\"$3280\" 不是有效的数字."},
+      {&number, "-50", "\"-50\" 不是有效的数字."},
+      {&number, "+5", "\"+5\" 不是有效的数字."},
+      {&number, "1e3", "\"1e3\" 不是有效的数字."},
+      {&number, "1,000", "\"1,000\" 不是有效的数字."},
+      {&number, "５０", "\"５０\" 不是有效的数字."},
+      {&number, ".", "\".\" 不是有效的数字."},
+      {&number, "1.5.2", "\"1.5.2\" 不是有效的数字."},
       {&date, "2026-02-28", ""},
       {&date, "2026-02-30", "\"2026-02-30\" 不是有效的日期."},
       {&date, "2026-13-01", "\"2026-13-01\" 不是有效的日期."},

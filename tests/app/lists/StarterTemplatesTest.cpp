@@ -25,7 +25,6 @@
 
 namespace {
 
-using StarterTemplatesTest = EditorTest;
 
 // Every list window (each prints its rows) and the record query of every editor that prints
 // its record, with the report group of each.
@@ -48,6 +47,27 @@ const EditorPrint EditorPrints[] = {
     {8, "个人客户详情", [] { return std::unique_ptr<TQuerySet>(new TGeRenKeHuSet); }, "TGerenKeHuListFrm"},
     {10, "旅行社详情", [] { return std::unique_ptr<TQuerySet>(new TLvXingSheSet); }, "TLvXingSheListFrm"},
     {28, "加盟客户详情", [] { return std::unique_ptr<TQuerySet>(new TJiaMengSet); }, "TJiaMengListFrm"},
+};
+
+class StarterTemplatesTest : public EditorTest {
+protected:
+  // Each list's template over the list's rows, and each record print over the rows of its
+  // table's list: Check gets the template's report group and those rows.
+  void ForEveryTemplate(const std::function<void(int Group, TDataSet* Rows)>& Check) {
+    auto overList = [&](const char* Name, int Group) {
+      SCOPED_TRACE(Name);
+      auto* list = dynamic_cast<TListFrm*>(OpenListWindow(Name, Name, false));
+      ASSERT_NE(list, nullptr);
+      int group = -1;
+      SetShowReporter([&](const std::vector<TDataSet*>&, int G, const TRecordOrder&) { group = G; });
+      list->PrintAction1Execute(list);
+      Check(Group > 0 ? Group : group, list->Grid()->DataSet());
+      list->Close();
+      H.RunUntilIdle();
+    };
+    for (const char* name : Lists) overList(name, 0);
+    for (const EditorPrint& c : EditorPrints) overList(c.List, c.Group);
+  }
 };
 
 TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverItsGridColumns) {
@@ -185,21 +205,7 @@ TEST_F(StarterTemplatesTest, EveryStarterTemplatePrintsLongTextsWhole) {
     ASSERT_TRUE(rep.Report()->PrepareReport());
     EXPECT_EQ(CutTexts(rep.Report()), std::vector<String>{});
   };
-  // Each list's template over the list's rows, and each record print over the rows of its
-  // table's list.
-  auto listPrintsWhole = [&](const char* Name, int Group) {
-    SCOPED_TRACE(Name);
-    auto* list = dynamic_cast<TListFrm*>(OpenListWindow(Name, Name, false));
-    ASSERT_NE(list, nullptr);
-    int group = -1;
-    SetShowReporter([&](const std::vector<TDataSet*>&, int G, const TRecordOrder&) { group = G; });
-    list->PrintAction1Execute(list);
-    printsWhole(Group > 0 ? Group : group, list->Grid()->DataSet());
-    list->Close();
-    H.RunUntilIdle();
-  };
-  for (const char* name : Lists) listPrintsWhole(name, 0);
-  for (const EditorPrint& c : EditorPrints) listPrintsWhole(c.List, c.Group);
+  ForEveryTemplate(printsWhole);
   FinalizeListsUnit();
 }
 
@@ -254,19 +260,7 @@ TEST_F(StarterTemplatesTest, TheFooterDateAndPageNumberShowAndPrintWhole) {
     EXPECT_NEAR(printed.PageNo.Cell->Left() + printed.PageNo.Cell->Width(), printed.PageNo.Cell->Parent()->Width(), 0.5)
         << "at the right edge";
   };
-  auto listFits = [&](const char* Name, int Group) {
-    SCOPED_TRACE(Name);
-    auto* list = dynamic_cast<TListFrm*>(OpenListWindow(Name, Name, false));
-    ASSERT_NE(list, nullptr);
-    int group = -1;
-    SetShowReporter([&](const std::vector<TDataSet*>&, int G, const TRecordOrder&) { group = G; });
-    list->PrintAction1Execute(list);
-    footerFits(Group > 0 ? Group : group, list->Grid()->DataSet());
-    list->Close();
-    H.RunUntilIdle();
-  };
-  for (const char* name : Lists) listFits(name, 0);
-  for (const EditorPrint& c : EditorPrints) listFits(c.List, c.Group);
+  ForEveryTemplate(footerFits);
 
   // In the designer.
   TRep rep;

@@ -74,6 +74,7 @@ void UseListTexts(TfrxReport* Report, const TStarter& Starter, TDataSet* Data) {
       if (TField* f = Data->FindField(text)) memo->SetText(f->DisplayLabel());
     } else if (text == "Page [Page#]") {
       memo->SetText("第 [Page#] 页");
+      frxFitTextWidth(memo);
     }
   }
 }
@@ -151,6 +152,11 @@ void CreateStarterTemplates() {
     UseListTexts(rep.Report(), starter, data);
     if (starter.Tabular) LetRowsStretch(rep.Report());
     else LayOutRecord(rep.Report(), data);
+    // Laid out as the designer lays a page out: the bands as wide as the page and the
+    // objects aligned in them (the page number at the right edge). The report prints the
+    // places stored, and no designer has shown this one yet.
+    for (int i = 0; i < rep.Report()->PagesCount(); ++i)
+      if (auto* page = dynamic_cast<TfrxReportPage*>(rep.Report()->GetPage(i))) page->ApplyChildAlign();
     rep.Report()->SetTag(rep.NewReport(starter.Title, starter.Group));
     rep.SaveTemplate();
   }

@@ -1416,8 +1416,8 @@ void TApplication::HintMouseMessage(TControl* Control, TMessage& Message) {
 void TApplication::ActivateHint(TPoint CursorPos) {
   TControl* c = FHintControl.As<TControl>();
   FHintActive = false;
-  // Only while the mouse is still over the control.
-  if (c == nullptr || !FShowHint || GetHintControl(FindDragTarget(CursorPos, false)) != c) return;
+  // Only while the mouse is still over the control, and never over an open menu.
+  if (c == nullptr || !FShowHint || MenuIsOpen() || GetHintControl(FindDragTarget(CursorPos, false)) != c) return;
   THintInfo info;
   info.HintControl = c;
   info.HintPos = {CursorPos.X, CursorPos.Y + GetSystemMetrics(SM_CYCURSOR) * 2 / 3};

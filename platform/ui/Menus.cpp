@@ -881,6 +881,9 @@ public:
   TMenuTracker(TCustomForm* BarForm, TMenu* Menu) : FForm(BarForm), FMenu(Menu) {
     FPrevious = GTracker;
     GTracker = this;
+    // The hint of the control that opened the menu (shown, or waiting for its pause) would
+    // be drawn over the menu: it goes, and none shows while the menu is open.
+    if (Application != nullptr) Application->CancelHint();
     if (FForm != nullptr) FFormRef = FForm;
     FMenuRef = Menu;
   }

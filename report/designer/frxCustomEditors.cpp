@@ -468,10 +468,8 @@ bool TfrxMemoProperty::Edit() {
   return true;
 }
 
-// The frame keeps its sub-rows and its row in a selection of several objects.
-TfrxPropertyAttributes TfrxFrameProperty::Attributes() {
-  return {paHasDialog, paMultiSelect, paSubProperties, paReadOnlyText};
-}
+// The frame is edited in its dialog only, for one object at a time.
+TfrxPropertyAttributes TfrxFrameProperty::Attributes() { return {paHasDialog, paReadOnlyText}; }
 
 bool TfrxFrameProperty::Edit() {
   auto* frame = dynamic_cast<TfrxFrame*>(GetObjectProp(Component(), PropertyInfo()));
@@ -479,9 +477,7 @@ bool TfrxFrameProperty::Edit() {
   TfrxFrameEditorForm f(Designer());
   f.Frame()->Assign(frame);
   if (f.ShowModal() != mrOk) return false;
-  for (int i = 0; i < ObjectCount(); ++i)
-    if (auto* each = dynamic_cast<TfrxFrame*>(GetObjectProp(Objects(i), GetPropInfo(Objects(i), PropertyInfo()->Name))))
-      each->Assign(f.Frame());
+  frame->Assign(f.Frame());
   return true;
 }
 

@@ -282,7 +282,6 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   auto dockSite = [this](const char* Name, TAlign Align, TWinControl* Parent) {
     auto* site = new TfrxDockSite(this);
     site->SetName(Name);
-    site->Constraints()->SetMinWidth(kEmptyDockSiteWidth);
     site->SetParent(Parent);
     site->SetAlign(Align);
     return site;

@@ -200,7 +200,7 @@ public:
   void BringToFront();
   void SendToBack();
   // The workspace's menu: the selected object's editor items, then the editing commands.
-  void PagePopupPopup();
+  void PagePopupPopup(TObject* Sender = nullptr);
   TPopupMenu* PagePopup() const { return FPagePopup; }
   // Find (Replace true: and replace) through the search dialog, then FindNext.
   void FindCommand(bool Replace);
@@ -215,7 +215,7 @@ public:
 
   // Formatting: the change a formatting control's tag selects, on every selected object
   // that may be modified.
-  void ToolButtonClick(TComponent* Sender);
+  void ToolButtonClick(TObject* Sender);
   // The alignment palette; Kind is one of the names below.
   enum TAlignKind { akLefts, akRights, akHorzCenters, akTops, akBottoms, akVertCenters, akSameWidth, akSameHeight,
                     akCenterHorz, akCenterVert, akSpaceHorz, akSpaceVert };
@@ -265,6 +265,54 @@ public:
   TfrxDockSite* DockSiteNamed(const String& Name) const;
 
   bool CloseQuery() override;
+
+  // The handlers the window publishes: its actions, menu items and buttons are bound to
+  // them by name, and a stored form or a script can name them. Each runs the command above
+  // of the same meaning; Sender is the control that asked.
+  void FontColorBClick(TObject* Sender);  // also FillColorB and FrameColorB, by the tag
+  void FrameStyleBClick(TObject* Sender);
+  void HighlightBClick(TObject* Sender);
+  void SampleFormatBClick(TObject* Sender);
+  void ShowGridBClick(TObject* Sender);
+  void AlignToGridBClick(TObject* Sender);
+  void AlignLeftsBClick(TObject* Sender);
+  void AlignRightsBClick(TObject* Sender);
+  void AlignTopsBClick(TObject* Sender);
+  void AlignBottomsBClick(TObject* Sender);
+  void AlignHorzCentersBClick(TObject* Sender);
+  void AlignVertCentersBClick(TObject* Sender);
+  void CenterHorzBClick(TObject* Sender);
+  void CenterVertBClick(TObject* Sender);
+  void SpaceHorzBClick(TObject* Sender);
+  void SpaceVertBClick(TObject* Sender);
+  void SameWidthBClick(TObject* Sender);
+  void SameHeightBClick(TObject* Sender);
+  void UndoCmdExecute(TObject* Sender);
+  void RedoCmdExecute(TObject* Sender);
+  void CutCmdExecute(TObject* Sender);
+  void CopyCmdExecute(TObject* Sender);
+  void PasteCmdExecute(TObject* Sender);
+  void DeleteCmdExecute(TObject* Sender);
+  void SelectAllCmdExecute(TObject* Sender);
+  void EditCmdExecute(TObject* Sender);
+  void GroupCmdExecute(TObject* Sender);
+  void UngroupCmdExecute(TObject* Sender);
+  void BringToFrontCmdExecute(TObject* Sender);
+  void SendToBackCmdExecute(TObject* Sender);
+  void FindMIClick(TObject* Sender);  // from ReplaceMI: find and replace
+  void FindNextMIClick(TObject* Sender);
+  void ToolbarsMIOpen(TObject* Sender);
+  void ToolbarsMIClick(TObject* Sender);  // the item's tag: the ToolWindow index
+  void ShowRulersMIClick(TObject* Sender);
+  void ShowGuidesMIClick(TObject* Sender);
+  void DeleteGuidesMIClick(TObject* Sender);
+  void OptionsMIClick(TObject* Sender);
+  void TabOrderMIClick(TObject* Sender);
+  void ReportStylesMIClick(TObject* Sender);
+  void ReportDataMIClick(TObject* Sender);
+  void VariablesCmdExecute(TObject* Sender);
+  void ReportSettingsMIClick(TObject* Sender);
+  void AboutMIClick(TObject* Sender);
 
   // The code page: the language switch (asks first), script files, and the debugger.
   void ChooseScriptLanguage(const String& Language);

@@ -13,6 +13,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/DateTime.h"
@@ -66,6 +67,57 @@
 
 using namespace frxDesgnShared;
 
+// The commands' handlers by name: the window's actions, menu items and buttons are bound to
+// them so, and a stored form or a script can name them.
+TRAVEL_PUBLISHED_METHODS(TfrxDesignerForm) {
+  M.Method("ToolButtonClick", &TfrxDesignerForm::ToolButtonClick);
+  M.Method("FontColorBClick", &TfrxDesignerForm::FontColorBClick);
+  M.Method("FrameStyleBClick", &TfrxDesignerForm::FrameStyleBClick);
+  M.Method("HighlightBClick", &TfrxDesignerForm::HighlightBClick);
+  M.Method("SampleFormatBClick", &TfrxDesignerForm::SampleFormatBClick);
+  M.Method("ShowGridBClick", &TfrxDesignerForm::ShowGridBClick);
+  M.Method("AlignToGridBClick", &TfrxDesignerForm::AlignToGridBClick);
+  M.Method("AlignLeftsBClick", &TfrxDesignerForm::AlignLeftsBClick);
+  M.Method("AlignRightsBClick", &TfrxDesignerForm::AlignRightsBClick);
+  M.Method("AlignTopsBClick", &TfrxDesignerForm::AlignTopsBClick);
+  M.Method("AlignBottomsBClick", &TfrxDesignerForm::AlignBottomsBClick);
+  M.Method("AlignHorzCentersBClick", &TfrxDesignerForm::AlignHorzCentersBClick);
+  M.Method("AlignVertCentersBClick", &TfrxDesignerForm::AlignVertCentersBClick);
+  M.Method("CenterHorzBClick", &TfrxDesignerForm::CenterHorzBClick);
+  M.Method("CenterVertBClick", &TfrxDesignerForm::CenterVertBClick);
+  M.Method("SpaceHorzBClick", &TfrxDesignerForm::SpaceHorzBClick);
+  M.Method("SpaceVertBClick", &TfrxDesignerForm::SpaceVertBClick);
+  M.Method("SameWidthBClick", &TfrxDesignerForm::SameWidthBClick);
+  M.Method("SameHeightBClick", &TfrxDesignerForm::SameHeightBClick);
+  M.Method("UndoCmdExecute", &TfrxDesignerForm::UndoCmdExecute);
+  M.Method("RedoCmdExecute", &TfrxDesignerForm::RedoCmdExecute);
+  M.Method("CutCmdExecute", &TfrxDesignerForm::CutCmdExecute);
+  M.Method("CopyCmdExecute", &TfrxDesignerForm::CopyCmdExecute);
+  M.Method("PasteCmdExecute", &TfrxDesignerForm::PasteCmdExecute);
+  M.Method("DeleteCmdExecute", &TfrxDesignerForm::DeleteCmdExecute);
+  M.Method("SelectAllCmdExecute", &TfrxDesignerForm::SelectAllCmdExecute);
+  M.Method("EditCmdExecute", &TfrxDesignerForm::EditCmdExecute);
+  M.Method("GroupCmdExecute", &TfrxDesignerForm::GroupCmdExecute);
+  M.Method("UngroupCmdExecute", &TfrxDesignerForm::UngroupCmdExecute);
+  M.Method("BringToFrontCmdExecute", &TfrxDesignerForm::BringToFrontCmdExecute);
+  M.Method("SendToBackCmdExecute", &TfrxDesignerForm::SendToBackCmdExecute);
+  M.Method("FindMIClick", &TfrxDesignerForm::FindMIClick);
+  M.Method("FindNextMIClick", &TfrxDesignerForm::FindNextMIClick);
+  M.Method("PagePopupPopup", &TfrxDesignerForm::PagePopupPopup);
+  M.Method("ToolbarsMIOpen", &TfrxDesignerForm::ToolbarsMIOpen);
+  M.Method("ToolbarsMIClick", &TfrxDesignerForm::ToolbarsMIClick);
+  M.Method("ShowRulersMIClick", &TfrxDesignerForm::ShowRulersMIClick);
+  M.Method("ShowGuidesMIClick", &TfrxDesignerForm::ShowGuidesMIClick);
+  M.Method("DeleteGuidesMIClick", &TfrxDesignerForm::DeleteGuidesMIClick);
+  M.Method("OptionsMIClick", &TfrxDesignerForm::OptionsMIClick);
+  M.Method("TabOrderMIClick", &TfrxDesignerForm::TabOrderMIClick);
+  M.Method("ReportStylesMIClick", &TfrxDesignerForm::ReportStylesMIClick);
+  M.Method("ReportDataMIClick", &TfrxDesignerForm::ReportDataMIClick);
+  M.Method("VariablesCmdExecute", &TfrxDesignerForm::VariablesCmdExecute);
+  M.Method("ReportSettingsMIClick", &TfrxDesignerForm::ReportSettingsMIClick);
+  M.Method("AboutMIClick", &TfrxDesignerForm::AboutMIClick);
+}
+
 // --- commands, menus and tool bars ---
 
 TAction* TfrxDesignerForm::Command(const String& Name) const {
@@ -97,6 +149,7 @@ void TfrxDesignerForm::CreateActions() {
   // The window keeps its commands' states itself (the restrictions, UpdateControls and the
   // clipboard timer): the idle update leaves them as they are.
   FActionList->OnUpdate = [](TBasicAction*, bool& Handled) { Handled = true; };
+  // A command runs Run, or else its published handler: the command's name and "Execute".
   struct TCommandDef {
     const char* Name;
     const char* Caption;
@@ -116,30 +169,20 @@ void TfrxDesignerForm::CreateActions() {
       {"PreviewCmd", "Preview", 91, withCtrl('P'), [this] { Preview(); }},
       {"PageSettingsCmd", "Page Settings...", 95, 0, [this] { EditPageSettings(); }},
       {"ExitCmd", "Exit", -1, ShortCut('X', TShiftState{ssAlt}), [this] { Close(); }},
-      {"UndoCmd", "Undo", 99, withCtrl('Z'), [this] { Undo(); }},
-      {"RedoCmd", "Redo", 100, 0, [this] { Redo(); }},
-      {"CutCmd", "Cut", 97, withCtrl('X'), [this] { CutSelection(); }},
-      {"CopyCmd", "Copy", 6, withCtrl('C'), [this] { CopySelection(); }},
-      {"PasteCmd", "Paste", 7, withCtrl('V'), [this] { PasteObjects(); }},
-      {"DeleteCmd", "Delete", 81, 0, [this] { DeleteSelection(); }},
+      {"UndoCmd", "Undo", 99, withCtrl('Z'), nullptr},
+      {"RedoCmd", "Redo", 100, 0, nullptr},
+      {"CutCmd", "Cut", 97, withCtrl('X'), nullptr},
+      {"CopyCmd", "Copy", 6, withCtrl('C'), nullptr},
+      {"PasteCmd", "Paste", 7, withCtrl('V'), nullptr},
+      {"DeleteCmd", "Delete", 81, 0, nullptr},
       {"DeletePageCmd", "Delete Page", 93, 0, [this] { DeletePage(); }},
-      {"SelectAllCmd", "Select All", -1, withCtrl('A'), [this] { SelectAll(); }},
-      // The group numbers are saved with the objects: a change of them is a change of the
-      // report, an undo step that the close question asks about.
-      {"GroupCmd", "Group", 101, 0, [this] {
-         if (FWorkspace->SelectedCount() == 0) return;
-         FWorkspace->GroupSelected();
-         MarkModified(true);
-       }},
-      {"UngroupCmd", "Ungroup", 102, 0, [this] {
-         if (FWorkspace->SelectedCount() == 0) return;
-         FWorkspace->UngroupSelected();
-         MarkModified(true);
-       }},
-      {"EditCmd", "Edit...", 68, 0, [this] { FWorkspace->EditSelected(); }},
-      {"BringToFrontCmd", "Bring to Front", -1, 0, [this] { BringToFront(); }},
-      {"SendToBackCmd", "Send to Back", -1, 0, [this] { SendToBack(); }},
-      {"VariablesCmd", "Variables...", 96, 0, [this] { EditVariables(); }},
+      {"SelectAllCmd", "Select All", -1, withCtrl('A'), nullptr},
+      {"GroupCmd", "Group", 101, 0, nullptr},
+      {"UngroupCmd", "Ungroup", 102, 0, nullptr},
+      {"EditCmd", "Edit...", 68, 0, nullptr},
+      {"BringToFrontCmd", "Bring to Front", -1, 0, nullptr},
+      {"SendToBackCmd", "Send to Back", -1, 0, nullptr},
+      {"VariablesCmd", "Variables...", 96, 0, nullptr},
   };
   for (const TCommandDef& d : defs) {
     auto* a = new TAction(this);
@@ -148,7 +191,11 @@ void TfrxDesignerForm::CreateActions() {
     a->SetImageIndex(d.Picture);
     a->SetShortCut(d.Key);
     a->SetActionList(FActionList);
-    a->OnExecute = [run = d.Run](TObject*) { run(); };
+    if (d.Run) {
+      a->OnExecute = [run = d.Run](TObject*) { run(); };
+    } else {
+      a->OnExecute = MethodAddress(this, String(d.Name) + "Execute");
+    }
   }
 }
 
@@ -187,13 +234,13 @@ void TfrxDesignerForm::CreateMenus() {
     Menu->Add(m);
     return m;
   };
-  auto add = [this](TMenuItem* Menu, const char* Name, const char* Caption, TShortCut Key,
-                    std::function<void()> Run) {
+  // An item that runs the published handler of that name (none for no handler).
+  auto add = [this](TMenuItem* Menu, const char* Name, const char* Caption, TShortCut Key, const char* Handler) {
     auto* m = new TMenuItem(this);
     if (Name[0] != 0) m->SetName(Name);
     m->SetCaption(Caption);
     m->SetShortCut(Key);
-    if (Run) m->OnClick = [Run](TObject*) { Run(); };
+    if (Handler != nullptr) m->OnClick = MethodAddress(this, Handler);
     Menu->Add(m);
     return m;
   };
@@ -223,66 +270,37 @@ void TfrxDesignerForm::CreateMenus() {
                         "UngroupCmd", "EditCmd"})
     cmd(edit, c);
   sep(edit);
-  add(edit, "FindMI", "Find...", withCtrl('F'), [this] { FindCommand(false); });
-  add(edit, "ReplaceMI", "Replace...", withCtrl('R'), [this] { FindCommand(true); });
-  add(edit, "FindNextMI", "Find Next", ShortCut(VK_F3, TShiftState{}), [this] { FindNext(); })->SetEnabled(false);
+  add(edit, "FindMI", "Find...", withCtrl('F'), "FindMIClick");
+  add(edit, "ReplaceMI", "Replace...", withCtrl('R'), "FindMIClick");
+  add(edit, "FindNextMI", "Find Next", ShortCut(VK_F3, TShiftState{}), "FindNextMIClick")->SetEnabled(false);
   sep(edit);
   for (const char* c : {"BringToFrontCmd", "SendToBackCmd"}) cmd(edit, c);
 
   TMenuItem* report = top("ReportMenu", "&Report");
-  add(report, "ReportDataMI", "Data...", 0, [this] { EditReportData(); });
+  add(report, "ReportDataMI", "Data...", 0, "ReportDataMIClick");
   cmd(report, "VariablesCmd");
-  add(report, "ReportStylesMI", "Styles...", 0, [this] { EditStyles(); });
-  add(report, "ReportSettingsMI", "Options...", 0, [this] { EditReportOptions(); });
+  add(report, "ReportStylesMI", "Styles...", 0, "ReportStylesMIClick");
+  add(report, "ReportSettingsMI", "Options...", 0, "ReportSettingsMIClick");
 
   TMenuItem* view = top("ViewMenu", "&View");
-  TMenuItem* bars = add(view, "ToolbarsMI", "Toolbars", 0, nullptr);
+  TMenuItem* bars = add(view, "ToolbarsMI", "Toolbars", 0, "ToolbarsMIOpen");
   static const char* const kBars[8][2] = {{"StandardMI", "Standard"},        {"TextMI", "Text"},
                                           {"FrameMI", "Frame"},              {"AlignmentMI", "Alignment palette"},
                                           {"ExtraMI", "Extra tools"},        {"InspectorMI", "Object Inspector"},
                                           {"DataTreeMI", "Data Tree"},       {"ReportTreeMI", "Report Tree"}};
-  for (int i = 0; i < 8; ++i) {
-    TMenuItem* m = add(bars, kBars[i][0], kBars[i][1], i == 5 ? ShortCut(VK_F11, TShiftState{}) : 0,
-                       [this, i] { ToggleToolWindow(i); });
-    m->SetTag(i);
-  }
-  bars->OnClick = [this, bars](TObject*) {
-    // The items show what is shown now.
-    for (int i = 0; i < 8; ++i)
-      if (ToolWindow(i) != nullptr) bars->Items(i)->SetChecked(ToolWindowShown(i));
-  };
+  for (int i = 0; i < 8; ++i)
+    add(bars, kBars[i][0], kBars[i][1], i == 5 ? ShortCut(VK_F11, TShiftState{}) : 0, "ToolbarsMIClick")->SetTag(i);
   sep(view);
-  TMenuItem* rulers = add(view, "ShowRulersMI", "Rulers", 0, [this] {
-    ShowRulers = !ShowRulers;
-    FTopRuler->SetVisible(ShowRulers);
-    FLeftRuler->SetVisible(ShowRulers);
-    MenuItem("ShowRulersMI")->SetChecked(ShowRulers);
-  });
-  rulers->SetChecked(true);
-  TMenuItem* guides = add(view, "ShowGuidesMI", "Guides", 0, [this] {
-    ShowGuides = !ShowGuides;
-    FWorkspace->SetShowGuides(ShowGuides);
-    MenuItem("ShowGuidesMI")->SetChecked(ShowGuides);
-  });
-  guides->SetChecked(true);
-  add(view, "DeleteGuidesMI", "Delete Guides", 0, [this] {
-    auto* page = dynamic_cast<TfrxReportPage*>(Page());
-    if (page == nullptr) return;
-    page->HGuides()->Clear();
-    page->VGuides()->Clear();
-    FWorkspace->Invalidate();
-    MarkModified(true);
-  });
+  add(view, "ShowRulersMI", "Rulers", 0, "ShowRulersMIClick")->SetChecked(true);
+  add(view, "ShowGuidesMI", "Guides", 0, "ShowGuidesMIClick")->SetChecked(true);
+  add(view, "DeleteGuidesMI", "Delete Guides", 0, "DeleteGuidesMIClick");
   sep(view);
-  add(view, "OptionsMI", "Options...", 0, [this] { EditDesignerOptions(); });
+  add(view, "OptionsMI", "Options...", 0, "OptionsMIClick");
 
   TMenuItem* help = top("HelpMenu", "&Help");
   add(help, "HelpContentsMI", "Help Contents...", ShortCut(VK_F1, TShiftState{}), nullptr);
   sep(help);
-  add(help, "AboutMI", "About PageForge...", 0, [this] {
-    TfrxAboutForm about(this);
-    about.ShowModal();
-  });
+  add(help, "AboutMI", "About PageForge...", 0, "AboutMIClick");
   SetMenu(FMainMenu);
 
   // The page tabs' menu: the page commands.
@@ -331,7 +349,7 @@ void TfrxDesignerForm::CreateMenus() {
     m->SetName(kDMPItems[i][0]);
     m->SetCaption(kDMPItems[i][1]);
     m->SetTag(34 + i);
-    m->OnClick = [this, m](TObject*) { ToolButtonClick(m); };
+    m->OnClick = MethodAddress(this, "ToolButtonClick");
     FDMPPopup->Items()->Add(m);
   }
 
@@ -344,7 +362,7 @@ void TfrxDesignerForm::CreateMenus() {
     m->SetCaption(IntToStr(angle) + "°");
     m->SetTag(30);
     m->SetHelpContext(angle);
-    m->OnClick = [this, m](TObject*) { ToolButtonClick(m); };
+    m->OnClick = MethodAddress(this, "ToolButtonClick");
     FRotationPopup->Items()->Add(m);
   }
 
@@ -354,15 +372,16 @@ void TfrxDesignerForm::CreateMenus() {
   FPagePopup->SetName("PagePopup");
   FPagePopup->SetImages(frxGetResources()->ButtonImages());
   TMenuItem* page = FPagePopup->Items();
-  TMenuItem* editItem = add(page, "EditMI1", "Edit...", 0, [this] { EditSelectedObject(); });
+  TMenuItem* editItem = add(page, "EditMI1", "Edit...", 0, nullptr);
+  editItem->OnClick = [this](TObject*) { EditSelectedObject(); };
   editItem->SetImageIndex(68);
   sep(page, "SepMI12");
   sep(page, "SepMI8");
   for (const char* c : {"CutCmd", "CopyCmd", "PasteCmd", "DeleteCmd", "SelectAllCmd"}) cmd(page, c, "1");
   sep(page);
   for (const char* c : {"BringToFrontCmd", "SendToBackCmd"}) cmd(page, c, "1");
-  add(page, "TabOrderMI", "Tab Order...", 0, [this] { EditTabOrder(); });
-  FPagePopup->OnPopup = [this](TObject*) { PagePopupPopup(); };
+  add(page, "TabOrderMI", "Tab Order...", 0, "TabOrderMIClick");
+  FPagePopup->OnPopup = MethodAddress(this, "PagePopupPopup");
 }
 
 void TfrxDesignerForm::CreateToolbars() {
@@ -408,7 +427,7 @@ void TfrxDesignerForm::CreateToolbars() {
   sample->SetAlign(alLeft);
   ShowButtonPicture(sample, 98);
   sample->SetFlat(true);
-  sample->OnClick = [this](TObject*) { TakeSampleFormat(); };
+  sample->OnClick = MethodAddress(this, "SampleFormatBClick");
   x += 23;
   ToolBarGap(FStandardTB, x);
   button("UndoB", "UndoCmd");
@@ -417,7 +436,7 @@ void TfrxDesignerForm::CreateToolbars() {
   button("GroupB", "GroupCmd");
   button("UngroupB", "UngroupCmd");
   ToolBarGap(FStandardTB, x);
-  auto toggle = [this, &x](const char* Name, int Picture, int Group, bool Down, std::function<void(bool)> Set) {
+  auto toggle = [this, &x](const char* Name, int Picture, int Group, bool Down) {
     auto* b = new TSpeedButton(this);
     b->SetName(Name);
     b->SetParent(FStandardTB);
@@ -428,14 +447,11 @@ void TfrxDesignerForm::CreateToolbars() {
     b->SetGroupIndex(Group);
     b->SetAllowAllUp(true);
     b->SetDown(Down);
-    b->OnClick = [b, Set](TObject*) { Set(b->Down()); };
+    b->OnClick = MethodAddress(this, String(Name) + "Click");
     x += 23;
   };
-  toggle("ShowGridB", 103, 201, true, [this](bool On) { FWorkspace->SetShowGrid(On); });
-  toggle("AlignToGridB", 104, 202, true, [this](bool On) {
-    GridAlign = On;
-    FWorkspace->GridAlign = On;
-  });
+  toggle("ShowGridB", 103, 201, true);
+  toggle("AlignToGridB", 104, 202, true);
   auto* fit = new TSpeedButton(this);
   fit->SetName("SetToGridB");
   fit->SetParent(FStandardTB);
@@ -444,7 +460,7 @@ void TfrxDesignerForm::CreateToolbars() {
   ShowButtonPicture(fit, 105);
   fit->SetFlat(true);
   fit->SetTag(31);
-  fit->OnClick = [this, fit](TObject*) { ToolButtonClick(fit); };
+  fit->OnClick = MethodAddress(this, "ToolButtonClick");
   x += 23;
   FScaleCB = new TComboBox(this);
   FScaleCB->SetName("ScaleCB");
@@ -514,7 +530,7 @@ void TfrxDesignerForm::CreateFormatToolbars() {
     Box->SetBounds(x, 2, Width, 22);
     Box->SetAlign(alLeft);
     Box->SetTag(Tag);
-    Box->OnClick = [this, Box](TObject*) { ToolButtonClick(Box); };
+    Box->OnClick = MethodAddress(this, "ToolButtonClick");
     Box->OnCloseUp = [this](TObject*) {
       if (!std::exchange(FFocusPageAfterList, false)) return;
       if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
@@ -525,13 +541,13 @@ void TfrxDesignerForm::CreateFormatToolbars() {
   auto combo = [this, place](const char* Name, int Width, int Tag) {
     return place(new TComboBox(this), Name, Width, Tag);
   };
-  auto onClick = [this](TSpeedButton* B) { B->OnClick = [this, B](TObject*) { ToolButtonClick(B); }; };
+  auto onClick = [this](TSpeedButton* B) { B->OnClick = MethodAddress(this, "ToolButtonClick"); };
 
   FTextTB = current = NewToolBar("TextTB", "Text");
   x = 10;
   FStyleCB = combo("StyleCB", 100, 33);
   FStyleCB->SetStyle(csDropDownList);
-  FStyleCB->OnDblClick = [this](TObject*) { EditStyles(); };
+  FStyleCB->OnDblClick = MethodAddress(this, "ReportStylesMIClick");
   // The installed fonts, the five used last on top.
   FFontNameCB = place(new TfrxFontComboBox(this), "FontNameCB", 120, 0);
   FFontNameCB->ReloadFonts();
@@ -543,9 +559,8 @@ void TfrxDesignerForm::CreateFormatToolbars() {
   onClick(button("UnderlineB", 108, 4, 104, true));
   ToolBarGap(current, x);
   onClick(button("FontB", 109, 43, 0, false));
-  auto* fontColor = button("FontColorB", 110, 5, 0, false);
-  fontColor->OnClick = [this, fontColor](TObject*) { OpenColorSelector(fontColor); };
-  button("HighlightB", 111, 0, 0, false)->OnClick = [this](TObject*) { EditHighlight(); };
+  button("FontColorB", 110, 5, 0, false)->OnClick = MethodAddress(this, "FontColorBClick");
+  button("HighlightB", 111, 0, 0, false)->OnClick = MethodAddress(this, "HighlightBClick");
   auto* rotate = button("RotateB", 112, 30, 0, false);
   rotate->OnClick = [this, rotate](TObject*) {
     TPoint p = rotate->ClientToScreen({0, rotate->Height()});
@@ -572,39 +587,24 @@ void TfrxDesignerForm::CreateFormatToolbars() {
   onClick(button("FrameNoB", 37, 25, 0, false));
   onClick(button("ShadowB", 60, 32, 132, true));
   ToolBarGap(current, x);
-  auto* fill = button("FillColorB", 120, 26, 0, false);
-  fill->OnClick = [this, fill](TObject*) { OpenColorSelector(fill); };
-  auto* frameColor = button("FrameColorB", 39, 27, 0, false);
-  frameColor->OnClick = [this, frameColor](TObject*) { OpenColorSelector(frameColor); };
-  auto* frameStyle = button("FrameStyleB", 40, 28, 0, false);
-  frameStyle->OnClick = [this, frameStyle](TObject*) {
-    auto* s = new TfrxLineSelector(frameStyle);
-    s->OnStyleChanged = [this](TObject* S) {
-      CurrentFrameStyle = static_cast<TfrxLineSelector*>(S)->Style();
-      ToolButtonClick(static_cast<TComponent*>(S));
-    };
-  };
+  button("FillColorB", 120, 26, 0, false)->OnClick = MethodAddress(this, "FontColorBClick");
+  button("FrameColorB", 39, 27, 0, false)->OnClick = MethodAddress(this, "FontColorBClick");
+  button("FrameStyleB", 40, 28, 0, false)->OnClick = MethodAddress(this, "FrameStyleBClick");
   FFrameWidthCB = combo("FrameWidthCB", 44, 29);
   for (const char* w : {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"})
     FFrameWidthCB->Items()->Add(w);
 
   FAlignTB = current = NewToolBar("AlignTB", "Align");
   x = 10;
-  struct TAlignButton {
-    const char* Name;
-    int Picture;
-    TAlignKind Kind;
-  } aligns[] = {{"AlignLeftsB", 121, akLefts},         {"AlignHorzCentersB", 122, akHorzCenters},
-                {"AlignRightsB", 123, akRights},       {"AlignTopsB", 124, akTops},
-                {"AlignVertCentersB", 125, akVertCenters}, {"AlignBottomsB", 126, akBottoms},
-                {"SpaceHorzB", 127, akSpaceHorz},      {"SpaceVertB", 128, akSpaceVert},
-                {"CenterHorzB", 129, akCenterHorz},    {"CenterVertB", 130, akCenterVert},
-                {"SameWidthB", 131, akSameWidth},      {"SameHeightB", 132, akSameHeight}};
-  for (const TAlignButton& a : aligns) {
-    TSpeedButton* b = button(a.Name, a.Picture, 0, 0, false);
-    TAlignKind kind = a.Kind;
-    b->OnClick = [this, kind](TObject*) { AlignSelected(kind); };
-    if (kind == akRights || kind == akBottoms || kind == akSpaceVert || kind == akCenterVert) ToolBarGap(current, x);
+  // Each runs its published handler, the button's name with "Click".
+  static const std::pair<const char*, int> kAlignButtons[] = {
+      {"AlignLeftsB", 121},  {"AlignHorzCentersB", 122}, {"AlignRightsB", 123}, {"AlignTopsB", 124},
+      {"AlignVertCentersB", 125}, {"AlignBottomsB", 126}, {"SpaceHorzB", 127},  {"SpaceVertB", 128},
+      {"CenterHorzB", 129},  {"CenterVertB", 130},       {"SameWidthB", 131},   {"SameHeightB", 132}};
+  for (auto [name, picture] : kAlignButtons) {
+    button(name, picture, 0, 0, false)->OnClick = MethodAddress(this, String(name) + "Click");
+    const String n = name;
+    if (n == "AlignRightsB" || n == "AlignBottomsB" || n == "SpaceVertB" || n == "CenterVertB") ToolBarGap(current, x);
   }
 
   FExtraToolsTB = NewToolBar("ExtraToolsTB", "Extra Tools");
@@ -722,9 +722,10 @@ void ChangeFrame(TfrxFrame* F, int Tag, bool Down, TColor Color, Byte Style, dou
 
 }  // namespace
 
-void TfrxDesignerForm::ToolButtonClick(TComponent* Sender) {
-  if (FUpdatingControls || Sender == nullptr) return;
-  int tag = Sender->Tag();
+void TfrxDesignerForm::ToolButtonClick(TObject* Sender) {
+  auto* component = dynamic_cast<TComponent*>(Sender);
+  if (FUpdatingControls || component == nullptr) return;
+  int tag = component->Tag();
   auto* button = dynamic_cast<TSpeedButton*>(Sender);
   bool down = button != nullptr && button->Down();
   auto isDown = [this](const char* Name) {
@@ -1059,7 +1060,7 @@ void TfrxDesignerForm::EditSelectedObject() {
   }
 }
 
-void TfrxDesignerForm::PagePopupPopup() {
+void TfrxDesignerForm::PagePopupPopup(TObject*) {
   TMenuItem* root = FPagePopup->Items();
   TMenuItem* sep12 = MenuItem("SepMI12");
   TMenuItem* sep8 = MenuItem("SepMI8");
@@ -1221,3 +1222,118 @@ void TfrxDesignerForm::FindNext() {
     MessageBox(Format(frxResString("dsTextNotFound"), {FindText}), frxResString("mbInfo"), MB_OK | MB_ICONINFORMATION);
 }
 
+// --- the published handlers ---
+
+void TfrxDesignerForm::FontColorBClick(TObject* Sender) {
+  if (auto* button = dynamic_cast<TControl*>(Sender)) OpenColorSelector(button);
+}
+
+void TfrxDesignerForm::FrameStyleBClick(TObject* Sender) {
+  auto* button = dynamic_cast<TControl*>(Sender);
+  if (button == nullptr) return;
+  auto* s = new TfrxLineSelector(button);
+  s->OnStyleChanged = [this](TObject* S) {
+    CurrentFrameStyle = static_cast<TfrxLineSelector*>(S)->Style();
+    ToolButtonClick(S);
+  };
+}
+
+void TfrxDesignerForm::HighlightBClick(TObject*) { EditHighlight(); }
+void TfrxDesignerForm::SampleFormatBClick(TObject*) { TakeSampleFormat(); }
+
+void TfrxDesignerForm::ShowGridBClick(TObject*) {
+  auto* b = dynamic_cast<TSpeedButton*>(FormatControl("ShowGridB"));
+  FWorkspace->SetShowGrid(b->Down());
+}
+
+void TfrxDesignerForm::AlignToGridBClick(TObject*) {
+  auto* b = dynamic_cast<TSpeedButton*>(FormatControl("AlignToGridB"));
+  GridAlign = b->Down();
+  FWorkspace->GridAlign = GridAlign;
+}
+
+void TfrxDesignerForm::AlignLeftsBClick(TObject*) { AlignSelected(akLefts); }
+void TfrxDesignerForm::AlignRightsBClick(TObject*) { AlignSelected(akRights); }
+void TfrxDesignerForm::AlignTopsBClick(TObject*) { AlignSelected(akTops); }
+void TfrxDesignerForm::AlignBottomsBClick(TObject*) { AlignSelected(akBottoms); }
+void TfrxDesignerForm::AlignHorzCentersBClick(TObject*) { AlignSelected(akHorzCenters); }
+void TfrxDesignerForm::AlignVertCentersBClick(TObject*) { AlignSelected(akVertCenters); }
+void TfrxDesignerForm::CenterHorzBClick(TObject*) { AlignSelected(akCenterHorz); }
+void TfrxDesignerForm::CenterVertBClick(TObject*) { AlignSelected(akCenterVert); }
+void TfrxDesignerForm::SpaceHorzBClick(TObject*) { AlignSelected(akSpaceHorz); }
+void TfrxDesignerForm::SpaceVertBClick(TObject*) { AlignSelected(akSpaceVert); }
+void TfrxDesignerForm::SameWidthBClick(TObject*) { AlignSelected(akSameWidth); }
+void TfrxDesignerForm::SameHeightBClick(TObject*) { AlignSelected(akSameHeight); }
+
+void TfrxDesignerForm::UndoCmdExecute(TObject*) { Undo(); }
+void TfrxDesignerForm::RedoCmdExecute(TObject*) { Redo(); }
+void TfrxDesignerForm::CutCmdExecute(TObject*) { CutSelection(); }
+void TfrxDesignerForm::CopyCmdExecute(TObject*) { CopySelection(); }
+void TfrxDesignerForm::PasteCmdExecute(TObject*) { PasteObjects(); }
+void TfrxDesignerForm::DeleteCmdExecute(TObject*) { DeleteSelection(); }
+void TfrxDesignerForm::SelectAllCmdExecute(TObject*) { SelectAll(); }
+void TfrxDesignerForm::EditCmdExecute(TObject*) { FWorkspace->EditSelected(); }
+
+// The group numbers are saved with the objects: a change of them is a change of the
+// report, an undo step that the close question asks about.
+void TfrxDesignerForm::GroupCmdExecute(TObject*) {
+  if (FWorkspace->SelectedCount() == 0) return;
+  FWorkspace->GroupSelected();
+  MarkModified(true);
+}
+
+void TfrxDesignerForm::UngroupCmdExecute(TObject*) {
+  if (FWorkspace->SelectedCount() == 0) return;
+  FWorkspace->UngroupSelected();
+  MarkModified(true);
+}
+
+void TfrxDesignerForm::BringToFrontCmdExecute(TObject*) { BringToFront(); }
+void TfrxDesignerForm::SendToBackCmdExecute(TObject*) { SendToBack(); }
+void TfrxDesignerForm::FindMIClick(TObject* Sender) { FindCommand(Sender != nullptr && Sender == MenuItem("ReplaceMI")); }
+void TfrxDesignerForm::FindNextMIClick(TObject*) { FindNext(); }
+
+void TfrxDesignerForm::ToolbarsMIOpen(TObject*) {
+  // The items show what is shown now.
+  TMenuItem* bars = MenuItem("ToolbarsMI");
+  for (int i = 0; i < bars->Count(); ++i)
+    if (ToolWindow(bars->Items(i)->Tag()) != nullptr) bars->Items(i)->SetChecked(ToolWindowShown(bars->Items(i)->Tag()));
+}
+
+void TfrxDesignerForm::ToolbarsMIClick(TObject* Sender) {
+  if (auto* item = dynamic_cast<TMenuItem*>(Sender)) ToggleToolWindow(item->Tag());
+}
+
+void TfrxDesignerForm::ShowRulersMIClick(TObject*) {
+  ShowRulers = !ShowRulers;
+  FTopRuler->SetVisible(ShowRulers);
+  FLeftRuler->SetVisible(ShowRulers);
+  MenuItem("ShowRulersMI")->SetChecked(ShowRulers);
+}
+
+void TfrxDesignerForm::ShowGuidesMIClick(TObject*) {
+  ShowGuides = !ShowGuides;
+  FWorkspace->SetShowGuides(ShowGuides);
+  MenuItem("ShowGuidesMI")->SetChecked(ShowGuides);
+}
+
+void TfrxDesignerForm::DeleteGuidesMIClick(TObject*) {
+  auto* page = dynamic_cast<TfrxReportPage*>(Page());
+  if (page == nullptr) return;
+  page->HGuides()->Clear();
+  page->VGuides()->Clear();
+  FWorkspace->Invalidate();
+  MarkModified(true);
+}
+
+void TfrxDesignerForm::OptionsMIClick(TObject*) { EditDesignerOptions(); }
+void TfrxDesignerForm::TabOrderMIClick(TObject*) { EditTabOrder(); }
+void TfrxDesignerForm::ReportStylesMIClick(TObject*) { EditStyles(); }
+void TfrxDesignerForm::ReportDataMIClick(TObject*) { EditReportData(); }
+void TfrxDesignerForm::VariablesCmdExecute(TObject*) { EditVariables(); }
+void TfrxDesignerForm::ReportSettingsMIClick(TObject*) { EditReportOptions(); }
+
+void TfrxDesignerForm::AboutMIClick(TObject*) {
+  TfrxAboutForm about(this);
+  about.ShowModal();
+}

@@ -17,9 +17,6 @@
 
 namespace frxDesgnShared {
 
-// What an empty tool window site keeps of its width: an edge to drop a window on.
-constexpr int kEmptyDockSiteWidth = 4;
-
 // To the nearest whole number, a half to the even neighbour.
 inline int RoundEven(double V) { return static_cast<int>(std::nearbyint(V)); }
 

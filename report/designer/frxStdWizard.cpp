@@ -5,6 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Picture.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Dialogs.h"
@@ -191,6 +192,22 @@ std::unique_ptr<TfrxStyleSheet> frxStdWizardStyleSheet() {
   return sheet;
 }
 
+void frxFitTextWidth(TfrxCustomMemoView* Memo) {
+  const String text = Memo->Text();
+  double width = Memo->CalcWidth();
+  // An expression the report cannot work out here prints nothing the designer could show.
+  String printed;
+  try {
+    printed = Memo->ExpandBrackets(text);
+  } catch (const Exception&) {
+    printed = String();
+  }
+  Memo->SetText(printed);
+  width = std::max(width, Memo->CalcWidth());
+  Memo->SetText(text);
+  Memo->SetWidth(std::max(Memo->Width(), width));
+}
+
 void frxMakeEmptyReport(TfrxCustomDesigner* Designer, TfrxReport* Report, bool DotMatrix) {
   TViewGuard guard(Designer);
   Report->Clear();
@@ -357,6 +374,10 @@ void frxGenerateStdReport(TfrxCustomDesigner* Designer, TfrxReport* Report, cons
     pageNo->SetText("Page [Page#]");
   }
   if (!C.DotMatrix && C.Styles != nullptr) Report->SetStyles(C.Styles);
+  // The date, time and page number take the room they show in: a date of no width would
+  // print (it sizes itself then) but could neither be seen nor clicked in the designer.
+  for (TfrxComponent* c : footer->Objects())
+    if (auto* m = dynamic_cast<TfrxCustomMemoView*>(c); m != nullptr && m->Align() != baWidth) frxFitTextWidth(m);
 }
 
 // --- the dialog ---

@@ -20,6 +20,7 @@ class TPaintBox;
 class TRadioButton;
 class TScrollBox;
 class TTabSheet;
+class TfrxCustomMemoView;
 class TfrxDataSet;
 class TfrxReport;
 class TfrxStyleSheet;
@@ -43,6 +44,10 @@ std::unique_ptr<TfrxStyleSheet> frxStdWizardStyleSheet();
 // Replaces the report by one built from the choices. The designer (may be none) locks its
 // views first and reloads them afterwards, also when a step fails.
 void frxGenerateStdReport(TfrxCustomDesigner* Designer, TfrxReport* Report, const TfrxStdReportChoices& Choices);
+// Widens a text object to what it shows: its text as the designer shows it (expressions in
+// brackets) and as it prints now, whichever is wider. A footer's date and page number are
+// so seen, and can be clicked, in the designer.
+void frxFitTextWidth(TfrxCustomMemoView* Memo);
 // Replaces the report by an empty standard or dot-matrix one with one page.
 void frxMakeEmptyReport(TfrxCustomDesigner* Designer, TfrxReport* Report, bool DotMatrix);
 

@@ -95,10 +95,11 @@ public:
   int DY() const { return FDY; }
   int FrameWidth() const { return FFrameWidth; }
 
-protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
   // Evaluates every "[expression]" of Text through the report.
   String ExpandBrackets(const String& Text);
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   bool FStoreWhole = true;
   int FX = 0, FY = 0, FX1 = 0, FY1 = 0, FDX = 0, FDY = 0, FFrameWidth = 0;

@@ -710,11 +710,11 @@ TfrxDockSite::TfrxDockSite(TComponent* AOwner) : TPanel(AOwner) {
   SetCaption(" ");
   SetBevelOuter(bvNone);
   SetBevelInner(bvNone);
-  SetBounds(Left(), Top(), 10, Height());
+  SetBounds(Left(), Top(), kEmptyWidth, Height());
   SetDockSite(true);
   SetUseDockManager(true);
   FStrip = new TStrip(this);
-  // As wide as the tool windows docked on it; with none, it takes no room.
+  // As wide as the tool windows docked on it; with none, a narrow edge to drop one on.
   SetAutoSize(true);
 }
 
@@ -726,6 +726,11 @@ void TfrxDockSite::SetParent(TWinControl* AParent) {
 }
 
 void TfrxDockSite::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // Auto-sized, the panel would shrink to nothing once no window shows on it: the site keeps
+  // its first width, an edge the operator can still drop a tool window on. (Aligned to the
+  // top or bottom, or filling its parent, its width is not its own.)
+  const bool fitsWidth = Align() != alTop && Align() != alBottom && Align() != alClient;
+  if (AutoSize() && fitsWidth && !ShowsAControl()) AWidth = kEmptyWidth;
   TPanel::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (FStrip == nullptr || FStrip->Align() == Align()) return;
   int x = Align() == alLeft ? Left() + Width() + 3 : Left() - 3;
@@ -763,11 +768,16 @@ void TfrxDockSite::ShowStripForClients() {
   else FStrip->Hide();
 }
 
+bool TfrxDockSite::ShowsAControl() const {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (Controls(i)->Visible()) return true;
+  return false;
+}
+
 bool TfrxDockSite::DoUnDock(TWinControl* NewTarget, TControl* Client) {
   bool allow = TPanel::DoUnDock(NewTarget, Client);
-  // The leaving window is still counted: the strip goes with the last one only, so that
-  // the windows left on the site can still be made wider or narrower.
-  if (allow && DockClientCount() <= 1) FStrip->Hide();
+  // The leaving window is still counted: the strip goes once at most one window stays.
+  if (allow && DockClientCount() <= 2) FStrip->Hide();
   return allow;
 }
 

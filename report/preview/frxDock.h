@@ -157,7 +157,8 @@ protected:
 };
 
 // A panel that takes tool windows with the window library's docking; auto-sized, it is as
-// wide as the windows docked on it. A strip beside it sizes it.
+// wide as the windows docked on it, and 10 pixels wide with none. A strip beside it sizes
+// it while two or more windows are docked, or one was dropped on it.
 class TfrxDockSite : public TPanel {
   TRAVEL_CLASS(TfrxDockSite, TPanel)
 public:
@@ -176,7 +177,9 @@ protected:
 
 private:
   class TStrip;
+  static constexpr int kEmptyWidth = 10;
   void ShowStrip();
+  bool ShowsAControl() const;
   int FDockWidth = 0;
   TStrip* FStrip = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "tests/app/lists/CutTexts.h"
 
 #include "platform/rtl/Strings.h"
+#include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
@@ -25,4 +26,25 @@ std::vector<String> PageTexts(TfrxReport* Report, int Page) {
   for (TfrxComponent* c : Report->PreviewPages()->GetPage(Page)->AllObjects())
     if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) texts.push_back(Trim(memo->Text()));
   return texts;
+}
+
+std::vector<TfrxComponent*> PageObjects(TfrxReport* Report, int Page) {
+  return Report->PreviewPages()->GetPage(Page)->AllObjects();
+}
+
+TFooterCells FooterCells(const std::vector<TfrxComponent*>& Objects, const String& DateName) {
+  TFooterCells cells;
+  for (TfrxComponent* o : Objects) {
+    auto* memo = dynamic_cast<TfrxCustomMemoView*>(o);
+    if (memo == nullptr || dynamic_cast<TfrxPageFooter*>(memo->Parent()) == nullptr) continue;
+    const String text = Trim(memo->Text());
+    TFooterCell* cell = nullptr;
+    if (DateName.empty() ? text == "[Date] [Time]" : memo->Name() == DateName) cell = &cells.Date;
+    else if (memo->Align() == baRight) cell = &cells.PageNo;
+    if (cell == nullptr) continue;
+    cell->Cell = memo;
+    cell->Text = text;
+    cell->TextWidth = memo->CalcWidth();
+  }
+  return cells;
 }

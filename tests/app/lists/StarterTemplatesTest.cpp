@@ -15,13 +15,16 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Forms.h"
+#include "report/designer/frxDesgn.h"
+#include "report/designer/frxDesgnCtrls.h"
+#include "report/designer/frxDesgnWorkspace1.h"
 #include "report/model/frxClass.h"
 #include "tests/app/lists/CutTexts.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
 namespace {
 
-using StarterTemplatesTest = EditorTest;
 
 // Every list window (each prints its rows) and the record query of every editor that prints
 // its record, with the report group of each.
@@ -44,6 +47,27 @@ const EditorPrint EditorPrints[] = {
     {8, "个人客户详情", [] { return std::unique_ptr<TQuerySet>(new TGeRenKeHuSet); }, "TGerenKeHuListFrm"},
     {10, "旅行社详情", [] { return std::unique_ptr<TQuerySet>(new TLvXingSheSet); }, "TLvXingSheListFrm"},
     {28, "加盟客户详情", [] { return std::unique_ptr<TQuerySet>(new TJiaMengSet); }, "TJiaMengListFrm"},
+};
+
+class StarterTemplatesTest : public EditorTest {
+protected:
+  // Each list's template over the list's rows, and each record print over the rows of its
+  // table's list: Check gets the template's report group and those rows.
+  void ForEveryTemplate(const std::function<void(int Group, TDataSet* Rows)>& Check) {
+    auto overList = [&](const char* Name, int Group) {
+      SCOPED_TRACE(Name);
+      auto* list = dynamic_cast<TListFrm*>(OpenListWindow(Name, Name, false));
+      ASSERT_NE(list, nullptr);
+      int group = -1;
+      SetShowReporter([&](const std::vector<TDataSet*>&, int G, const TRecordOrder&) { group = G; });
+      list->PrintAction1Execute(list);
+      Check(Group > 0 ? Group : group, list->Grid()->DataSet());
+      list->Close();
+      H.RunUntilIdle();
+    };
+    for (const char* name : Lists) overList(name, 0);
+    for (const EditorPrint& c : EditorPrints) overList(c.List, c.Group);
+  }
 };
 
 TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverItsGridColumns) {
@@ -181,21 +205,7 @@ TEST_F(StarterTemplatesTest, EveryStarterTemplatePrintsLongTextsWhole) {
     ASSERT_TRUE(rep.Report()->PrepareReport());
     EXPECT_EQ(CutTexts(rep.Report()), std::vector<String>{});
   };
-  // Each list's template over the list's rows, and each record print over the rows of its
-  // table's list.
-  auto listPrintsWhole = [&](const char* Name, int Group) {
-    SCOPED_TRACE(Name);
-    auto* list = dynamic_cast<TListFrm*>(OpenListWindow(Name, Name, false));
-    ASSERT_NE(list, nullptr);
-    int group = -1;
-    SetShowReporter([&](const std::vector<TDataSet*>&, int G, const TRecordOrder&) { group = G; });
-    list->PrintAction1Execute(list);
-    printsWhole(Group > 0 ? Group : group, list->Grid()->DataSet());
-    list->Close();
-    H.RunUntilIdle();
-  };
-  for (const char* name : Lists) listPrintsWhole(name, 0);
-  for (const EditorPrint& c : EditorPrints) listPrintsWhole(c.List, c.Group);
+  ForEveryTemplate(printsWhole);
   FinalizeListsUnit();
 }
 
@@ -218,6 +228,76 @@ TEST_F(StarterTemplatesTest, TheFooterPrintsTheDateAndTheTimeOnATwentyFourHourCl
   EXPECT_TRUE(std::regex_match(stamps[0], std::regex(R"(\d{4}-\d{2}-\d{2} \d{1,2}:\d{2}:\d{2})"))) << stamps[0];
   list->Close();
   H.RunUntilIdle();
+  FinalizeListsUnit();
+}
+
+// In every starter template the footer's date and page number are as wide as their texts
+// show in the designer, and print whole, side by side; in the designer both are seen and a
+// click picks each.
+TEST_F(StarterTemplatesTest, TheFooterDateAndPageNumberShowAndPrintWhole) {
+  Exec("drop table report");
+  InitializeListsUnit();
+  PrepareDatabase();
+  auto footerFits = [&](int Group, TDataSet* Data) {
+    TRep rep;
+    rep.AddDataSets({Data});
+    rep.LoadTemplate(StrToInt(Value("select Id from report where GrpId=" + std::to_string(Group))));
+    const TFooterCells design = FooterCells(rep.Report()->AllObjects());
+    ASSERT_NE(design.Date.Cell, nullptr);
+    ASSERT_NE(design.PageNo.Cell, nullptr);
+    EXPECT_EQ(design.PageNo.Text, "第 [Page#] 页");
+    EXPECT_GE(design.Date.Cell->Width(), design.Date.TextWidth);
+    EXPECT_GE(design.PageNo.Cell->Width(), design.PageNo.TextWidth);
+    ASSERT_TRUE(rep.Report()->PrepareReport());
+    const TFooterCells printed = FooterCells(PageObjects(rep.Report(), 0), design.Date.Cell->Name());
+    ASSERT_NE(printed.Date.Cell, nullptr);
+    ASSERT_NE(printed.PageNo.Cell, nullptr);
+    EXPECT_EQ(printed.PageNo.Text, "第 1 页");
+    EXPECT_LE(printed.Date.TextWidth, printed.Date.Cell->Width() + 0.5) << printed.Date.Text;
+    EXPECT_LE(printed.PageNo.TextWidth, printed.PageNo.Cell->Width() + 0.5) << printed.PageNo.Text;
+    EXPECT_LE(design.Date.Cell->Width(), printed.PageNo.Cell->Left() + 0.5) << "the date as the designer shows it, apart";
+    EXPECT_LE(printed.Date.Cell->Left() + printed.Date.Cell->Width(), printed.PageNo.Cell->Left());
+    EXPECT_NEAR(printed.PageNo.Cell->Left() + printed.PageNo.Cell->Width(), printed.PageNo.Cell->Parent()->Width(), 0.5)
+        << "at the right edge";
+  };
+  ForEveryTemplate(footerFits);
+
+  // In the designer.
+  TRep rep;
+  rep.LoadTemplate(StrToInt(Value("select Id from report where GrpId=2")));
+  rep.Report()->SetIniFile((Folder / "designer.ini").string());
+  auto designer = std::make_unique<TfrxDesignerForm>(nullptr, rep.Report());
+  designer->SetBounds(0, 0, 1024, 768);
+  designer->Show();
+  H.RunUntilIdle();
+  const TFooterCells shown = FooterCells(rep.Report()->AllObjects());
+  ASSERT_NE(shown.Date.Cell, nullptr);
+  ASSERT_NE(shown.PageNo.Cell, nullptr);
+  TDesignerWorkspace* w = designer->Workspace();
+  auto centre = [w](TfrxComponent* Cell) {
+    return w->ClientToScreen({static_cast<int>((Cell->AbsLeft() + Cell->Width() / 2) * w->Scale()),
+                              static_cast<int>((Cell->AbsTop() + Cell->Height() / 2) * w->Scale())});
+  };
+  // The footer lies below and the page number right of the first screen of the page: the
+  // workspace is scrolled to each.
+  TScrollBox* box = designer->ScrollBox();
+  auto bringIntoView = [&](TfrxComponent* Cell) {
+    const TPoint at = centre(Cell);
+    const TPoint middle = box->ClientToScreen({box->ClientWidth() / 2, box->ClientHeight() / 2});
+    box->HorzScrollBar()->SetPosition(std::max(0, box->HorzScrollBar()->Position() + at.X - middle.X));
+    box->VertScrollBar()->SetPosition(std::max(0, box->VertScrollBar()->Position() + at.Y - middle.Y));
+    H.RunUntilIdle();
+  };
+  for (TfrxComponent* cell : {shown.Date.Cell, shown.PageNo.Cell}) {
+    SCOPED_TRACE(cell->Name());
+    bringIntoView(cell);
+    H.Advance(1000);
+    H.Click(centre(cell));
+    H.RunUntilIdle();
+    EXPECT_EQ(designer->SelectedObjects(), std::vector<TfrxComponent*>{cell});
+    H.SaveScreen("StarterTemplateFooterInTheDesigner-" + cell->Name() + ".png");
+  }
+  designer.reset();
   FinalizeListsUnit();
 }
 

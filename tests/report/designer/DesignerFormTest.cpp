@@ -1773,7 +1773,7 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   H.RunUntilIdle();
   ASSERT_EQ(D->DataTree()->HostDockSite(), edge);
   EXPECT_EQ(edge->Width(), treeWidth);
-  EXPECT_LT(right->Width(), 10);
+  EXPECT_EQ(right->Width(), 10);
   // On the screen: the sites beside the pages stand inside the tab control.
   auto screenLeft = [](TControl* C) { return C->ClientToScreen({0, 0}).X; };
   EXPECT_LT(screenLeft(edge), screenLeft(D->ObjectsTB1())) << "the edge site stands left of the palette";
@@ -1815,7 +1815,7 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   EXPECT_LT(D->Inspector()->Top(), D->ReportTree()->Top());
   ASSERT_EQ(D->DataTree()->HostDockSite(), D->DockSiteNamed("LeftDockSite1"));
   EXPECT_EQ(D->DockSiteNamed("LeftDockSite1")->Width(), treeWidth);
-  EXPECT_LT(D->DockSiteNamed("RightDockSite")->Width(), 10);
+  EXPECT_EQ(D->DockSiteNamed("RightDockSite")->Width(), 10) << "empty: an edge to drop a window on";
   H.SaveScreen("/tmp/designer-layout-after.png");
 }
 
@@ -1856,7 +1856,7 @@ TEST_F(DesignerFormTest, ToolbarsMenuShowsAndHidesBars) {
   insp = D->Inspector();
   EXPECT_FALSE(insp->Visible());
   EXPECT_EQ(insp->HostDockSite(), nullptr);
-  EXPECT_LT(D->DockSiteNamed("LeftDockSite1")->Width(), 10);
+  EXPECT_EQ(D->DockSiteNamed("LeftDockSite1")->Width(), 10) << "empty: an edge to drop a window on";
   left = D->DockSiteNamed("LeftDockSite2");
   ASSERT_EQ(D->ReportTree()->HostDockSite(), left);
   EXPECT_GT(D->ReportTree()->Height(), left->Height() * 3 / 4) << "the report tree has the site alone";

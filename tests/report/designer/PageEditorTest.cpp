@@ -13,6 +13,7 @@
 #include "report/model/frxBands.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxRes.h"
+#include "report/model/frxUtils.h"
 #include "tests/report/designer/DesignerDialogsFixtures.h"
 #include "tests/report/designer/DesignerFixtures.h"
 #include "tests/report/model/RecordingPrinter.h"

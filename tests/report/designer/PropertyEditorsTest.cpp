@@ -259,13 +259,18 @@ TEST(PropertyLists, ASelectionSharesOnlyCommonMultiSelectRows) {
   left->Editor()->SetValueText("12.5");
   EXPECT_DOUBLE_EQ(memo->Left(), 12.5);
   EXPECT_DOUBLE_EQ(picture->Left(), 12.5);
-  // Sub-rows act on both objects' own sub-objects.
-  TfrxPropertyItem* frame = Row(both.get(), "Frame");
-  ASSERT_NE(frame, nullptr);
-  ASSERT_NE(frame->SubProperty(), nullptr);
-  Row(frame->SubProperty(), "Width")->Editor()->SetValueText("3");
-  EXPECT_DOUBLE_EQ(memo->Frame()->Width(), 3);
-  EXPECT_DOUBLE_EQ(picture->Frame()->Width(), 3);
+  // The frame is edited for one object at a time.
+  EXPECT_EQ(Row(both.get(), "Frame"), nullptr);
+  // Sub-rows act on every object's own sub-object.
+  auto* other = new TfrxMemoView(&report);
+  other->SetName("Memo2");
+  auto memos = MergeSelectionProperties({memo, other}, nullptr);
+  TfrxPropertyItem* font = Row(memos.get(), "Font");
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->SubProperty(), nullptr);
+  Row(font->SubProperty(), "Size")->Editor()->SetValueText("17");
+  EXPECT_EQ(memo->Font()->Size(), 17);
+  EXPECT_EQ(other->Font()->Size(), 17);
   EXPECT_EQ(MergeSelectionProperties({}, nullptr), nullptr);
 }
 

@@ -1,6 +1,7 @@
 // The report wizards: the four-step dialog and the report it generates.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/TabCtrls.h"
 #include "report/designer/frxStdWizard.h"
@@ -8,6 +9,7 @@
 #include "report/model/frxDBSet.h"
 #include "report/model/frxDMPClass.h"
 #include "report/model/frxPages.h"
+#include "report/model/frxPreviewPages.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxViews.h"
 #include "tests/report/designer/DesignerDialogsFixtures.h"
@@ -166,6 +168,49 @@ TEST_F(StdWizardTest, NoFieldsLeaveTheHeaderLineAndAnEmptyDataBand) {
   EXPECT_EQ(f[0]->Frame()->Typ(), TfrxFrameTypes{ftTop});
   EXPECT_EQ(Line0(f[1]), "[Date] [Time]");
   EXPECT_EQ(Line0(f[2]), "Page [Page#]");
+}
+
+// The footer's date and page number are as wide as they show in the designer (the text with
+// its expressions) and as they print, in the standard style set and without one: a date of
+// no width prints but cannot be seen or clicked in the designer.
+TEST_F(StdWizardTest, TheFooterDateAndPageNumberTakeTheRoomTheyShowIn) {
+  std::unique_ptr<TfrxStyleSheet> sheet = frxStdWizardStyleSheet();
+  for (TfrxStyles* styles : {static_cast<TfrxStyles*>(nullptr), sheet->Find("Standard")}) {
+    SCOPED_TRACE(styles != nullptr ? "standard styles" : "no styles");
+    TfrxStdReportChoices c;
+    c.Styles = styles;
+    frxGenerateStdReport(nullptr, &Report, c);
+    auto footer = Bands<TfrxPageFooter>();
+    ASSERT_EQ(footer.size(), 1u);
+    auto f = Memos(footer[0]);
+    ASSERT_EQ(f.size(), 3u);
+    TfrxCustomMemoView* date = f[1];
+    TfrxCustomMemoView* pageNo = f[2];
+    EXPECT_TRUE(date->AutoWidth()) << "it still sizes itself as it prints";
+    EXPECT_GE(date->Width(), date->CalcWidth());
+    EXPECT_GE(pageNo->Width(), pageNo->CalcWidth());
+    EXPECT_GE(pageNo->Width(), 75.5906);
+    EXPECT_EQ(pageNo->Align(), baRight);
+
+    // Laid out as the designer's view lays the page out.
+    PageOf()->ApplyChildAlign();
+    // As printed: the date as wide as the designer shows it, the page number whole, and the
+    // two apart.
+    ASSERT_TRUE(Report.PrepareReport());
+    TfrxCustomMemoView* printedDate = nullptr;
+    TfrxCustomMemoView* printedPage = nullptr;
+    for (TfrxComponent* o : Report.PreviewPages()->GetPage(0)->AllObjects())
+      if (auto* m = dynamic_cast<TfrxCustomMemoView*>(o)) {
+        if (m->Name() == date->Name()) printedDate = m;
+        if (m->Name() == pageNo->Name()) printedPage = m;
+      }
+    ASSERT_NE(printedDate, nullptr);
+    ASSERT_NE(printedPage, nullptr);
+    EXPECT_NE(Trim(printedDate->Text()), "[Date] [Time]");
+    EXPECT_GE(date->Width() + 0.5, printedDate->CalcWidth()) << printedDate->Text();
+    EXPECT_LE(printedPage->CalcWidth(), printedPage->Width() + 0.5) << printedPage->Text();
+    EXPECT_LE(printedDate->Left() + printedDate->Width(), printedPage->Left());
+  }
 }
 
 TEST_F(StdWizardTest, GroupsGiveHeadersOutermostFirstAndFootersUpwardFrom1000) {

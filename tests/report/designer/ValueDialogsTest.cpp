@@ -225,15 +225,22 @@ TEST_F(ValueDialogsTest, FrameDialogTogglesSidesAndParsesWidths) {
   EXPECT_EQ(fr->ShadowColor(), clBlue);
 }
 
-TEST_F(ValueDialogsTest, FramePropertyEditsEveryInspectedFrame) {
+// The frame row opens the frame dialog for the one inspected object; with several objects
+// selected there is no frame row (its editor serves one object only).
+TEST_F(ValueDialogsTest, FramePropertyEditsTheInspectedFrameInItsDialog) {
   auto* a = new TfrxMemoView(Page);
   auto* b = new TfrxShapeView(Page);
-  auto list = MergeSelectionProperties({a, b}, &Designer);
-  TfrxPropertyEditor* frame = nullptr;
-  for (int i = 0; i < list->Count(); ++i)
-    if (list->Items(i)->Editor()->DisplayName() == "Frame") frame = list->Items(i)->Editor();
+  const TfrxFrameTypes shapeSides = b->Frame()->Typ();
+  auto frameRow = [](TfrxPropertyList* List) -> TfrxPropertyEditor* {
+    for (int i = 0; i < List->Count(); ++i)
+      if (List->Items(i)->Editor()->DisplayName() == "Frame") return List->Items(i)->Editor();
+    return nullptr;
+  };
+  EXPECT_EQ(frameRow(MergeSelectionProperties({a, b}, &Designer).get()), nullptr);
+  auto list = MergeSelectionProperties({a}, &Designer);
+  TfrxPropertyEditor* frame = frameRow(list.get());
   ASSERT_NE(frame, nullptr);
-  EXPECT_TRUE(frame->Attributes().Contains(paHasDialog));
+  EXPECT_EQ(frame->Attributes(), (TfrxPropertyAttributes{paHasDialog, paReadOnlyText}));
   H.Then([&] {
     auto* f = Shown<TfrxFrameEditorForm>();
     ASSERT_NE(f, nullptr);
@@ -242,7 +249,7 @@ TEST_F(ValueDialogsTest, FramePropertyEditsEveryInspectedFrame) {
   });
   EXPECT_TRUE(frame->Edit());
   EXPECT_EQ(a->Frame()->Typ(), (TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom}));
-  EXPECT_EQ(b->Frame()->Typ(), a->Frame()->Typ());
+  EXPECT_EQ(b->Frame()->Typ(), shapeSides) << "not inspected";
   H.Then([&] {
     auto* f = Shown<TfrxFrameEditorForm>();
     ASSERT_NE(f, nullptr);
@@ -250,7 +257,7 @@ TEST_F(ValueDialogsTest, FramePropertyEditsEveryInspectedFrame) {
     ClickOn(f->CancelB);
   });
   EXPECT_FALSE(frame->Edit());
-  EXPECT_EQ(b->Frame()->Typ(), (TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom}));
+  EXPECT_EQ(a->Frame()->Typ(), (TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom}));
 }
 
 TEST_F(ValueDialogsTest, HighlightTakesTheObjectsFontAndATransparentBackground) {

@@ -318,13 +318,29 @@ TEST_F(DockTest, ThePlacementStoreKeepsToolbarsDockSitesAndForms) {
   ini.WriteString("ToolBar.ToolBar2", "Dock", "ToolBar1");
   EXPECT_THROW(RestoreToolBarState(&ini, b), EInvalidCast);
 
-  // Dock sites: their tree as hexadecimal text; nothing stored leaves the tree alone.
+  // Dock sites: their tree as hexadecimal text; nothing stored leaves the tree alone: the
+  // same windows, in the same places, and a tree that stores as it did.
   auto* site = MakeSite("LeftSite");
+  auto* upper = MakeToolWindow("UpperTool", Bounds(300, 100, 160, 200));
+  auto* lower = MakeToolWindow("LowerTool", Bounds(300, 320, 160, 150));
+  ASSERT_TRUE(upper->ManualDock(site));
+  ASSERT_TRUE(lower->ManualDock(site, upper, alBottom));
+  H.RunUntilIdle();
   SaveDockState(&ini, site);
-  String data = ini.ReadString("Dock.LeftSite", "Data", "");
+  const String data = ini.ReadString("Dock.LeftSite", "Data", "");
+  EXPECT_FALSE(data.empty());
   EXPECT_EQ(data.find_first_not_of("0123456789ABCDEF"), String::npos);
+  const TRect upperAt = upper->BoundsRect(), lowerAt = lower->BoundsRect();
   ini.WriteString("Dock.LeftSite", "Data", "");
-  EXPECT_NO_THROW(RestoreDockState(&ini, site));
+  RestoreDockState(&ini, site);
+  H.RunUntilIdle();
+  EXPECT_EQ(site->DockClientCount(), 2);
+  EXPECT_EQ(upper->HostDockSite(), site);
+  EXPECT_EQ(lower->HostDockSite(), site);
+  EXPECT_EQ(upper->BoundsRect(), upperAt);
+  EXPECT_EQ(lower->BoundsRect(), lowerAt);
+  SaveDockState(&ini, site);
+  EXPECT_EQ(ini.ReadString("Dock.LeftSite", "Data", ""), data);
 
   // Forms: bounds, or maximized with the bounds kept.
   Form->SetBounds(10, 20, 640, 480);
@@ -355,7 +371,7 @@ TEST_F(DockTest, ADockSiteTakesAToolWindowAndItsStripSizesIt) {
   EXPECT_EQ(strip->Parent(), Form);
   EXPECT_FALSE(strip->Visible());
   EXPECT_TRUE(site->AutoSize());
-  EXPECT_EQ(site->Width(), 0) << "empty, the auto-sized site takes no room";
+  EXPECT_EQ(site->Width(), 10) << "empty, the auto-sized site keeps an edge to drop on";
 
   TPoint from = tool->ClientToScreen({75, 100});
   TPoint into = site->ClientToScreen({5, 100});
@@ -389,15 +405,16 @@ TEST_F(DockTest, ADockSiteTakesAToolWindowAndItsStripSizesIt) {
   EXPECT_EQ(site->Width(), 130);
   EXPECT_EQ(tool->Width(), 130);
 
-  // Floating the only client again hides the strip, and the site takes no room again.
+  // Floating the only client again hides the strip, and the site is its narrow edge again.
   tool->ManualFloat(Bounds(400, 200, 150, 200));
   H.RunUntilIdle();
   EXPECT_FALSE(strip->Visible());
-  EXPECT_EQ(site->Width(), 0);
+  EXPECT_EQ(site->Width(), 10);
 }
 
 // An auto-sized site is as wide as its widest tool window as they dock, grows with one set
-// wider, and keeps the rest's width when one of two leaves.
+// wider, and keeps the rest's width when one leaves. Its strip stays while two windows are
+// left to size, and goes once at most one remains.
 TEST_F(DockTest, ADockSiteFollowsTheWidthOfItsToolWindows) {
   auto* site = MakeSite("ToolSite");
   auto makeTool = [&](const char* Name, int Width) {
@@ -410,12 +427,14 @@ TEST_F(DockTest, ADockSiteFollowsTheWidthOfItsToolWindows) {
   };
   TForm* inspector = makeTool("Inspector", 170);
   TForm* tree = makeTool("ReportTree", 210);
+  TForm* data = makeTool("DataTree", 150);
   H.RunUntilIdle();
   ASSERT_TRUE(inspector->ManualDock(site));
   EXPECT_EQ(site->Width(), 170);
   ASSERT_TRUE(tree->ManualDock(site, inspector, alBottom));
   EXPECT_EQ(site->Width(), 210);
   EXPECT_EQ(inspector->Width(), 210);
+  ASSERT_TRUE(data->ManualDock(site, tree, alBottom));
   inspector->SetWidth(240);
   H.RunUntilIdle();
   EXPECT_EQ(site->Width(), 240);
@@ -425,16 +444,21 @@ TEST_F(DockTest, ADockSiteFollowsTheWidthOfItsToolWindows) {
   tree->ManualFloat(Bounds(400, 300, 240, 200));
   H.RunUntilIdle();
   EXPECT_EQ(site->Width(), 240);
-  // One window is left on the site: its strip stays, and the operator still sizes it.
+  // Two windows are left on the site: its strip stays, and the operator still sizes them.
   ASSERT_TRUE(strip->Visible());
   TPoint grip = strip->ClientToScreen({0, strip->Height() / 2});
   H.Drag(grip, {grip.X - 40, grip.Y}, 1);
   H.RunUntilIdle();
   EXPECT_EQ(site->Width(), 200);
   EXPECT_EQ(inspector->Width(), 200);
+  EXPECT_EQ(data->Width(), 200);
+  data->ManualFloat(Bounds(400, 500, 200, 150));
+  H.RunUntilIdle();
+  EXPECT_FALSE(strip->Visible()) << "one window is left";
+  EXPECT_EQ(site->Width(), 200);
   inspector->ManualFloat(Bounds(400, 100, 240, 200));
   H.RunUntilIdle();
-  EXPECT_EQ(site->Width(), 0);
+  EXPECT_EQ(site->Width(), 10);
   EXPECT_FALSE(strip->Visible()) << "the last window has left";
 }
 
@@ -630,7 +654,7 @@ TEST_F(DockTest, ADockSiteAndAToolWindowComeBackFromTheStore) {
   inspector->ManualFloat(Bounds(300, 100, 160, 300));
   H.RunUntilIdle();
   ASSERT_EQ(inspector->HostDockSite(), nullptr);
-  EXPECT_EQ(site->Width(), 0);
+  EXPECT_EQ(site->Width(), 10);
   // The site's tree finds its client by name among the program's windows; the site takes
   // the window's width, not its place on the screen.
   RestoreDockState(&ini, site);

@@ -1,10 +1,13 @@
-// The preview's toolbar explains its buttons: resting the mouse on one shows its hint.
+// The preview's toolbar explains its buttons: resting the mouse on one shows its hint; a
+// button's hint gives way to the menu the button opens.
 #include <gtest/gtest.h>
 
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/Menus.h"
+#include "report/model/frxCustomBases.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxViews.h"
@@ -12,6 +15,13 @@
 #include "tests/report/model/RecordingPrinter.h"
 
 namespace {
+
+// An export the menu lists; the test never runs it.
+class THintMenuFilter : public TfrxCustomExportFilter {
+public:
+  String GetDescription() override { return "PDF 文件"; }
+  void ExportObject(TfrxComponent*) override {}
+};
 
 class PreviewHintsTest : public ::testing::Test {
 protected:
@@ -36,14 +46,17 @@ protected:
     Report.PrintOptions()->ShowDialog = false;
     ASSERT_TRUE(Report.PrepareReport());
   }
+  TfrxPreviewForm* ShownPreview() {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TfrxPreviewForm*>(Screen->Forms(i)); f != nullptr && f->Visible()) return f;
+    return nullptr;
+  }
 };
 
 TEST_F(PreviewHintsTest, EveryToolbarButtonShowsItsHint) {
   Report.ShowPages();
   H.RunUntilIdle();
-  TfrxPreviewForm* form = nullptr;
-  for (int i = 0; i < Screen->FormCount(); ++i)
-    if (auto* f = dynamic_cast<TfrxPreviewForm*>(Screen->Forms(i)); f != nullptr && f->Visible()) form = f;
+  TfrxPreviewForm* form = ShownPreview();
   ASSERT_NE(form, nullptr);
   int checked = 0;
   for (int i = 0; i < form->ToolBar->ControlCount(); ++i) {
@@ -67,6 +80,58 @@ TEST_F(PreviewHintsTest, EveryToolbarButtonShowsItsHint) {
     ++checked;
   }
   EXPECT_GT(checked, 10);
+  form->Close();
+  H.RunUntilIdle();
+}
+
+// "导出报表" opens its menu under the pointer: the button's hint, shown already or still
+// waiting for its pause, is not drawn over the menu, however long the pointer rests there.
+TEST_F(PreviewHintsTest, TheExportHintGivesWayToTheExportMenu) {
+  THintMenuFilter filter;
+  Report.ShowPages();
+  H.RunUntilIdle();
+  TfrxPreviewForm* form = ShownPreview();
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->ExportB->Hint(), "导出报表");
+  const TPoint onButton = form->ExportB->ClientToScreen({form->ExportB->Width() / 2, form->ExportB->Height() / 2});
+  const COLORREF hintColour = ColorToRGB(clInfoBk);
+  struct TCase {
+    const char* Label;
+    Int64 Rest;  // how long the pointer rests on the button before the press
+  } cases[] = {{"hint shown", Application->HintPause() + 50}, {"hint still waiting", Application->HintPause() / 2}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    H.MoveTo(form->ClientToScreen({form->ClientWidth() / 2, form->ClientHeight() / 2}));
+    H.Advance(3000);
+    H.RunUntilIdle();
+    H.MoveTo(onButton);
+    H.RunUntilIdle();
+    H.Advance(c.Rest);
+    H.RunUntilIdle();
+    bool menuOpen = false, hintShown = true;
+    int hintPixels = -1;
+    H.Then([&] { H.Advance(Application->HintPause() + Application->HintShortPause() + 50); });
+    H.Then([&] {
+      menuOpen = MenuIsOpen();
+      THintWindow* hint = Application->HintWindow();
+      hintShown = hint != nullptr && hint->IsHintShown();
+      // The menu as it shows on the screen: none of it in the hint's colour.
+      TRect menu;
+      if (GetMenuItemRect(form->ExportPopup->Items()->Items(0), menu)) {
+        hintPixels = 0;
+        for (int y = menu.Top; y < menu.Bottom; ++y)
+          for (int x = menu.Left; x < menu.Right; ++x)
+            if (H.Pixel({x, y}) == (hintColour & 0xFFFFFF)) ++hintPixels;
+      }
+      H.SaveScreen("PreviewExportMenu.png");
+      H.Key(VK_ESCAPE);
+    });
+    H.Click(onButton);
+    H.RunUntilIdle();
+    EXPECT_TRUE(menuOpen);
+    EXPECT_FALSE(hintShown);
+    EXPECT_EQ(hintPixels, 0);
+  }
   form->Close();
   H.RunUntilIdle();
 }

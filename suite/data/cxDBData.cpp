@@ -622,7 +622,11 @@ void TcxDBDataLink::DataSetChanged() {
     cxTryFinally(
         [&] {
           p->UpdateGridModeBuffer();
-          if (p->DataController()->MultiSelect()) p->DBDataController()->DBSelection()->RemoveInvalidBookmarks();
+          if (p->DataController()->MultiSelect()) {
+            TcxDBDataSelection* selection = p->DBDataController()->DBSelection();
+            selection->RemoveInvalidBookmarks();
+            selection->SortBookmarks();
+          }
           p->DataController()->CheckSavedFocusedRecord(-1);
           if (ds->State() == dsInsert) InsertingRecord();
         },
@@ -2025,6 +2029,12 @@ bool TcxDBDataSelection::RemoveInvalidBookmarks() {
     }
   }
   return removed;
+}
+
+void TcxDBDataSelection::SortBookmarks() {
+  auto before = [this](const TBookmarkStr& A, const TBookmarkStr& B) { return Compare(A, B) < 0; };
+  if (!std::is_sorted(FBookmarks.begin(), FBookmarks.end(), before))
+    std::sort(FBookmarks.begin(), FBookmarks.end(), before);
 }
 
 void TcxDBDataSelection::SyncCount() {

@@ -464,6 +464,9 @@ public:
   bool FindBookmark(const TBookmarkStr& ABookmark, int& AIndex) const;
   // Drops bookmarks the data set no longer knows; true when any was dropped.
   bool RemoveInvalidBookmarks();
+  // Puts the bookmarks back into the data set's order, which a refresh or another sort of
+  // the data set may have changed for the records they name.
+  void SortBookmarks();
   void SelectAllRecords();
   // Selects from the anchor to the record of the bookmark.
   void SelectRange(const TBookmarkStr& ABookmark, bool AKeepSelection);

@@ -1417,6 +1417,57 @@ TEST_P(DBGridModeTest, DeletingTheSelectionReachesRecordsOutsideTheWindow) {
   EXPECT_EQ(query->RecordCount(), 9997);
 }
 
+// A refresh after another program deleted one of three selected records: only that record
+// leaves the selection, the other two stay selected on their rows; the remembered focused
+// record stays remembered.
+TEST_P(DBGridModeTest, ARefreshDropsOnlyASelectedRecordDeletedElsewhere) {
+  dc->SetMultiSelect(true);
+  for (int row : {3, 10, 50}) dc->ChangeRowSelection(row, true);
+  query->MoveBy(20);
+  dc->SaveBookmark();
+  query->First();
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{4, 11, 51}));
+  TADOConnection other;
+  other.SetLoginPrompt(false);
+  other.SetConnectionString(conn->ConnectionString());
+  other.Open();
+  other.Execute("delete from orders where \"Id\" = 11");
+  query->First();
+  static_cast<TADOQuery*>(query.get())->Requery();
+  EXPECT_EQ(dc->GetSelectedCount(), 2);
+  std::vector<int> rows;
+  for (int row = 0; row < dc->GetRowCount(); ++row)
+    if (dc->IsRowSelected(row)) rows.push_back(row);
+  EXPECT_EQ(rows, (std::vector<int>{3, 49}));
+  EXPECT_EQ(dc->GetSelectedRowIndex(1), 49);
+  EXPECT_TRUE(dc->HasSavedFocusedRecord());
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{4, 51}));
+  dc->GotoBookmark();
+  EXPECT_EQ(Id(), 21);
+}
+
+// Records whose order another program's change turned round stay selected: the selection
+// keeps its bookmarks in the data set's order as it is after the refresh.
+TEST_P(DBGridModeTest, SelectedRecordsThatChangedPlacesStaySelected) {
+  conn->Execute("update orders set \"Amount\" = \"Id\"");
+  query->Refresh();
+  query->SetSort("Amount");
+  dc->SetMultiSelect(true);
+  for (int row : {3, 50}) dc->ChangeRowSelection(row, true);
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{4, 51}));
+  conn->Execute("update orders set \"Amount\" = 20000 where \"Id\" = 4");
+  query->Refresh();
+  ASSERT_EQ(dc->GetSelectedCount(), 2);
+  query->First();
+  std::vector<int> rows;
+  for (int row = 0; row < dc->GetRowCount(); ++row)
+    if (dc->IsRowSelected(row)) rows.push_back(row);
+  EXPECT_EQ(rows, (std::vector<int>{49})) << "record 51 moved up a row";
+  query->Last();
+  EXPECT_TRUE(dc->IsRowSelected(dc->GetFocusedRowIndex())) << "record 4 is last now";
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{51, 4}));
+}
+
 TEST_P(DBGridModeTest, ForEachRowVisitsRecordsByMovingTheDataSet) {
   dc->SetMultiSelect(true);
   for (int row : {2, 70}) dc->ChangeRowSelection(row, true);

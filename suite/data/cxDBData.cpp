@@ -765,7 +765,9 @@ bool TcxDBDataProvider::IsGridMode() {
   // Grouping is read from the flag the controller writes before every view update, not from
   // the grouping list itself: the update compares the answers before and after it writes the
   // flag, and rebuilds the store (all records, or the window) when grouping changed the mode.
-  return dc->DataModeController() && dc->DataModeController()->GridMode() && !Grouped() && !dc->IsPattern();
+  // Without a data set there is no window to hold: the plain answer.
+  return DataSet() && dc->DataModeController() && dc->DataModeController()->GridMode() && !Grouped() &&
+         !dc->IsPattern();
 }
 
 int TcxDBDataProvider::GetGridModeBufferCount() {
@@ -1220,6 +1222,7 @@ std::unique_ptr<TcxValueDefReader> TcxDBDataProvider::CreateValueDefReader() {
 }
 
 void TcxDBDataProvider::ActiveChanged(bool AActive) {
+  DBDataController()->CheckStorageMode();
   TcxCustomDataProvider::ActiveChanged(AActive);
   TDataSet* ds = DataSet();
   if (ds && !ds->Active() && ds->DefaultFields()) DBDataController()->ResetDataSetFields();
@@ -1497,7 +1500,12 @@ TDataSet* TcxDBDataController::GetDataSet() const { return DBProvider()->DataSet
 void TcxDBDataController::SetDataSource(TDataSource* Value) {
   if (GetDataSource() == Value) return;
   DBProvider()->SetDataSource(Value);
+  CheckStorageMode();
   DoDataSourceChanged();
+}
+
+void TcxDBDataController::CheckStorageMode() {
+  if (DataStorage()->StoredValuesOnly() != (IsProviderMode() || IsGridMode())) RecreateStorage();
 }
 
 int TcxDBDataController::GetDataSetRecordCount() const {

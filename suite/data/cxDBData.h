@@ -592,6 +592,9 @@ public:
   virtual int GetDefaultGridModeBufferCount() { return 100; }
   virtual void DoGridModeBufferScrolled() { Change(dccLayout); }
   void UpdateGridModeBufferCount();
+  // Rebuilds the store when it was built for the other mode: grid mode needs a data set, so
+  // a data set that comes or goes can change the mode.
+  void CheckStorageMode();
   TcxDBDataModeController* DataModeController() const { return FDataModeController.get(); }
 
   // Grid mode: the remembered focused record and the selection are data-set bookmarks.

@@ -428,7 +428,7 @@ int TADOConnection::Execute(const String& commandText, int& recordsAffected) {
 
 void TADOConnection::RunStatement(const String& sql, const TParameters* params, bool wantRows, int commandTimeout,
                                   std::vector<TFieldDef>* columns, TRowStore* rows,
-                                  std::int64_t* rowsAffected) {
+                                  std::int64_t* rowsAffected, TRowKey* key) {
   OpenForStatement();
   TTranslatedSql t = TranslateSql(sql, FProvider->Engine());
   std::vector<TDbParamValue> values;
@@ -460,6 +460,7 @@ void TADOConnection::RunStatement(const String& sql, const TParameters* params, 
     }
   }
   if (rows) *rows = std::move(r.Rows);
+  if (key) *key = std::move(r.Key);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -548,7 +549,8 @@ void TCustomADODataSet::InternalFetch(TFetched& out) {
   }
   if (!FConnection) DatabaseError(SDb::MissingConnection, Name());
   std::int64_t affected = 0;
-  FConnection->RunStatement(FStatement, &FParameters, true, FCommandTimeout, &out.Columns, &out.Rows, &affected);
+  FConnection->RunStatement(FStatement, &FParameters, true, FCommandTimeout, &out.Columns, &out.Rows, &affected,
+                            &out.Key);
   FRowsAffected = static_cast<int>(affected);
   if (out.Columns.empty()) DatabaseError(SDb::NoSQL, Name());
   if (FReopening && !SameColumns(out.Columns, FieldDefs())) throw TOtherColumns{};

@@ -159,7 +159,8 @@ public:
 
   // Runs a statement with the named parameters (opens the connection when closed).
   void RunStatement(const String& sql, const TParameters* params, bool wantRows, int commandTimeout,
-                    std::vector<TFieldDef>* columns, TRowStore* rows, std::int64_t* rowsAffected);
+                    std::vector<TFieldDef>* columns, TRowStore* rows, std::int64_t* rowsAffected,
+                    TRowKey* key = nullptr);
 
   TConnectionNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
   // Around every statement sent to the database, transaction control included (the

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <unordered_map>
 
 #include "platform/db/FilterExpr.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -30,6 +32,45 @@ std::vector<String> SplitNames(const String& names, char sep) {
     if (!part.empty()) out.push_back(part);
     if (e == String::npos) break;
     b = e + 1;
+  }
+  return out;
+}
+
+// The key of a row as one text, for finding the row again among other rows; false when a
+// key cell is Null (such a row has no key to be found by).
+bool RowKeyText(const TRowStore& rows, std::uint32_t slot, const std::vector<int>& columns, std::string& out) {
+  out.clear();
+  for (int column : columns) {
+    const TDbCellView cell = rows.CellView(slot, column);
+    if (cell.Kind == TDbKind::Null) return false;
+    out.push_back(static_cast<char>(cell.Kind));
+    switch (cell.Kind) {
+      case TDbKind::String:
+      case TDbKind::Blob: {
+        const std::uint64_t n = cell.Bytes.size();
+        out.append(reinterpret_cast<const char*>(&n), sizeof n);
+        out.append(cell.Bytes);
+        break;
+      }
+      case TDbKind::Float:
+      case TDbKind::DateTime: out.append(reinterpret_cast<const char*>(&cell.Dbl), sizeof cell.Dbl); break;
+      default: out.append(reinterpret_cast<const char*>(&cell.Int), sizeof cell.Int); break;
+    }
+  }
+  return true;
+}
+
+// The slot of each row by its key: only keys that one row alone has (a key shared by two
+// rows names neither).
+constexpr std::uint32_t SharedKey = UINT32_MAX;
+std::unordered_map<std::string, std::uint32_t> SlotsByKey(const TRowStore& rows, const std::vector<int>& columns) {
+  std::unordered_map<std::string, std::uint32_t> out;
+  out.reserve(rows.RowCount());
+  std::string key;
+  for (std::uint32_t slot = 0; slot < rows.SlotCount(); ++slot) {
+    if (!rows.Contains(slot) || !RowKeyText(rows, slot, columns, key)) continue;
+    auto [it, added] = out.emplace(key, slot);
+    if (!added) it->second = SharedKey;
   }
   return out;
 }
@@ -131,7 +172,7 @@ void TDataSet::OpenCursor() {
     }
   }
   BindFields();
-  AdoptRows(std::move(fetched.Rows));
+  AdoptRows(std::move(fetched.Rows), fetched.Key);
   FFilterExpr.reset();
   if (!FFilterText.empty()) FFilterExpr = std::make_unique<TFilterExpression>(FFilterText);
   RebuildView(-1);
@@ -163,30 +204,59 @@ void TDataSet::BindFields() {
   }
 }
 
-// The fetched rows become the cached rows, in fetch order.
-void TDataSet::AdoptRows(TRowStore rows) {
-  FIdBase += FStore.SlotCount();
-  FStore = std::move(rows);
-  if (FStore.ColumnCount() != FFieldDefs.Count()) {
+// The fetched rows become the cached rows, in fetch order. When the rows read before and
+// the rows read now have the same key, a row read again takes the slot it had, and so keeps
+// its bookmark; the others take slots after the last one.
+void TDataSet::AdoptRows(TRowStore rows, const TRowKey& key) {
+  FView.clear();
+  RowsChanged();
+  if (rows.ColumnCount() != FFieldDefs.Count()) {
     // Rows of another width (a refresh after the table changed): cut or padded with Nulls
     // to the field definitions.
     TRowStore fitted(FFieldDefs.Count());
     std::vector<TDbValue> row;
-    for (std::uint32_t slot = 0; slot < FStore.SlotCount(); ++slot) {
-      if (!FStore.Contains(slot)) continue;
-      FStore.Decode(slot, row);
+    for (std::uint32_t slot = 0; slot < rows.SlotCount(); ++slot) {
+      if (!rows.Contains(slot)) continue;
+      rows.Decode(slot, row);
       fitted.Add(row);
     }
-    FStore = std::move(fitted);
+    rows = std::move(fitted);
   }
-  FView.clear();
-  FOrder.AssignRange(FStore.SlotCount());
-  RowsChanged();
+  const bool keep = !key.Columns.empty() && key == FKey && FStore.RowCount() > 0 &&
+                    rows.ColumnCount() == FStore.ColumnCount() && rows.SlotCount() == rows.RowCount();
+  FKey = key;
+  if (!keep) {
+    FIdBase += FStore.SlotCount();
+    FStore = std::move(rows);
+    FOrder.AssignRange(FStore.SlotCount());
+    return;
+  }
+  const auto before = SlotsByKey(FStore, key.Columns);
+  const auto now = SlotsByKey(rows, key.Columns);
+  std::vector<std::uint32_t> to(rows.SlotCount());
+  std::uint32_t next = FStore.SlotCount();
+  bool inPlace = true;
+  std::string text;
+  for (std::uint32_t row = 0; row < rows.SlotCount(); ++row) {
+    std::uint32_t slot = SharedKey;
+    if (RowKeyText(rows, row, key.Columns, text)) {
+      auto it = before.find(text);
+      if (it != before.end() && now.at(text) == row) slot = it->second;
+    }
+    to[row] = slot != SharedKey ? slot : next++;
+    inPlace = inPlace && to[row] == row;
+  }
+  inPlace = inPlace && next == rows.SlotCount();
+  if (!inPlace) rows.Renumber(to, next);
+  FStore = std::move(rows);
+  if (inPlace) FOrder.AssignRange(FStore.SlotCount());
+  else FOrder.Assign(std::move(to));
 }
 
 void TDataSet::CloseCursor() {
   FIdBase += FStore.SlotCount();
   FStore.Reset(0);
+  FKey = TRowKey();
   FOrder.clear();
   FView.clear();
   FEditValues.clear();
@@ -1078,7 +1148,7 @@ void TDataSet::Refresh() {
   int keep = FCurrent;
   TFetched fetched;
   InternalFetch(fetched);
-  AdoptRows(std::move(fetched.Rows));
+  AdoptRows(std::move(fetched.Rows), fetched.Key);
   RebuildView(-1);
   int n = static_cast<int>(FView.size());
   SetCurrent(n == 0 ? -1 : std::min(std::max(keep, 0), n - 1));

@@ -89,7 +89,11 @@ public:
   void SetReadOnly(bool v) { FReadOnly = v; }
   void ClearFields();
 
-  // Bookmarks: opaque texts naming a cached row.
+  // Bookmarks: opaque texts naming a cached row. A row keeps its bookmark through a
+  // Refresh (or Requery) that reads it again, when the rows have a key (the primary key of
+  // their table, selected whole) and the row still has its key; the rows that are gone
+  // leave their bookmarks invalid, and new rows get new ones. Closing the data set ends
+  // every bookmark.
   TBookmarkStr Bookmark() const { return GetBookmark(); }
   void SetBookmark(const TBookmarkStr& b) { GotoBookmark(b); }
   TBookmark GetBookmark() const;
@@ -162,10 +166,12 @@ public:
   virtual TDbValue GetAggregateValue(const TAggregateField* field) const;
 
 protected:
-  // Subclasses supply the rows: the columns and rows of the result.
+  // Subclasses supply the rows: the columns and rows of the result, and the columns that
+  // name its rows when the engine knows them.
   struct TFetched {
     std::vector<TFieldDef> Columns;
     TRowStore Rows;
+    TRowKey Key;
   };
   virtual void InternalFetch(TFetched& out) = 0;
   // Loads rows into a data set that has no statement (field definitions only).
@@ -199,7 +205,7 @@ private:
   void AssignFieldDefs(const std::vector<TFieldDef>& Columns);
   void CloseCursor();
   void BindFields();
-  void AdoptRows(TRowStore rows);
+  void AdoptRows(TRowStore rows, const TRowKey& key);
   void RebuildView(std::int64_t keepSlot);
   bool RecordPasses(std::uint32_t slot);
   void SortView();
@@ -236,8 +242,10 @@ private:
   int FCurrent = -1;                  // index into FView
   bool FBof = true, FEof = true;
   // A bookmark names a row by its slot plus this base, which moves past every slot of a
-  // store that is dropped, so that no bookmark names a row of an earlier fetch.
+  // store that is dropped, so that no bookmark names a row of an earlier fetch; a refresh
+  // that knows the rows by their key gives a row that is still there its former slot.
   std::int64_t FIdBase = 1;
+  TRowKey FKey;  // the key of the cached rows
   // The edit buffer of dsEdit/dsInsert.
   std::vector<TDbValue> FEditValues;
   int FInsertAt = -1;  // view position of the row being inserted

@@ -6,18 +6,21 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Provider.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace {
 
@@ -314,6 +317,7 @@ public:
         this);
     FConn = conn;
     FSession = SessionOf(conn);
+    FPrimaryKeys.clear();
     ExecuteDirect("SET DateStyle TO ISO, YMD");
     SetCommandTimeout(s.CommandTimeout);
     // Told when another program restores the database (see TakeRestoredNotice).
@@ -469,6 +473,7 @@ public:
           for (int c = 0; c < cols; ++c) result.Rows.AddValue(ValueOf(r, row, c, result.Columns[c].DataType));
           result.Rows.EndRow();
         }
+        result.Key = KeyOf(r, cols);
       }
       result.RowsAffected = 0;
     }
@@ -477,6 +482,60 @@ public:
 
 private:
   using TClock = std::chrono::steady_clock;
+
+  // The columns that name the rows: those of the first table in the result whose whole
+  // primary key the statement selects (a key column selected twice counts where it comes
+  // first).
+  TRowKey KeyOf(const PGresult* r, int cols) {
+    std::vector<Oid> unknown;
+    for (int c = 0; c < cols; ++c) {
+      const Oid table = PQftable(r, c);
+      if (table != InvalidOid && !FPrimaryKeys.contains(table) &&
+          std::find(unknown.begin(), unknown.end(), table) == unknown.end())
+        unknown.push_back(table);
+    }
+    if (!unknown.empty()) ReadPrimaryKeys(unknown);
+    std::vector<Oid> seen;
+    for (int c = 0; c < cols; ++c) {
+      const Oid table = PQftable(r, c);
+      if (table == InvalidOid || std::find(seen.begin(), seen.end(), table) != seen.end()) continue;
+      seen.push_back(table);
+      auto known = FPrimaryKeys.find(table);
+      if (known == FPrimaryKeys.end() || known->second.empty()) continue;
+      TRowKey key{{}, std::to_string(table)};
+      for (int attnum : known->second) {
+        int column = 0;
+        while (column < cols && !(PQftable(r, column) == table && PQftablecol(r, column) == attnum)) ++column;
+        if (column == cols) break;
+        key.Columns.push_back(column);
+        key.Origin += "|" + std::to_string(attnum);
+      }
+      if (key.Columns.size() == known->second.size()) return key;
+    }
+    return {};
+  }
+
+  // Reads the primary key columns of the tables from the catalogue, once a session. Only
+  // between transactions: a catalogue read that failed inside one would spoil the program's
+  // own statements there. A read that fails leaves the tables unknown (their rows have no
+  // key for now); what went wrong with the session the next statement meets.
+  void ReadPrimaryKeys(const std::vector<Oid>& tables) {
+    if (FReadingKeys || !FConn || PQstatus(FConn) != CONNECTION_OK || PQtransactionStatus(FConn) != PQTRANS_IDLE) return;
+    String list;
+    for (Oid table : tables) list += (list.empty() ? "{" : ",") + std::to_string(table);
+    list += "}";
+    TFlagGuard reading(FReadingKeys, true);
+    try {
+      TDbResult keys = Execute("select i.indrelid::int8, k.attnum::int4 from pg_index i "
+                               "cross join lateral unnest(i.indkey::int2[]) with ordinality as k(attnum, n) "
+                               "where i.indisprimary and i.indrelid = any($1::oid[]) order by 1, k.n",
+                               {{ftString, TDbValue::Text(list)}}, true);
+      for (Oid table : tables) FPrimaryKeys[table];
+      for (std::uint32_t row = 0; row < keys.Rows.SlotCount(); ++row)
+        FPrimaryKeys[static_cast<Oid>(keys.Rows.Cell(row, 0).Int())].push_back(static_cast<int>(keys.Rows.Cell(row, 1).Int()));
+    } catch (const Exception&) {
+    }
+  }
 
   // Reports a wait to OnWait: the time waited while it lasts, and its end once it was told.
   class TWaitReport {
@@ -626,6 +685,10 @@ private:
 
   PGconn* FConn = nullptr;
   bool FFarewell = false;  // the server said it ends the session
+  // The primary key columns (by number) of the tables results came from, in key order;
+  // none for a table without one. Kept for the session.
+  std::unordered_map<Oid, std::vector<int>> FPrimaryKeys;
+  bool FReadingKeys = false;
   int FCommandTimeout = 30;
   TDbSession FSession;
 };

@@ -25,6 +25,7 @@ struct TDbParamValue {
 struct TDbResult {
   std::vector<TDbColumn> Columns;  // empty when the statement returns no rows
   TRowStore Rows;  // one column per entry of Columns
+  TRowKey Key;     // the columns that name the rows, when the engine can tell
   std::int64_t RowsAffected = 0;
 };
 

@@ -281,6 +281,23 @@ std::uint32_t TRowStore::Add(const std::vector<TDbValue>& values) {
   return EndRow();
 }
 
+void TRowStore::Renumber(const std::vector<std::uint32_t>& To, std::uint32_t count) {
+  std::vector<TChunk> chunks((static_cast<std::size_t>(count) + (1u << kChunkBits) - 1) >> kChunkBits);
+  for (TChunk& c : chunks) {
+    c = std::make_unique_for_overwrite<const std::uint8_t*[]>(std::size_t(1) << kChunkBits);
+    std::fill_n(c.get(), std::size_t(1) << kChunkBits, nullptr);
+  }
+  for (std::uint32_t slot = 0; slot < FSlots; ++slot) {
+    const std::uint8_t* row = Row(slot);
+    if (!row) continue;
+    const std::uint32_t to = To[slot];
+    chunks[to >> kChunkBits][to & ((1u << kChunkBits) - 1)] = row;
+  }
+  FChunks = std::move(chunks);
+  FSlots = count;
+  FCellsSlot = UINT32_MAX;
+}
+
 void TRowStore::Replace(std::uint32_t slot, const std::vector<TDbValue>& values) {
   if (!Contains(slot)) DatabaseError("Record not found");
   BeginRow();
@@ -378,12 +395,14 @@ void TRowStore::Decode(std::uint32_t slot, std::vector<TDbValue>& out) const {
 void TRowList::clear() { AssignRange(0); }
 
 void TRowList::AssignRange(std::uint32_t count) {
+  Changed();
   FIdentity = true;
   FCount = count;
   std::vector<std::uint32_t>().swap(FSlots);
 }
 
 void TRowList::Assign(std::vector<std::uint32_t> slots) {
+  Changed();
   FIdentity = false;
   FSlots = std::move(slots);
   FSlots.shrink_to_fit();
@@ -403,6 +422,7 @@ void TRowList::Insert(std::size_t pos, std::uint32_t slot) {
     return;
   }
   Spell();
+  Changed();
   FSlots.insert(FSlots.begin() + static_cast<std::ptrdiff_t>(pos), slot);
 }
 
@@ -412,11 +432,15 @@ void TRowList::Erase(std::size_t pos) {
     return;
   }
   Spell();
+  Changed();
   FSlots.erase(FSlots.begin() + static_cast<std::ptrdiff_t>(pos));
 }
 
 int TRowList::IndexOf(std::uint32_t slot) const {
   if (FIdentity) return slot < FCount ? static_cast<int>(slot) : -1;
-  auto it = std::find(FSlots.begin(), FSlots.end(), slot);
-  return it == FSlots.end() ? -1 : static_cast<int>(it - FSlots.begin());
+  if (FPositions.empty() && !FSlots.empty()) {
+    FPositions.assign(static_cast<std::size_t>(*std::max_element(FSlots.begin(), FSlots.end())) + 1, -1);
+    for (std::size_t i = FSlots.size(); i-- > 0;) FPositions[FSlots[i]] = static_cast<int>(i);
+  }
+  return slot < FPositions.size() ? FPositions[slot] : -1;
 }

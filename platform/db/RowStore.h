@@ -66,6 +66,17 @@ struct TDbCellView {
 // The cell past the rows (Null), for those that read cells in place.
 inline constexpr TDbCellView NullDbCell{};
 
+// The columns that name the rows of a result: every column of the primary key of the table
+// its rows come from. Origin names that table and those columns as the engine knows them,
+// so that the keys of two results can be told apart. No columns when the result has no
+// such key (its rows are computed, their table has no primary key, or not all of it was
+// selected).
+struct TRowKey {
+  std::vector<int> Columns;
+  String Origin;
+  bool operator==(const TRowKey&) const = default;
+};
+
 class TRowStore {
 public:
   explicit TRowStore(int columnCount = 0) : FColumnCount(columnCount) {}
@@ -98,6 +109,10 @@ public:
   std::uint32_t EndRow();
 
   std::uint32_t Add(const std::vector<TDbValue>& values);
+  // Moves the rows to other slots: the row of slot s goes to slot To[s] (To has an entry
+  // for every slot, no two alike), and the store then has count slots, those that received
+  // no row empty. The rows' bytes stay where they are.
+  void Renumber(const std::vector<std::uint32_t>& To, std::uint32_t count);
   // Encodes the row anew under its slot (an edited row).
   void Replace(std::uint32_t slot, const std::vector<TDbValue>& values);
   void Remove(std::uint32_t slot);
@@ -183,7 +198,12 @@ public:
 
 private:
   void Spell();
+  void Changed() { FPositions.clear(); }
   bool FIdentity = true;
   std::uint32_t FCount = 0;
   std::vector<std::uint32_t> FSlots;
+  // The position of each slot (-1 for none) while the list is held slot by slot, made on
+  // the first IndexOf after a change: bookmarks are looked up by slot many times between
+  // two changes of the rows shown.
+  mutable std::vector<int> FPositions;
 };

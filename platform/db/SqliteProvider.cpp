@@ -1,6 +1,7 @@
 // The embedded database file of the desktop edition.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -123,6 +124,7 @@ public:
           }
           result.Columns.push_back(col);
         }
+        result.Key = KeyOf(st, cols);
       }
       for (;;) {
         int rc = sqlite3_step(st);
@@ -184,6 +186,56 @@ private:
           break;
       }
     }
+  }
+
+  // The columns that name the rows: those of the first table in the result whose whole
+  // primary key the statement selects (a key column selected twice counts once, where it
+  // comes first).
+  TRowKey KeyOf(sqlite3_stmt* st, int cols) {
+    struct TTable {
+      String Schema, Name;
+      std::vector<int> Columns;
+      std::vector<String> Origins;
+    };
+    std::vector<TTable> tables;
+    for (int c = 0; c < cols; ++c) {
+      const char* schema = sqlite3_column_database_name(st, c);
+      const char* table = sqlite3_column_table_name(st, c);
+      const char* origin = sqlite3_column_origin_name(st, c);
+      int inKey = 0;
+      if (!schema || !table || !origin ||
+          sqlite3_table_column_metadata(FDb, schema, table, origin, nullptr, nullptr, nullptr, &inKey, nullptr) !=
+              SQLITE_OK ||
+          !inKey)
+        continue;
+      auto t = std::find_if(tables.begin(), tables.end(), [&](const TTable& x) { return x.Schema == schema && x.Name == table; });
+      if (t == tables.end()) t = tables.insert(tables.end(), TTable{schema, table, {}, {}});
+      if (std::find(t->Origins.begin(), t->Origins.end(), origin) != t->Origins.end()) continue;
+      t->Columns.push_back(c);
+      t->Origins.push_back(origin);
+    }
+    for (const TTable& t : tables) {
+      if (static_cast<int>(t.Columns.size()) != KeyWidth(t.Schema, t.Name)) continue;
+      TRowKey key{t.Columns, t.Schema + "." + t.Name};
+      for (const String& origin : t.Origins) key.Origin += "|" + origin;
+      return key;
+    }
+    return {};
+  }
+
+  // The number of columns of a table's primary key; -1 when it cannot be read.
+  int KeyWidth(const String& schema, const String& table) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(FDb, "select count(*) from pragma_table_info(?1, ?2) where pk > 0", -1, &st, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_finalize(st);
+      return -1;
+    }
+    sqlite3_bind_text(st, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, schema.c_str(), static_cast<int>(schema.size()), SQLITE_TRANSIENT);
+    const int width = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    return width;
   }
 
   // Columns of expressions have no declared type: the first value decides.

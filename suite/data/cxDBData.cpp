@@ -622,7 +622,11 @@ void TcxDBDataLink::DataSetChanged() {
     cxTryFinally(
         [&] {
           p->UpdateGridModeBuffer();
-          if (p->DataController()->MultiSelect()) p->DBDataController()->DBSelection()->RemoveInvalidBookmarks();
+          if (p->DataController()->MultiSelect()) {
+            TcxDBDataSelection* selection = p->DBDataController()->DBSelection();
+            selection->RemoveInvalidBookmarks();
+            selection->SortBookmarks();
+          }
           p->DataController()->CheckSavedFocusedRecord(-1);
           if (ds->State() == dsInsert) InsertingRecord();
         },
@@ -761,7 +765,9 @@ bool TcxDBDataProvider::IsGridMode() {
   // Grouping is read from the flag the controller writes before every view update, not from
   // the grouping list itself: the update compares the answers before and after it writes the
   // flag, and rebuilds the store (all records, or the window) when grouping changed the mode.
-  return dc->DataModeController() && dc->DataModeController()->GridMode() && !Grouped() && !dc->IsPattern();
+  // Without a data set there is no window to hold: the plain answer.
+  return DataSet() && dc->DataModeController() && dc->DataModeController()->GridMode() && !Grouped() &&
+         !dc->IsPattern();
 }
 
 int TcxDBDataProvider::GetGridModeBufferCount() {
@@ -1216,6 +1222,7 @@ std::unique_ptr<TcxValueDefReader> TcxDBDataProvider::CreateValueDefReader() {
 }
 
 void TcxDBDataProvider::ActiveChanged(bool AActive) {
+  DBDataController()->CheckStorageMode();
   TcxCustomDataProvider::ActiveChanged(AActive);
   TDataSet* ds = DataSet();
   if (ds && !ds->Active() && ds->DefaultFields()) DBDataController()->ResetDataSetFields();
@@ -1493,7 +1500,12 @@ TDataSet* TcxDBDataController::GetDataSet() const { return DBProvider()->DataSet
 void TcxDBDataController::SetDataSource(TDataSource* Value) {
   if (GetDataSource() == Value) return;
   DBProvider()->SetDataSource(Value);
+  CheckStorageMode();
   DoDataSourceChanged();
+}
+
+void TcxDBDataController::CheckStorageMode() {
+  if (DataStorage()->StoredValuesOnly() != (IsProviderMode() || IsGridMode())) RecreateStorage();
 }
 
 int TcxDBDataController::GetDataSetRecordCount() const {
@@ -2025,6 +2037,12 @@ bool TcxDBDataSelection::RemoveInvalidBookmarks() {
     }
   }
   return removed;
+}
+
+void TcxDBDataSelection::SortBookmarks() {
+  auto before = [this](const TBookmarkStr& A, const TBookmarkStr& B) { return Compare(A, B) < 0; };
+  if (!std::is_sorted(FBookmarks.begin(), FBookmarks.end(), before))
+    std::sort(FBookmarks.begin(), FBookmarks.end(), before);
 }
 
 void TcxDBDataSelection::SyncCount() {

@@ -464,6 +464,9 @@ public:
   bool FindBookmark(const TBookmarkStr& ABookmark, int& AIndex) const;
   // Drops bookmarks the data set no longer knows; true when any was dropped.
   bool RemoveInvalidBookmarks();
+  // Puts the bookmarks back into the data set's order, which a refresh or another sort of
+  // the data set may have changed for the records they name.
+  void SortBookmarks();
   void SelectAllRecords();
   // Selects from the anchor to the record of the bookmark.
   void SelectRange(const TBookmarkStr& ABookmark, bool AKeepSelection);
@@ -589,6 +592,9 @@ public:
   virtual int GetDefaultGridModeBufferCount() { return 100; }
   virtual void DoGridModeBufferScrolled() { Change(dccLayout); }
   void UpdateGridModeBufferCount();
+  // Rebuilds the store when it was built for the other mode: grid mode needs a data set, so
+  // a data set that comes or goes can change the mode.
+  void CheckStorageMode();
   TcxDBDataModeController* DataModeController() const { return FDataModeController.get(); }
 
   // Grid mode: the remembered focused record and the selection are data-set bookmarks.

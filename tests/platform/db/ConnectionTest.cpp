@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "DbTestSupport.h"
@@ -345,6 +346,132 @@ TEST_P(EngineTest, ReopenReplacesTheRowsOnlyOnceTheNewOnesAreRead) {
   ASSERT_EQ(plain.FieldCount(), 2);
   EXPECT_EQ(plain.FieldByName("Name")->AsString(), "线路3");
   EXPECT_EQ(plain.FieldByName("Id")->AsInteger(), 3);
+}
+
+// A row read again by a refresh keeps its bookmark while it is still there: a list that
+// holds rows by bookmark (a selection) keeps them across the refresh. Another program's
+// connection deletes, changes and adds rows meanwhile.
+TEST_P(EngineTest, ARowReadAgainKeepsItsBookmarkAndAGoneOneLosesIt) {
+  Exec(*Conn, "create table guest (Id integer primary key, Name varchar(20))");
+  for (int id = 1; id <= 5; ++id)
+    Exec(*Conn, "insert into guest values (:Id, :Name)",
+         {{"Id", TDbValue::Integer(id)}, {"Name", TDbValue::Text("客人" + std::to_string(id))}});
+  auto q = Query("select Name, Id from guest order by Id");
+  auto id = [&] { return q->FieldByName("Id")->AsInteger(); };
+  std::map<int, TBookmark> marks;
+  for (q->First(); !q->Eof(); q->Next()) marks[id()] = q->Bookmark();
+  TADOConnection other;
+  other.SetLoginPrompt(false);
+  other.SetConnectionString(Conn->ConnectionString());
+  other.Open();
+  Exec(other, "delete from guest where Id = 2");
+  Exec(other, "update guest set Name = '改过' where Id = 4");
+  Exec(other, "insert into guest values (0, '新的第一个')");
+  Exec(other, "insert into guest values (9, '新的最后一个')");
+
+  q->Requery();
+  std::vector<int> ids;
+  for (q->First(); !q->Eof(); q->Next()) ids.push_back(id());
+  ASSERT_EQ(ids, (std::vector<int>{0, 1, 3, 4, 5, 9}));
+  EXPECT_FALSE(q->BookmarkValid(marks[2]));
+  EXPECT_THROW(q->GotoBookmark(marks[2]), EDatabaseError);
+  for (int kept : {1, 3, 4, 5}) {
+    SCOPED_TRACE(kept);
+    ASSERT_TRUE(q->BookmarkValid(marks[kept]));
+    q->GotoBookmark(marks[kept]);
+    EXPECT_EQ(id(), kept);
+  }
+  q->GotoBookmark(marks[4]);
+  EXPECT_EQ(q->FieldByName("Name")->AsString(), "改过") << "the row as it is now";
+  // Kept bookmarks compare in the rows' order as it is now.
+  EXPECT_LT(q->CompareBookmarks(marks[1], marks[3]), 0);
+  EXPECT_GT(q->CompareBookmarks(marks[5], marks[4]), 0);
+  // New rows get bookmarks of their own: none of them names a row that was read before.
+  ASSERT_TRUE(q->Locate("Id", Variant(0), TLocateOptions()));
+  const TBookmark first = q->Bookmark();
+  ASSERT_TRUE(q->Locate("Id", Variant(9), TLocateOptions()));
+  const TBookmark last = q->Bookmark();
+  for (const auto& [old, mark] : marks) {
+    EXPECT_NE(first, mark) << old;
+    EXPECT_NE(last, mark) << old;
+  }
+  EXPECT_LT(q->CompareBookmarks(first, marks[1]), 0);
+  EXPECT_GT(q->CompareBookmarks(last, marks[5]), 0);
+
+  // Refresh does the same, also for the rows the last refresh brought.
+  Exec(other, "delete from guest where Id in (0, 3)");
+  q->Refresh();
+  EXPECT_FALSE(q->BookmarkValid(first));
+  EXPECT_FALSE(q->BookmarkValid(marks[3]));
+  q->GotoBookmark(last);
+  EXPECT_EQ(id(), 9);
+  q->GotoBookmark(marks[1]);
+  EXPECT_EQ(id(), 1);
+
+  // Closing the data set ends every bookmark.
+  q->Close();
+  q->Open();
+  EXPECT_FALSE(q->BookmarkValid(marks[1]));
+  EXPECT_FALSE(q->BookmarkValid(last));
+}
+
+// Which rows a refresh knows by their key: the primary key of their table, selected whole.
+// Rows without one (computed, from a table without a key, part of a key, a key two rows
+// share) and rows another statement read are new rows after the refresh.
+TEST_P(EngineTest, OnlyRowsKnownByTheWholePrimaryKeyOfTheirTableKeepTheirBookmark) {
+  Exec(*Conn, "create table guest (Id integer primary key, Name varchar(20))");
+  Exec(*Conn, "create table guest2 (Id integer primary key, Name varchar(20))");
+  Exec(*Conn, "create table plain (Id integer, Name varchar(20))");
+  Exec(*Conn, "create table pair (A integer, B integer, Note varchar(20), primary key (A, B))");
+  Exec(*Conn, "create table visit (Id integer primary key, GuestId integer, Note varchar(20))");
+  for (int i = 1; i <= 4; ++i) {
+    const auto n = TDbValue::Integer(i);
+    const auto name = TDbValue::Text("G" + std::to_string(i));
+    Exec(*Conn, "insert into guest values (:Id, :Name)", {{"Id", n}, {"Name", name}});
+    Exec(*Conn, "insert into guest2 values (:Id, :Name)", {{"Id", n}, {"Name", name}});
+    Exec(*Conn, "insert into plain values (:Id, :Name)", {{"Id", n}, {"Name", name}});
+    Exec(*Conn, "insert into pair values (:A, 7, :Note)", {{"A", n}, {"Note", name}});
+  }
+  // Guest 3 has two visits, guest 1 one.
+  Exec(*Conn, "insert into visit values (1, 1, 'v1')");
+  Exec(*Conn, "insert into visit values (2, 3, 'v2')");
+  Exec(*Conn, "insert into visit values (3, 3, 'v3')");
+  struct TCase {
+    const char* Name;
+    const char* Statement;
+    const char* Field;  // the row followed: the one with this value
+    int Value;
+    bool Kept;
+    const char* Then = nullptr;  // a statement the data set runs next instead of its own
+  } cases[] = {
+      {"every column", "select * from guest order by Id", "Id", 3, true},
+      {"the key after other columns", "select Name, Id from guest", "Id", 3, true},
+      {"no key selected", "select Name from guest order by Name", "Name", 0, false},
+      {"a computed key", "select Id + 0 as Id, Name from guest", "Id", 3, false},
+      {"a table without a key", "select * from plain", "Id", 3, false},
+      {"a key of two columns", "select A, B, Note from pair", "A", 3, true},
+      {"part of a key", "select A, Note from pair", "A", 3, false},
+      {"the key of the joined table", "select v.Note, g.Name, v.Id from visit v join guest g on g.Id = v.GuestId", "Id", 2,
+       true},
+      {"a key two rows share", "select g.Id, v.Note from guest g join visit v on v.GuestId = g.Id", "Id", 3, false},
+      {"a key one row alone has", "select g.Id, v.Note from guest g join visit v on v.GuestId = g.Id", "Id", 1, true},
+      {"another table's rows", "select Id, Name from guest", "Id", 3, false, "select Id, Name from guest2"},
+      {"another statement on the table", "select Id, Name from guest", "Id", 3, true,
+       "select Id, Name from guest where Id > 1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto q = Query(c.Statement);
+    const Variant value = String(c.Field) == "Name" ? Variant("G3") : Variant(c.Value);
+    ASSERT_TRUE(q->Locate(c.Field, value, TLocateOptions()));
+    const TBookmark mark = q->Bookmark();
+    if (c.Then) q->Reopen(c.Then, nullptr);
+    else q->Requery();
+    EXPECT_EQ(q->BookmarkValid(mark), c.Kept);
+    if (!c.Kept) continue;
+    q->GotoBookmark(mark);
+    EXPECT_EQ(q->FieldByName(c.Field)->Value(), value);
+  }
 }
 
 TEST(Connection, RefusesUnknownProvidersAndBadTargetsInWordsTheOperatorReads) {

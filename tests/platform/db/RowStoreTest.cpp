@@ -191,6 +191,59 @@ TEST(RowStore, StoresFilledOneAfterAnotherKeepTheirOwnRows) {
   }
 }
 
+// Rows moved to other slots (a refresh giving each row read again the slot it had) read
+// back there, across chunks of the slot table; the slots given no row are empty, the cell
+// read last before the move is not read again for the row now in its slot, and the store
+// goes on adding, replacing and removing rows after its last slot.
+TEST(RowStore, RenumberedRowsReadBackInTheirNewSlots) {
+  const std::uint32_t rows = 5000;
+  TRowStore store(2);
+  for (std::uint32_t i = 0; i < rows; ++i) store.Add({TDbValue::Integer(i), TDbValue::Text("r" + std::to_string(i))});
+  ASSERT_EQ(store.Cell(0, 0).Int(), 0);
+  std::vector<std::uint32_t> to(rows);
+  for (std::uint32_t i = 0; i < rows; ++i) to[i] = 2 * (rows - 1 - i);  // reversed, every other slot empty
+  store.Renumber(to, 2 * rows + 1);
+  EXPECT_EQ(store.SlotCount(), 2 * rows + 1);
+  EXPECT_EQ(store.RowCount(), rows);
+  int wrong = 0;
+  for (std::uint32_t i = 0; i < rows; ++i) {
+    if (store.Cell(to[i], 0).Int() != i || store.CellView(to[i], 1).Bytes != "r" + std::to_string(i)) ++wrong;
+    if (store.Contains(to[i] + 1)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(store.Cell(0, 0).Int(), rows - 1);
+  EXPECT_EQ(store.Add({TDbValue::Integer(-1), TDbValue::Text("new")}), 2 * rows + 1);
+  store.Replace(0, {TDbValue::Integer(-2), TDbValue::Text("replaced")});
+  for (std::uint32_t i = 0; i + 1 < rows; ++i) store.Remove(to[i]);  // the store compacts on the way
+  EXPECT_EQ(store.RowCount(), 2u);
+  ExpectRow(store, 0, {TDbValue::Integer(-2), TDbValue::Text("replaced")});
+  ExpectRow(store, 2 * rows + 1, {TDbValue::Integer(-1), TDbValue::Text("new")});
+}
+
+// The position of a slot in a list follows every change of the list.
+TEST(RowList, PositionsFollowEveryChange) {
+  TRowList list;
+  list.AssignRange(3);
+  EXPECT_EQ(list.IndexOf(2), 2);
+  EXPECT_EQ(list.IndexOf(3), -1);
+  list.Assign({9, 4, 7});
+  EXPECT_EQ(list.IndexOf(4), 1);
+  EXPECT_EQ(list.IndexOf(2), -1);
+  EXPECT_EQ(list.IndexOf(100), -1);
+  list.Insert(0, 12);
+  EXPECT_EQ(list.IndexOf(12), 0);
+  EXPECT_EQ(list.IndexOf(4), 2);
+  list.Erase(2);
+  EXPECT_EQ(list.IndexOf(4), -1);
+  EXPECT_EQ(list.IndexOf(7), 2);
+  TRowList copy = list;
+  copy.push_back(4);
+  EXPECT_EQ(copy.IndexOf(4), 3);
+  EXPECT_EQ(list.IndexOf(4), -1) << "the copy's change is its own";
+  list.clear();
+  EXPECT_EQ(list.IndexOf(9), -1);
+}
+
 // The data set over the store: an edited row is stored anew, and many edits in a larger
 // set (the store compacts beneath it) leave every other row and every bookmark intact.
 TEST(RowStoreDataSet, ManyEditsKeepRowsAndBookmarks) {

@@ -15,6 +15,7 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
+#include "suite/data/cxData.h"
 #include "suite/data/cxDBData.h"
 #include "suite/data/cxVariants.h"
 
@@ -1045,6 +1046,87 @@ TEST(TcxDBDataController, WithoutADataSetNothingHappens) {
   }
 }
 
+// Without a data set (no data source, or a source without one) every state question of the
+// database provider has the plain provider's answer, also with grid mode asked for; only an
+// external record source it never takes.
+TEST(TcxDBDataController, WithoutADataSetTheStateQuestionsHaveThePlainAnswers) {
+  const std::pair<const char*, std::function<bool(TcxCustomDataProvider*)>> questions[] = {
+      {"IsGridMode", [](TcxCustomDataProvider* p) { return p->IsGridMode(); }},
+      {"IsDataSetOpen", [](TcxCustomDataProvider* p) { return p->IsDataSetOpen(); }},
+      {"IsOtherProviderInserting", [](TcxCustomDataProvider* p) { return p->IsOtherProviderInserting(); }},
+      {"IsSyncMode", [](TcxCustomDataProvider* p) { return p->IsSyncMode(); }},
+      {"IsActive", [](TcxCustomDataProvider* p) { return p->IsActive(); }},
+      {"HasFieldStructure", [](TcxCustomDataProvider* p) { return p->HasFieldStructure(); }},
+      {"IsBOF", [](TcxCustomDataProvider* p) { return p->IsBOF(); }},
+      {"IsEOF", [](TcxCustomDataProvider* p) { return p->IsEOF(); }},
+      {"IsChanging", [](TcxCustomDataProvider* p) { return p->IsChanging(); }},
+      {"IsEditing", [](TcxCustomDataProvider* p) { return p->IsEditing(); }},
+      {"IsGridModeInserting", [](TcxCustomDataProvider* p) { return p->IsGridModeInserting(); }},
+      {"IsInserting", [](TcxCustomDataProvider* p) { return p->IsInserting(); }},
+      {"IsModified", [](TcxCustomDataProvider* p) { return p->IsModified(); }},
+  };
+  auto plain = TcxCustomDataController::New<TcxDataController>();
+  TDataSource empty;
+  for (TDataSource* src : {static_cast<TDataSource*>(nullptr), &empty}) {
+    SCOPED_TRACE(src ? "a source without a data set" : "no source");
+    auto c = TcxCustomDataController::New<TTestDBController>();
+    c->AddColumn("Guest");
+    c->SetKeyFieldNames("Id");
+    c->SetDataSource(src);
+    c->DataModeController()->SetGridMode(true);
+    c->DataModeController()->SetSmartRefresh(true);
+    TcxDBDataProvider* p = c->DBProvider();
+    for (const auto& [name, ask] : questions) EXPECT_EQ(ask(p), ask(plain->Provider())) << name;
+    EXPECT_FALSE(c->IsGridMode());
+    EXPECT_FALSE(p->IsCustomDataSourceSupported());
+    EXPECT_FALSE(p->IsBookmarkValid("1"));
+    EXPECT_EQ(p->CompareBookmarks("1", "2"), -1);
+    EXPECT_FALSE(p->IsDataSetBusy());
+    EXPECT_FALSE(p->IsOtherProviderLocked());
+    EXPECT_THROW(c->GetSelectedBookmark(0), EcxInvalidDataControllerOperation);
+  }
+}
+
+// Grid mode needs a data set: a controller that asks for it holds the window of records
+// while it has one. One that lost its data set in grid mode and had grid mode turned off
+// meanwhile holds every record with its values when a data set comes back.
+TEST_P(DBDataTest, GridModeBeginsAndEndsWithTheDataSet) {
+  auto q = std::make_unique<TADOQuery>();
+  q->SetConnection(conn.get());
+  q->SQL()->SetText("select * from orders order by \"Id\"");
+  q->Open();
+  auto c = TcxCustomDataController::New<TTestDBController>();
+  c->AddColumn("Id");
+  auto ids = [&] {
+    std::vector<Variant> out;
+    for (int r = 0; r < c->GetRecordCount(); ++r) out.push_back(c->GetValue(r, 0));
+    return out;
+  };
+  c->DataModeController()->SetGridModeBufferCount(2);
+  TDataSource src;
+  src.SetDataSet(q.get());
+  c->SetDataSource(&src);
+  c->DataModeController()->SetGridMode(true);
+  ASSERT_TRUE(c->IsGridMode());
+  EXPECT_EQ(ids(), (std::vector<Variant>{Variant(1), Variant(2)}));
+  src.SetDataSet(nullptr);
+  EXPECT_FALSE(c->IsGridMode());
+  EXPECT_EQ(c->GetRecordCount(), 0);
+  c->DataModeController()->SetGridMode(false);
+  src.SetDataSet(q.get());
+  EXPECT_FALSE(c->IsGridMode());
+  EXPECT_EQ(ids(), (std::vector<Variant>{Variant(1), Variant(2), Variant(3), Variant(4), Variant(5)}));
+  c->SetDataSource(nullptr);
+  c->DataModeController()->SetGridMode(true);
+  EXPECT_FALSE(c->IsGridMode());
+  c->SetDataSource(&src);
+  ASSERT_TRUE(c->IsGridMode());
+  EXPECT_EQ(ids(), (std::vector<Variant>{Variant(1), Variant(2)}));
+  c->SetDataSource(nullptr);
+  EXPECT_FALSE(c->IsGridMode());
+  EXPECT_EQ(c->GetRecordCount(), 0);
+}
+
 // The value type of a column bound to a data-set field follows the field; a column without
 // a field takes the type it is given.
 TEST_P(DBDataTest, OnlyAnUnboundColumnTakesAValueTypeItIsGiven) {
@@ -1415,6 +1497,57 @@ TEST_P(DBGridModeTest, DeletingTheSelectionReachesRecordsOutsideTheWindow) {
     if (!query->Locate("Id", Variant(id), TLocateOptions())) gone.push_back(id);
   EXPECT_EQ(gone, (std::vector<int>{3, 71, far}));
   EXPECT_EQ(query->RecordCount(), 9997);
+}
+
+// A refresh after another program deleted one of three selected records: only that record
+// leaves the selection, the other two stay selected on their rows; the remembered focused
+// record stays remembered.
+TEST_P(DBGridModeTest, ARefreshDropsOnlyASelectedRecordDeletedElsewhere) {
+  dc->SetMultiSelect(true);
+  for (int row : {3, 10, 50}) dc->ChangeRowSelection(row, true);
+  query->MoveBy(20);
+  dc->SaveBookmark();
+  query->First();
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{4, 11, 51}));
+  TADOConnection other;
+  other.SetLoginPrompt(false);
+  other.SetConnectionString(conn->ConnectionString());
+  other.Open();
+  other.Execute("delete from orders where \"Id\" = 11");
+  query->First();
+  static_cast<TADOQuery*>(query.get())->Requery();
+  EXPECT_EQ(dc->GetSelectedCount(), 2);
+  std::vector<int> rows;
+  for (int row = 0; row < dc->GetRowCount(); ++row)
+    if (dc->IsRowSelected(row)) rows.push_back(row);
+  EXPECT_EQ(rows, (std::vector<int>{3, 49}));
+  EXPECT_EQ(dc->GetSelectedRowIndex(1), 49);
+  EXPECT_TRUE(dc->HasSavedFocusedRecord());
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{4, 51}));
+  dc->GotoBookmark();
+  EXPECT_EQ(Id(), 21);
+}
+
+// Records whose order another program's change turned round stay selected: the selection
+// keeps its bookmarks in the data set's order as it is after the refresh.
+TEST_P(DBGridModeTest, SelectedRecordsThatChangedPlacesStaySelected) {
+  conn->Execute("update orders set \"Amount\" = \"Id\"");
+  query->Refresh();
+  query->SetSort("Amount");
+  dc->SetMultiSelect(true);
+  for (int row : {3, 50}) dc->ChangeRowSelection(row, true);
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{4, 51}));
+  conn->Execute("update orders set \"Amount\" = 20000 where \"Id\" = 4");
+  query->Refresh();
+  ASSERT_EQ(dc->GetSelectedCount(), 2);
+  query->First();
+  std::vector<int> rows;
+  for (int row = 0; row < dc->GetRowCount(); ++row)
+    if (dc->IsRowSelected(row)) rows.push_back(row);
+  EXPECT_EQ(rows, (std::vector<int>{49})) << "record 51 moved up a row";
+  query->Last();
+  EXPECT_TRUE(dc->IsRowSelected(dc->GetFocusedRowIndex())) << "record 4 is last now";
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{51, 4}));
 }
 
 TEST_P(DBGridModeTest, ForEachRowVisitsRecordsByMovingTheDataSet) {

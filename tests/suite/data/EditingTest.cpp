@@ -2,7 +2,22 @@
 // delete, with the edited record keeping its place under a sort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define EDITING_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EDITING_TEST_UNDER_ASAN 1
+#endif
+#endif
+#ifdef EDITING_TEST_UNDER_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "tests/suite/data/ControllerFixture.h"
 
@@ -232,14 +247,94 @@ TEST(TcxCustomDataControllerEditing, DeletingTheEditedRecordEndsTheEdit) {
   EXPECT_EQ(dc->Provider()->EditingRecordIndex(), cxNoRecordIndex);
 }
 
+// Objects of T whose memory outlives them: their delete keeps the block, filled with a mark,
+// until the keeper goes, so that a write into an object after its end shows as a changed
+// byte and a pointer read from it points nowhere. Under the address sanitizer the kept block
+// is poisoned as well, and any access to it at all is reported.
+class TFreedBlockKeeper {
+public:
+  static constexpr unsigned char Mark = 0xA5;
+  TFreedBlockKeeper() { Blocks().clear(); }
+  ~TFreedBlockKeeper() {
+    for (const auto& [memory, size] : Blocks()) {
+      Unpoison(memory, size);
+      ::operator delete(memory);
+    }
+    Blocks().clear();
+  }
+  static void Keep(void* AMemory, std::size_t ASize) {
+    std::memset(AMemory, Mark, ASize);
+    Poison(AMemory, ASize);
+    Blocks().emplace_back(AMemory, ASize);
+  }
+  std::size_t Count() const { return Blocks().size(); }
+  // The blocks written into after their object's end.
+  int Touched() const {
+    int touched = 0;
+    for (const auto& [memory, size] : Blocks()) {
+      Unpoison(memory, size);
+      const auto* bytes = static_cast<const unsigned char*>(memory);
+      if (std::any_of(bytes, bytes + size, [](unsigned char b) { return b != Mark; })) ++touched;
+      Poison(memory, size);
+    }
+    return touched;
+  }
+
+private:
+  static std::vector<std::pair<void*, std::size_t>>& Blocks() {
+    static std::vector<std::pair<void*, std::size_t>> blocks;
+    return blocks;
+  }
+#ifdef EDITING_TEST_UNDER_ASAN
+  static void Poison(void* AMemory, std::size_t ASize) { ASAN_POISON_MEMORY_REGION(AMemory, ASize); }
+  static void Unpoison(void* AMemory, std::size_t ASize) { ASAN_UNPOISON_MEMORY_REGION(AMemory, ASize); }
+#else
+  static void Poison(void*, std::size_t) {}
+  static void Unpoison(void*, std::size_t) {}
+#endif
+};
+
+template <class T>
+class TKeptWhenFreed : public T {
+public:
+  using T::T;
+  static void* operator new(std::size_t ASize) { return ::operator new(ASize); }
+  static void operator delete(void* AMemory, std::size_t ASize) { TFreedBlockKeeper::Keep(AMemory, ASize); }
+};
+
+// A controller whose provider, too, is kept when freed.
+class TKeptProviderController : public TTestDataController {
+public:
+  using TTestDataController::TTestDataController;
+
+protected:
+  std::unique_ptr<TcxCustomDataProvider> CreateDataProvider() override {
+    return std::make_unique<TKeptWhenFreed<TcxCustomDataProvider>>(this);
+  }
+};
+
+// A handler after the post frees the controller: the post has finished by then, and nothing
+// afterwards reaches into the controller or its provider.
 TEST(TcxCustomDataControllerEditing, AControllerFreedDuringPostIsNotTouched) {
-  auto dc = Sorted();
+  TFreedBlockKeeper keeper;
+  std::unique_ptr<TTestDataController> dc = TcxCustomDataController::New<TKeptWhenFreed<TKeptProviderController>>();
+  dc->AddColumn("n", TcxIntegerValueType);
+  dc->Fill({{30}, {10}, {20}});
   TTestDataController* raw = dc.get();
-  dc->OnAfterPost = [&](TcxCustomDataController*) { dc.reset(); };
-  raw->ChangeFocusedRowIndex(0);
-  raw->SetEditValue(0, 5, evsValue);
+  int posts = 0;
+  dc->OnAfterPost = [&](TcxCustomDataController* AController) {
+    ++posts;
+    EXPECT_FALSE(AController->IsEditing());
+    EXPECT_EQ(AController->GetValue(1, 0), Variant(5));
+    dc.reset();
+  };
+  raw->ChangeFocusedRowIndex(1);
+  ASSERT_TRUE(raw->SetEditValue(0, 5, evsValue));
   raw->Post();
+  EXPECT_EQ(posts, 1);
   EXPECT_EQ(dc, nullptr);
+  ASSERT_EQ(keeper.Count(), 2u) << "the controller and its provider are gone";
+  EXPECT_EQ(keeper.Touched(), 0) << "nothing was written into them after they were freed";
 }
 
 TEST(TcxCustomDataControllerEditing, NewItemRowEditsAnInternalRecord) {

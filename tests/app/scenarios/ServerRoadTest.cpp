@@ -1085,6 +1085,33 @@ TEST_F(ServerRoad, TheCompanyProfileAnotherOperatorChangedIsNotOverwritten) {
   });
 }
 
+// The other operator saves the company profile after this program started: 公司信息 shows
+// it as it opens, and 确定 without a change saves it without a word of a conflict.
+TEST_F(ServerRoad, TheCompanyProfileShowsWhatAnotherOperatorSavedSinceTheStart) {
+  RunProgram([&] {
+    StartOtherProgram();
+    Other->Act([] {
+      TCompany company;
+      company.Load();
+      company.CompanyName = "岫禾旅行社";
+      company.Tel = "0571-88886666";
+      company.Save();
+    });
+    const std::size_t told = Dialogs.Calls().size();
+    WhileModal(
+        [&] {
+          TCustomForm* dialog = ActiveForm();
+          ASSERT_EQ(dialog->Caption(), "公司信息");
+          EXPECT_EQ(FieldOf(dialog, "企业名称")->Text(), "岫禾旅行社");
+          EXPECT_EQ(FieldOf(dialog, "联系电话")->Text(), "0571-88886666");
+          Click(FindControl(dialog, "确定"));
+        },
+        [&] { ClickMenu(Main(), {"文件", "公司信息"}); });
+    EXPECT_EQ(Dialogs.Calls().size(), told) << LastDialogText();
+    EXPECT_EQ(Stored("select CompanyName || '/' || Tel from Company"), "岫禾旅行社/0571-88886666");
+  });
+}
+
 // Two administrators open operator op1: the other grants 线路删除 and saves; this one's
 // save (a note) is refused with the reason and the grant stays. Read again, the editor
 // ticks the grant, and the note goes on top of it.

@@ -241,6 +241,17 @@ String TDatabase::ConnectionValue(const String& Key) const {
   return ConnectionStringValue(FConnection->ConnectionString(), Key);
 }
 
+String TDatabase::DataSourceText() const {
+  const TConnectionSettings settings = FConnection->Settings();
+  if (!IsServerProvider(settings.Provider)) return settings.DataSource;
+  String host, port;
+  for (const auto& [key, value] : PgConnectionKeywords(settings)) {
+    if (key == "host") host = value;
+    else if (key == "port") port = value;
+  }
+  return port.empty() ? host : host + "," + port;
+}
+
 bool TDatabase::IsNotJet() const { return GetProvider() != "Microsoft.Jet.OLEDB.4.0"; }
 
 String TDatabase::DateLiteral(TDateTime Date) const {

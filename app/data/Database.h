@@ -191,6 +191,10 @@ public:
   // The value of a key of the connection string ("" when the key is absent).
   String ConnectionValue(const String& Key) const;
   String GetDataSource() const { return ConnectionValue("Data Source"); }
+  // The database as the operator is shown it (the status bar, the about box): the desktop
+  // file, or the server as the connection reaches it, "host,port", so that an empty server
+  // (this computer) reads "localhost,<port>" as the connection's notices name it.
+  String DataSourceText() const;
   String GetProvider() const { return ConnectionValue("Provider"); }
   // True unless the provider is exactly "Microsoft.Jet.OLEDB.4.0".
   bool IsNotJet() const;

@@ -177,7 +177,7 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
   BuildActions();
   BuildMenus();
   RebuildToolsMenu();
-  StatusBar1->Panels()->Items(0)->SetText(AppDatabase->GetDataSource());
+  StatusBar1->Panels()->Items(0)->SetText(AppDatabase->DataSourceText());
   StatusBarResize();
   const auto folder = std::filesystem::path(ProgramFolder());
   try {

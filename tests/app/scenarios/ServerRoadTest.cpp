@@ -14,7 +14,9 @@
 
 #include "app/data/Configer.h"
 #include "app/data/DatabaseCopy.h"
+#include "app/shell/About.h"
 #include "app/shell/Backup.h"
+#include "app/shell/MainForm.h"
 #include "app/shell/Operators.h"
 #include "app/shell/Settings.h"
 #include "app/shell/ServerWait.h"
@@ -1258,6 +1260,20 @@ TEST_F(ServerRoad, AnEmptyServerConnectsToThisComputerOnTheTypedPort) {
                   String::npos)
             << Dialogs.Calls()[0].Text;
         EXPECT_EQ(DatabaseValue("select current_database()"), database);
+        // The status bar and the about box name the server the connection uses, not a
+        // lone ",<port>".
+        const String shown = "localhost," + std::to_string(Server()->Port());
+        auto* main = dynamic_cast<TmainFrm*>(Main());
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->StatusBar1->Panels()->Items(0)->Text(), shown);
+        WhileModal(
+            [&] {
+              auto* about = dynamic_cast<TaboutFrm*>(ActiveForm());
+              ASSERT_NE(about, nullptr);
+              EXPECT_EQ(about->lblDatabase1->Caption(), shown);
+              Click(FindControl(about, "确定"));
+            },
+            [&] { ClickMenu(Main(), {"帮助", "关于..."}); });
       });
 }
 

@@ -74,6 +74,10 @@ constexpr const char* FileRefusalPrefix = "数据库文件不允许写入";
 constexpr const char* ReadOnlyFileMarker = "readonly database";
 }  // namespace
 
+String StatementCancelledNotice(const EDatabaseStatementCancelled& E) {
+  return dynamic_cast<const EDatabaseLockTimeout*>(&E) != nullptr ? LockTimeoutText : StatementCancelledText;
+}
+
 String PermissionDeniedText(const String& ServerMessage, const String* SQL) {
   if (ServerMessage.rfind(RefusalPrefix, 0) == 0 || ServerMessage.rfind(FileRefusalPrefix, 0) == 0)
     return ServerMessage;
@@ -128,6 +132,10 @@ void RaiseAgain(const String* SQL) {
     throw EDatabaseDiskFull(DiskFullText);
   } catch (const EDatabasePermissionDenied& e) {
     throw EDatabasePermissionDenied(PermissionDeniedText(e.Message(), SQL));
+  } catch (const EDatabaseLockTimeout& e) {
+    throw EDatabaseLockTimeout(StatementCancelledNotice(e));
+  } catch (const EDatabaseStatementCancelled& e) {
+    throw EDatabaseStatementCancelled(StatementCancelledNotice(e));
   } catch (const Exception& e) {
     if (!SQL) throw;
     throw Exception(e.Message() + "\r\n" + *SQL);

@@ -1114,6 +1114,55 @@ TEST_F(ServerRoad, TheCompanyProfileShowsWhatAnotherOperatorSavedSinceTheStart) 
   });
 }
 
+// The server's administrator lets a statement wait at most half a second for what another
+// session holds. While the other operator's change of a route is unfinished, this
+// operator's save of it and the search of the list are cancelled by the server: each is
+// told in the operator's words (no error box, no SQL), nothing is stored, the typing stays
+// and the list keeps its rows. Once the other's change is over the same save goes through.
+TEST_F(ServerRoad, AStatementTheServerCancelsIsANoticeAndTheTypingStays) {
+  {
+    TDatabase admin;
+    ASSERT_TRUE(admin.Connect(OtherConnection));
+    admin.ExecSQL("do $$ begin execute format('alter database %I set lock_timeout = %L', current_database(), "
+                  "'500ms'); end $$");
+  }
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    TCustomForm* editor = OpenTopRoute(list);
+    ASSERT_NE(editor, nullptr);
+    TypeInto(FieldOf(editor, "儿童报价"), "800");
+
+    TDatabase& other = Other->Db();
+    other.Connection()->BeginTrans();
+    other.ExecSQL("update xianlu set ShuoMing = '改线路中' where Id = 1");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    Told(LockTimeoutText);
+    EXPECT_EQ(Text(editor, "儿童报价"), "800");
+    EXPECT_EQ(Stored("select ErTongJia from xianlu where Id = 1"), "600");
+    Screenshot("ServerRoad-save-cancelled-by-the-server");
+
+    other.ExecSQL("lock table xianlu in access exclusive mode");
+    Answer(mrOk);
+    list->Show();
+    H.RunUntilIdle();
+    Click(FindControl(list, "查询"));
+    Told(LockTimeoutText);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"}) << "the list keeps its rows";
+    other.Connection()->RollbackTrans();
+
+    editor->Show();
+    H.RunUntilIdle();
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 黄山信息已修改.\t");
+    EXPECT_EQ(Stored("select ErTongJia from xianlu where Id = 1"), "800");
+  });
+}
+
 // Two administrators open operator op1: the other grants 线路删除 and saves; this one's
 // save (a note) is refused with the reason and the grant stays. Read again, the editor
 // ticks the grant, and the note goes on top of it.

@@ -141,6 +141,18 @@ protected:
     EXPECT_NE(editor, List);
     return editor;
   }
+  // The other program starts and adds 黄山 (1200, 600); the operator opens it from the
+  // route list. Answers the editor (null, the test failed, when it did not open).
+  TCustomForm* OpenRouteTheOtherAdded(TCustomForm*& List) {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    List = OpenRouteList();
+    if (List == nullptr) {
+      ADD_FAILURE() << "the route list did not open";
+      return nullptr;
+    }
+    return OpenTopRoute(List);
+  }
   String Text(TCustomForm* Editor, const String& Label) {
     TWinControl* field = FieldOf(Editor, Label);
     return field != nullptr ? field->Text() : String("(no field)");
@@ -372,11 +384,8 @@ TEST_F(ServerRoad, ProgramsStartedTogetherOnAnEmptyDatabaseBothWork) {
 // the route as stored; typed again, the change goes on top of the other's.
 TEST_F(ServerRoad, ASaveOverAnotherOperatorsChangeIsRefusedAndNothingIsLost) {
   RunProgram([&] {
-    StartOtherProgram();
-    OtherAddsRoute("黄山", 1200, 600);
-    TCustomForm* list = OpenRouteList();
-    ASSERT_NE(list, nullptr);
-    TCustomForm* editor = OpenTopRoute(list);
+    TCustomForm* list = nullptr;
+    TCustomForm* editor = OpenRouteTheOtherAdded(list);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Text(editor, "成人报价"), "1200");
 
@@ -512,11 +521,8 @@ TEST_F(ServerRoad, ARouteAnotherOperatorDeletedIsToldAndTheEditorEmptied) {
 // search shows it, without a restart.
 TEST_F(ServerRoad, AServerStoppedAndStartedAgainIsANoticeAndTheWorkGoesOn) {
   RunProgram([&] {
-    StartOtherProgram();
-    OtherAddsRoute("黄山", 1200, 600);
-    TCustomForm* list = OpenRouteList();
-    ASSERT_NE(list, nullptr);
-    TCustomForm* editor = OpenTopRoute(list);
+    TCustomForm* list = nullptr;
+    TCustomForm* editor = OpenRouteTheOtherAdded(list);
     ASSERT_NE(editor, nullptr);
     TypeInto(FieldOf(editor, "儿童报价"), "800");
 
@@ -1127,11 +1133,8 @@ TEST_F(ServerRoad, AStatementTheServerCancelsIsANoticeAndTheTypingStays) {
                   "'500ms'); end $$");
   }
   RunProgram([&] {
-    StartOtherProgram();
-    OtherAddsRoute("黄山", 1200, 600);
-    TCustomForm* list = OpenRouteList();
-    ASSERT_NE(list, nullptr);
-    TCustomForm* editor = OpenTopRoute(list);
+    TCustomForm* list = nullptr;
+    TCustomForm* editor = OpenRouteTheOtherAdded(list);
     ASSERT_NE(editor, nullptr);
     TypeInto(FieldOf(editor, "儿童报价"), "800");
 

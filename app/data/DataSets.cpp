@@ -38,6 +38,9 @@ int OpenWith(TCustomADODataSet* ds, const String& SQL, const std::function<void(
   } catch (const EDatabaseConnectionLost& e) {
     // Not a fault of the statement: told once, as a lost connection.
     RaiseServerNotice(e);
+  } catch (const EDatabaseStatementCancelled&) {
+    // Nor is a statement the server cancelled (a lock not had in time, its time-out).
+    RaiseAgain();
   } catch (const Exception& e) {
     if (!ran) throw;
     ShowInfo("SQL语句错误,原文如下:\r\n" + SQL + "\r\n\r\n错误提示:\r\n" + e.Message());
@@ -157,6 +160,15 @@ TRecordSet::TRecordSet(TComponent*) : TComponent(nullptr), FDataSet(std::make_un
 TRecordSet::~TRecordSet() { FDataSet.reset(); }
 
 int TRecordSet::Open(const String& SQL, const std::vector<TDBParameter>& Params) {
+  // A search run again reads its rows before the old ones go, as the table sets' do: one
+  // that fails (the server cancelled it, the connection lost) leaves the rows it showed.
+  if (FDataSet->Active() && FDataSet->CommandText() == SQL)
+    return OpenWith(FDataSet.get(), SQL, [&](bool& Ran) {
+      FDataSet->Reopen(SQL, [&](TParameters& P) {
+        SetDBParams(P, Params);
+        Ran = true;
+      });
+    });
   return OpenWith(FDataSet.get(), SQL, [&](bool& Ran) {
     FDataSet->Close();
     FDataSet->SetCommandText(SQL);

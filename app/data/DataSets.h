@@ -26,8 +26,10 @@ public:
   void SetReportGroup(int v) { FReportGroup = v; }
 
   // Runs the statement with the parameters and answers the record count. A failing
-  // statement is shown with its text ("SQL语句错误,原文如下:"); the query stays closed
-  // and the silent EAbort stops the caller without a second report.
+  // statement is shown with its text ("SQL语句错误,原文如下:") and the silent EAbort stops
+  // the caller without a second report; an open query keeps the rows it held, a closed
+  // one stays closed. A lost connection and a statement the server cancelled are raised in
+  // the operator's words instead.
   int Open(const String& SQL, const std::vector<TDBParameter>& Params = {});
   // A persistent field of the query: name, display label, display width 75, visibility,
   // and the size when size is 0 or more (-1 keeps the class's).
@@ -63,6 +65,9 @@ public:
   TADODataSet* DataSet() const { return FDataSet.get(); }
   String SqlText() const { return FDataSet->CommandText(); }
 
+  // As TQuerySet::Open. Run again with the statement it holds open (a search repeated, with
+  // other parameters), the set keeps its rows when the statement fails; another statement
+  // replaces them, and its failure leaves the set closed.
   int Open(const String& SQL, const std::vector<TDBParameter>& Params = {});
   TField* AddField(TClass FieldClass, const String& FieldName, int Size, bool Visible, const String& DisplayLabel);
   // The field's text of every row joined by the separator (the cursor ends after the last

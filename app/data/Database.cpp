@@ -74,6 +74,10 @@ constexpr const char* FileRefusalPrefix = "数据库文件不允许写入";
 constexpr const char* ReadOnlyFileMarker = "readonly database";
 }  // namespace
 
+String StatementCancelledNotice(const EDatabaseStatementCancelled& E) {
+  return dynamic_cast<const EDatabaseLockTimeout*>(&E) != nullptr ? LockTimeoutText : StatementCancelledText;
+}
+
 String PermissionDeniedText(const String& ServerMessage, const String* SQL) {
   if (ServerMessage.rfind(RefusalPrefix, 0) == 0 || ServerMessage.rfind(FileRefusalPrefix, 0) == 0)
     return ServerMessage;
@@ -128,6 +132,10 @@ void RaiseAgain(const String* SQL) {
     throw EDatabaseDiskFull(DiskFullText);
   } catch (const EDatabasePermissionDenied& e) {
     throw EDatabasePermissionDenied(PermissionDeniedText(e.Message(), SQL));
+  } catch (const EDatabaseLockTimeout& e) {
+    throw EDatabaseLockTimeout(StatementCancelledNotice(e));
+  } catch (const EDatabaseStatementCancelled& e) {
+    throw EDatabaseStatementCancelled(StatementCancelledNotice(e));
   } catch (const Exception& e) {
     if (!SQL) throw;
     throw Exception(e.Message() + "\r\n" + *SQL);
@@ -239,6 +247,17 @@ void TDatabase::BeginWriteTrans(const String& Table) {
 String TDatabase::ConnectionValue(const String& Key) const {
   if (Key.empty()) return String();
   return ConnectionStringValue(FConnection->ConnectionString(), Key);
+}
+
+String TDatabase::DataSourceText() const {
+  const TConnectionSettings settings = FConnection->Settings();
+  if (!IsServerProvider(settings.Provider)) return settings.DataSource;
+  String host, port;
+  for (const auto& [key, value] : PgConnectionKeywords(settings)) {
+    if (key == "host") host = value;
+    else if (key == "port") port = value;
+  }
+  return port.empty() ? host : host + "," + port;
 }
 
 bool TDatabase::IsNotJet() const { return GetProvider() != "Microsoft.Jet.OLEDB.4.0"; }

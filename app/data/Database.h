@@ -11,6 +11,7 @@
 #include "platform/rtl/Variant.h"
 
 class EDatabaseConnectionLost;
+class EDatabaseStatementCancelled;
 class TADOConnection;
 class TADOCommand;
 class TParameters;
@@ -65,6 +66,20 @@ inline constexpr const char* DiskFullText =
 inline constexpr const char* BackupDiskFullText =
     "备份文件所在的磁盘已满, 备份没有完成.\r\n请腾出磁盘空间或者选择其他的备份目录后再备份; 数据库里已经保存的数据完好无损.";
 
+// ... when the server cancelled the statement because what it needed was held by another
+// operator's unfinished change for longer than the server waits (its lock time-out).
+inline constexpr const char* LockTimeoutText =
+    "刚才的操作要用到的数据正被其他操作员的操作占用, 数据库服务器等待超时, 取消了刚才的操作.\r\n"
+    "刚才的操作没有执行, 数据库里的数据没有改变, 您输入的内容仍然保留; 请稍等片刻再执行一次.";
+// ... when the server cancelled the statement for running longer than it allows, or its
+// administrator cancelled it.
+inline constexpr const char* StatementCancelledText =
+    "数据库服务器取消了刚才的操作: 它超过了服务器允许的执行时间, 或者被服务器的管理员取消.\r\n"
+    "刚才的操作没有执行, 数据库里的数据没有改变, 您输入的内容仍然保留; 请稍后再执行一次, "
+    "如果一再发生, 请告诉数据库管理员.";
+// Which of the two a cancelled statement is told with.
+String StatementCancelledNotice(const EDatabaseStatementCancelled& E);
+
 // The operator's words for a statement the server refused because the login lacks a right
 // (EDatabasePermissionDenied, whose server message names the table): what this login may
 // not do with which table (read it when the statement SQL reads, else add, change or delete
@@ -75,10 +90,11 @@ inline constexpr const char* BackupDiskFullText =
 String PermissionDeniedText(const String& ServerMessage, const String* SQL = nullptr);
 
 // Inside a handler: raises the failure being handled again as the operator is to read it.
-// What the server could not serve, a full disk and a right the login lacks are no fault of
-// a statement and are told in their own words (RaiseServerNotice, DiskFullText,
-// PermissionDeniedText); any other Exception carries the statement SQL when one is given,
-// and passes unchanged otherwise.
+// What the server could not serve, a full disk, a right the login lacks and a statement the
+// server cancelled are no fault of a statement and are told in their own words
+// (RaiseServerNotice, DiskFullText, PermissionDeniedText, StatementCancelledNotice); any
+// other Exception carries the statement SQL when one is given, and passes unchanged
+// otherwise.
 [[noreturn]] void RaiseAgain(const String* SQL = nullptr);
 
 // One named value of a statement.
@@ -191,6 +207,10 @@ public:
   // The value of a key of the connection string ("" when the key is absent).
   String ConnectionValue(const String& Key) const;
   String GetDataSource() const { return ConnectionValue("Data Source"); }
+  // The database as the operator is shown it (the status bar, the about box): the desktop
+  // file, or the server as the connection reaches it, "host,port", so that an empty server
+  // (this computer) reads "localhost,<port>" as the connection's notices name it.
+  String DataSourceText() const;
   String GetProvider() const { return ConnectionValue("Provider"); }
   // True unless the provider is exactly "Microsoft.Jet.OLEDB.4.0".
   bool IsNotJet() const;

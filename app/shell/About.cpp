@@ -43,7 +43,7 @@ TaboutFrm::TaboutFrm(TComponent* AOwner) : TaFrm(AOwner) {
   const char* captions[] = {"产品名称:", "产品版本:", "产品代码:", "安装路径:", "数据地址:"};
   TLabel** values[] = {&LblProductName1, &LblVersion1, &LblProductCode1, &lblExePath1, &lblDatabase1};
   const String texts[] = {ProductTitle, Format("%s %s", {String(ProductVersion), BuildText()}), ProductCode,
-                          ProgramFolder(), AppDatabase->GetDataSource()};
+                          ProgramFolder(), AppDatabase->DataSourceText()};
   Image1 = AddShellPicture(this, "Image1", ppGlobe, Bounds(20, 30, 64, 64));
   for (int i = 0; i < 5; ++i) {
     AddLabel(this, captions[i], 104, 36 + i * 32);

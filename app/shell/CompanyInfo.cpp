@@ -79,6 +79,9 @@ void TCompany::Edit(bool ReadOnly) {
   TCompany& Company = *this;
   TCompanyInfoFrm dlg(nullptr);
   dlg.OkBtn1->SetEnabled(!ReadOnly);
+  // The profile as stored now, not as it was when the program started: another operator
+  // may have saved it since.
+  Company.Load();
   ShowCompany(dlg, Company);
   // The profile as the dialog shows it: a save does not overwrite what another operator
   // stored since.

@@ -76,6 +76,12 @@ void TPubFrm::ApplicationEvents1Exception(TObject*, const Exception& E) {
     ShowInfo(PermissionDeniedText(E.Message()));
     return;
   }
+  // A statement the server cancelled (a lock another operator held too long, its
+  // time-out): nothing was done, and the input stays.
+  if (const auto* cancelled = dynamic_cast<const EDatabaseStatementCancelled*>(&E)) {
+    ShowInfo(StatementCancelledNotice(*cancelled));
+    return;
+  }
   if (dynamic_cast<const ERecordChanged*>(&E) != nullptr) {
     ShowInfo(E.Message());
     return;

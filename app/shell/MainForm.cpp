@@ -177,7 +177,7 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
   BuildActions();
   BuildMenus();
   RebuildToolsMenu();
-  StatusBar1->Panels()->Items(0)->SetText(AppDatabase->GetDataSource());
+  StatusBar1->Panels()->Items(0)->SetText(AppDatabase->DataSourceText());
   StatusBarResize();
   const auto folder = std::filesystem::path(ProgramFolder());
   try {
@@ -298,8 +298,9 @@ void TmainFrm::BuildMenus() {
   AddItem(file, "退出系统", [this](TObject*) { Close(); });
 
   TMenuItem* tools = ToolsMenu1 = AddItem(root, "工具(&T)");
-  // A tool that is not installed is the computer's state, not a fault of the program: the
-  // operator reads why in a plain notice.
+  // A tool that is not installed, or a calculator window the desktop does not let the
+  // program move, is the computer's state, not a fault of the program: the operator reads
+  // why in a plain notice.
   auto tool = [](void (*Start)()) {
     return [Start](TObject*) {
       try {
@@ -310,7 +311,7 @@ void TmainFrm::BuildMenus() {
     };
   };
   AddItem(tools, "记事本", tool(StartTextEditor));
-  AddItem(tools, "计算器", tool(StartCalculator));
+  AddItem(tools, "计算器", tool(+[] { StartCalculator(); }));
   AddItem(tools, "-");
   AddItem(tools, "配置...", [this](TObject*) {
     AppOperator->CheckRight(10007);

@@ -15,9 +15,9 @@ public:
   // the dialog showed it), a row that another operator changed since is not overwritten:
   // ERecordChanged, and nothing is written.
   void Save(const TCompany* AsRead = nullptr);
-  // Shows the profile in its dialog (OK disabled when ReadOnly); OK saves it. A failed
-  // save is shown, the profile read back from the table, and the dialog comes again with
-  // what the user typed.
+  // Reads the profile from its table and shows it in its dialog (OK disabled when
+  // ReadOnly); OK saves it. A failed save is shown, the profile read back from the table,
+  // and the dialog comes again with what the user typed.
   void Edit(bool ReadOnly);
 
   // Takes the values of Source; whether the two hold the same values.

@@ -177,13 +177,25 @@ String WithConnectionValue(const String& connectionString, const String& key, co
   return connectionString + (connectionString.back() == ';' ? "" : ";") + item;
 }
 
+namespace {
+
+bool ProviderStarts(const String& providerName, const char* prefix) {
+  const String p = prefix;
+  return providerName.size() >= p.size() && SameText(providerName.substr(0, p.size()), p);
+}
+
+}  // namespace
+
+bool IsServerProvider(const String& providerName) {
+  for (const char* prefix : {"SQLOLEDB", "SQLNCLI", "MSDASQL", "PostgreSQL"})
+    if (ProviderStarts(providerName, prefix)) return true;
+  return false;
+}
+
 std::unique_ptr<TDbProvider> CreateDbProvider(const String& providerName) {
-  auto starts = [&](const char* prefix) {
-    String p = prefix;
-    return providerName.size() >= p.size() && SameText(providerName.substr(0, p.size()), p);
-  };
-  if (starts("Microsoft.Jet.OLEDB") || starts("Microsoft.ACE.OLEDB") || starts("SQLite")) return CreateSqliteProvider();
-  if (starts("SQLOLEDB") || starts("SQLNCLI") || starts("MSDASQL") || starts("PostgreSQL")) return CreatePgProvider();
+  for (const char* prefix : {"Microsoft.Jet.OLEDB", "Microsoft.ACE.OLEDB", "SQLite"})
+    if (ProviderStarts(providerName, prefix)) return CreateSqliteProvider();
+  if (IsServerProvider(providerName)) return CreatePgProvider();
   DatabaseError(SDb::UnknownProvider);
 }
 

@@ -74,6 +74,15 @@ TRAVEL_DECLARE_EXCEPTION(EDatabaseDiskFull, EDatabaseError);
 // not allow: "attempt to write a readonly database: <file>".
 TRAVEL_DECLARE_EXCEPTION(EDatabasePermissionDenied, EDatabaseError);
 
+// Raised when the server cancelled the statement: it ran longer than the server allows
+// (the statement time-out, which the command time-out sets) or an administrator cancelled
+// it. The message is the server's. Nothing of the statement was done; a transaction it was
+// part of can only be rolled back.
+TRAVEL_DECLARE_EXCEPTION(EDatabaseStatementCancelled, EDatabaseError);
+// ... because it waited longer than the server allows (the lock time-out) for what another
+// session's unfinished change holds.
+TRAVEL_DECLARE_EXCEPTION(EDatabaseLockTimeout, EDatabaseStatementCancelled);
+
 // Raises EDatabaseError with the message; with a component name prefixes "<name>: ".
 [[noreturn]] void DatabaseError(const String& message, const String& componentName = String());
 

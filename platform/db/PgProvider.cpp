@@ -453,6 +453,10 @@ public:
       if (state && !std::strcmp(state, "53100")) throw EDatabaseDiskFull(Trimmed(msg));
       // The login lacks a right (insufficient_privilege).
       if (state && !std::strcmp(state, "42501")) throw EDatabasePermissionDenied(Trimmed(msg));
+      // The server cancelled it: a lock not had in time (lock_not_available), the statement
+      // time-out or an administrator (query_canceled).
+      if (state && !std::strcmp(state, "55P03")) throw EDatabaseLockTimeout(Trimmed(msg));
+      if (state && !std::strcmp(state, "57014")) throw EDatabaseStatementCancelled(Trimmed(msg));
       DatabaseError(Trimmed(msg));
     }
     // The server answered and then ended the session (it stopped or restarted, and sent

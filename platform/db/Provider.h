@@ -121,6 +121,8 @@ String ServerConnectFailureText(const String& DriverMessage, const TConnectionSe
 // "SQLNCLI*", "MSDASQL*" and "PostgreSQL") open PostgreSQL. Raises EDatabaseError for
 // any other name.
 std::unique_ptr<TDbProvider> CreateDbProvider(const String& providerName);
+// Whether the provider name is one of the server providers.
+bool IsServerProvider(const String& providerName);
 std::unique_ptr<TDbProvider> CreateSqliteProvider();
 std::unique_ptr<TDbProvider> CreatePgProvider();
 

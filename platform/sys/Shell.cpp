@@ -1,5 +1,6 @@
 #include "platform/sys/Shell.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -12,6 +13,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/sys/ForeignWindow.h"
 
 extern char** environ;
 
@@ -50,26 +52,43 @@ String FirstInstalled(std::initializer_list<const char*> Names) {
 
 }  // namespace
 
-bool StartProgram(const String& Program, const std::vector<String>& Args) {
+bool StartProgram(const String& Program, const std::vector<String>& Args, int* ProcessId) {
   if (Program.empty()) return false;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(Program.c_str()));
   for (const auto& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The started program's process id comes back through a pipe from the child between.
+  int ids[2] = {-1, -1};
+  if (ProcessId != nullptr && ::pipe2(ids, O_CLOEXEC) != 0) return false;
   // A double fork leaves the program to init, so that no zombie waits for us and the
   // program outlives this one (a restart).
   pid_t child = ::fork();
-  if (child < 0) return false;
+  if (child < 0) {
+    if (ProcessId != nullptr) {
+      ::close(ids[0]);
+      ::close(ids[1]);
+    }
+    return false;
+  }
   if (child == 0) {
     ::setsid();
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, Program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc == 0 && ids[1] >= 0) (void)!::write(ids[1], &pid, sizeof pid);
     ::_exit(rc == 0 ? 0 : 127);
   }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool started = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (ProcessId != nullptr) {
+    ::close(ids[1]);
+    pid_t pid = 0;
+    *ProcessId = started && ::read(ids[0], &pid, sizeof pid) == static_cast<ssize_t>(sizeof pid) ? pid : 0;
+    ::close(ids[0]);
+  }
+  return started;
 }
 
 namespace {
@@ -163,11 +182,28 @@ void StartTextEditor() {
   if (!StartProgram(editor)) throw Exception(Format("无法启动 %s.", {editor}));
 }
 
-void StartCalculator() {
+// The calculator opens in the middle of the desktop area; where the desktop does not let
+// another program's window be moved, the operator is told so (the calculator runs all the
+// same).
+void StartCalculator(int PatienceMs) {
   String calc = FindCalculator();
   if (calc.empty())
     throw Exception("没有找到计算器,请先安装一个(例如 gnome-calculator 或 galculator).");
-  if (!StartProgram(calc)) throw Exception(Format("无法启动 %s.", {calc}));
+  int pid = 0;
+  if (!StartProgram(calc, {}, &pid)) throw Exception(Format("无法启动 %s.", {calc}));
+  const String name = calc.substr(calc.rfind('/') + 1);
+  switch (CentreProgramWindow(pid, name, PatienceMs)) {
+    case coCentred: return;
+    case coNoDesktop:
+      throw Exception("计算器已经启动, 但不能把它的窗口移到屏幕中央: 本程序没有运行在 X 桌面上 (例如 Wayland 桌面), "
+                      "这样的桌面不允许一个程序移动另一个程序的窗口.");
+    case coNotFound:
+      throw Exception(Format("计算器已经启动, 但 %d 秒内没有在桌面上找到它的窗口, 它留在桌面安排的位置 (Wayland "
+                             "桌面上的程序窗口不能由其他程序移动).",
+                             {(PatienceMs + 999) / 1000}));
+    case coRefused:
+      throw Exception("计算器已经启动, 但桌面的窗口管理器不允许移动它的窗口, 它留在桌面安排的位置.");
+  }
 }
 
 void RestartProgram(const String& ProgramFile) {

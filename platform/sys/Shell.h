@@ -8,8 +8,9 @@
 #include "platform/rtl/Types.h"
 
 // Starts Program (a path, or a name looked up in PATH) with the arguments as a process of
-// its own, not waited for. False when it could not be started.
-bool StartProgram(const String& Program, const std::vector<String>& Args = {});
+// its own, not waited for; ProcessId, when given, receives its process id. False when it
+// could not be started.
+bool StartProgram(const String& Program, const std::vector<String>& Args = {}, int* ProcessId = nullptr);
 // Opens a document, a folder, a web address or a "mailto:" link with the desktop's
 // opener; a program file (executable) is started instead, with Parameters split at
 // blanks as its arguments. False when nothing could be started, or when the opener
@@ -29,7 +30,11 @@ String FindCalculator();
 String FindWebBrowser();
 // Start them; with none installed raise Exception with a message that says what to install.
 void StartTextEditor();
-void StartCalculator();
+// The calculator's window is then looked for, up to PatienceMs, and moved to the middle of
+// the desktop area (CentreProgramWindow, by the program's file name as window class). A
+// window that cannot be moved there raises Exception with the notice that says why; the
+// calculator runs all the same.
+void StartCalculator(int PatienceMs = 5000);
 
 // Starts the program file again as a new process (after data clearing); raises Exception
 // when it cannot be started.

@@ -458,9 +458,10 @@ void TCustomForm::DoHide() {
   if (OnHide) OnHide(this);
 }
 
-void TCustomForm::PlaceOnFirstShow() {
-  TPosition pos = FPosition;
-  FPosition = poDesigned;
+void TCustomForm::PlaceOnShow() {
+  // A dialog shown again (after a notice, or for the next record) comes back centred where
+  // its setting says, wherever it was before.
+  const TPosition pos = FPosition;
   TRect area;
   TCustomForm* center = nullptr;
   switch (pos) {
@@ -471,6 +472,7 @@ void TCustomForm::PlaceOnFirstShow() {
     case poDefault:
     case poDefaultPosOnly:
     case poDefaultSizeOnly: {
+      FPosition = poDesigned;
       // The system's default placement: each new window a caption lower and further right
       // than the one before, starting again after eight; the default size is three
       // quarters of the work area.
@@ -527,7 +529,7 @@ void TCustomForm::ShowingChanged() {
   try {
     if (Showing()) {
       DoShow();
-      PlaceOnFirstShow();
+      PlaceOnShow();
       static constexpr int kCmd[] = {SW_SHOWNORMAL, SW_SHOWMINNOACTIVE, SW_SHOWMAXIMIZED};
       if (FFormStyle == fsMDIChild) {
         ShowWindow(FHandle, FWindowState == wsMinimized ? SW_MINIMIZE : kCmd[FWindowState]);

@@ -314,7 +314,9 @@ protected:
 private:
   void SetWindowFocus();
   void ShowingChanged();
-  void PlaceOnFirstShow();
+  // Applies the position setting as the form shows: a centring one at every show, the
+  // system's default placement only at the first (then the form keeps its place).
+  void PlaceOnShow();
   void CloseModal();
   void CancelModalByEscape(TMessage& Message);
   void MDIActivate();

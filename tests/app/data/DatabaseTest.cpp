@@ -156,6 +156,28 @@ TEST_F(DatabaseTest, ProviderQuestionsAndDateLiterals) {
   EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("n")->AsInteger(), 1);
 }
 
+// The status bar and the about box name the database as the connection reaches it: the
+// desktop file, or the server's host and port, an empty server (or "." and "(local)")
+// named "localhost" as the connection's notices name it, never a lone ",55461".
+TEST_F(DatabaseTest, TheDatabaseIsShownAsTheConnectionReachesIt) {
+  struct {
+    const char* ConnectionString;
+    const char* Shown;
+  } cases[] = {
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=d:\\travel.mdb;Persist Security Info=True", "d:\\travel.mdb"},
+      {"Provider=SQLOLEDB.1;User ID=sa;Initial Catalog=travel;Data Source=,55461", "localhost,55461"},
+      {"Provider=SQLOLEDB.1;Data Source=.,5433;User ID=sa", "localhost,5433"},
+      {"Provider=SQLOLEDB.1;Data Source=(local),5433;User ID=sa", "localhost,5433"},
+      {"Provider=SQLOLEDB.1;Data Source=server1,5433;User ID=sa", "server1,5433"},
+      {"Provider=SQLOLEDB.1;Data Source=;User ID=sa", "localhost"},
+  };
+  for (const auto& c : cases) {
+    TDatabase db;
+    db.Connection()->SetConnectionString(c.ConnectionString);
+    EXPECT_EQ(db.DataSourceText(), c.Shown) << c.ConnectionString;
+  }
+}
+
 // A table class in the shape of the business tables.
 class TXianLuQuerySet : public TQuerySet {
 public:

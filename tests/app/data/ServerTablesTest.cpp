@@ -417,6 +417,75 @@ TEST_P(ServerTablesTest, AFailedSearchIsReportedOnce) {
   }
 }
 
+// A statement the server cancels is told in the operator's words, not in the server's
+// English with the SQL: a save that waited longer than the server's lock time-out for what
+// another operator's unfinished change holds stores nothing; a search that ran longer than
+// its time-out, or waited too long for a lock, keeps the rows its list held.
+TEST_P(ServerTablesTest, AStatementTheServerCancelsIsToldInTheOperatorsWords) {
+  if (GetParam() != TEngine::PostgreSQL) GTEST_SKIP() << "the server's time-outs";
+  const int id = StoredRoute("黄山");
+  TXianLuSet routes;
+  TXianLuWhere all;
+  ASSERT_EQ(routes.Query(all), 1);
+  TRecordSet names;
+  ASSERT_EQ(names.Open("select MingCheng from xianlu where Id=:Id", {DBParam("Id", id)}), 1);
+  AppDatabase->ExecSQL("set lock_timeout = '200ms'");
+  TDatabase other;
+  ASSERT_TRUE(other.Connect(Conn));
+  auto stored = [&] { return Texts("xianlu", "MingCheng") + "/" + Texts("xianlu", "ChengRenJia"); };
+  const String before = stored();
+
+  struct {
+    const char* Name;
+    const char* Held;  // what the other operator's unfinished change holds
+    std::function<void()> Run;
+    const char* Notice;
+  } cases[] = {
+      {"a save",
+       "update xianlu set ShuoMing = 'x'",
+       [&] {
+         RXianLu loaded;
+         ASSERT_TRUE(TXianLuSet::LoadById(id, loaded));
+         RXianLu changed = loaded;
+         changed.ChengRenJia = 999;
+         TXianLuSet::StoreRecord(changed, &loaded);
+       },
+       LockTimeoutText},
+      {"a search of a list", "lock table xianlu in access exclusive mode", [&] { routes.Query(all); }, LockTimeoutText},
+      {"a search of a record set", "lock table xianlu in access exclusive mode",
+       [&] { names.Open("select MingCheng from xianlu where Id=:Id", {DBParam("Id", id + 1)}); }, LockTimeoutText},
+      // No lock to wait for: the server's statement time-out (the command time-out) ends it.
+      {"a search longer than its time-out", "",
+       [&] {
+         routes.Query()->SetCommandTimeout(1);
+         routes.Open("select xianlu.* from xianlu, pg_sleep(3)");
+       },
+       StatementCancelledText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (*c.Held != 0) {
+      other.Connection()->BeginTrans();
+      other.ExecSQL(c.Held);
+    }
+    try {
+      c.Run();
+      ADD_FAILURE() << "the server did not cancel it";
+    } catch (const EDatabaseStatementCancelled& e) {
+      EXPECT_EQ(e.Message(), c.Notice);
+    }
+    if (*c.Held != 0) other.Connection()->RollbackTrans();
+    EXPECT_TRUE(Dialogs.Calls().empty()) << "told once, by whoever handles it";
+    EXPECT_EQ(stored(), before) << "nothing stored";
+    ASSERT_TRUE(routes.Query()->Active());
+    EXPECT_EQ(routes.Query()->RecordCount(), 1) << "the list keeps its rows";
+    ASSERT_TRUE(names.DataSet()->Active());
+    EXPECT_EQ(names.DataSet()->Fields()[0]->AsString(), "黄山");
+  }
+  routes.Query()->SetCommandTimeout(120);
+  EXPECT_EQ(routes.Query(all), 1) << "the next statement runs";
+}
+
 // Texts that rows of one table hold of another's rows (a route's name in its groups and
 // complaints, a staff member's name as the salesperson of groups and sign-ups): a save
 // that changes the text carries it to them in its own transaction, tells how many

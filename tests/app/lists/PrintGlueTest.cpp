@@ -63,6 +63,29 @@ TEST_F(PrintGlueTest, TemplatesAreNumberedFromOneListedByTitleRenamedAndDeleted)
   EXPECT_EQ(Titles(2).back(), "4:D表");
 }
 
+// The template list searched again keeps the templates it held when the search fails, as
+// the table lists keep their rows: the failure is told once, by the statement's box.
+TEST_F(PrintGlueTest, TheTemplateListKeepsItsRowsWhenASearchFails) {
+  Exec("delete from report");
+  TRep rep;
+  rep.NewReport("A表", 2);
+  rep.NewReport("B表", 2);
+  TRepSet set;
+  EXPECT_EQ(set.Query(2), 2);
+  Exec("alter table report rename to report_away");
+  Dialogs.Answer(mrOk);
+  EXPECT_THROW(set.Query(2), EAbort);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text.rfind("\r\nSQL语句错误,原文如下:\r\nselect Id,Title from report", 0), 0u)
+      << Dialogs.Calls()[0].Text;
+  ASSERT_TRUE(set.DataSet()->Active());
+  std::vector<String> kept;
+  for (set.DataSet()->First(); !set.DataSet()->Eof(); set.DataSet()->Next()) kept.push_back(set.TitleField()->AsString());
+  EXPECT_EQ(kept, (std::vector<String>{"A表", "B表"}));
+  Exec("alter table report_away rename to report");
+  EXPECT_EQ(set.Query(5), 0) << "searched again, it reads anew";
+}
+
 // The template list's two fields are reached by name after the set's own, and only read.
 TEST_F(PrintGlueTest, TheTemplateListPublishesItsIdAndTitleFields) {
   TRepSet set;

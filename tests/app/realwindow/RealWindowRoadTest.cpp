@@ -44,6 +44,7 @@
 #include "tests/app/CommandOutput.h"
 #include "tests/app/GridColumns.h"
 #include "tests/app/ProgramFolder.h"
+#include "tests/platform/sys/XServer.h"
 
 extern char** environ;
 
@@ -148,45 +149,13 @@ protected:
   }
   void TearDown() override {
     SetProgramFileName("");
-    if (Server > 0) {
-      ::kill(Server, SIGTERM);
-      ::waitpid(Server, nullptr, 0);
-    }
+    Server.Stop();
     if (!HasFailure()) fs::remove_all(Folder);
   }
 
   // An X server of our own on a free display, its screen kept in a file.
   bool StartServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    const std::vector<String> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                                      "-fbdir", (Folder / "screen").string(), "-nolisten", "tcp",
-                                      // gone with its last client, should this process die
-                                      "-terminate"};
-    std::vector<char*> argv;
-    for (const String& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = ::posix_spawnp(&Server, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-      Server = 0;
-      ::close(fds[0]);
-      return false;
-    }
-    // The server writes its display number when it is ready.
-    String number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (number.empty()) return false;
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
+    if (!Server.Start(1024, 768, (Folder / "screen").string())) return false;
 #if defined(__SANITIZE_ADDRESS__)
 #define TRAVEL_SOFTWARE_RENDERER 1
 #elif defined(__has_feature)
@@ -347,7 +316,7 @@ protected:
   }
 
   fs::path Folder;
-  pid_t Server = 0;
+  TXServer Server;
   String Window;
   TPoint Origin{0, 0};
 };

@@ -14,7 +14,9 @@
 
 #include "app/data/Configer.h"
 #include "app/data/DatabaseCopy.h"
+#include "app/shell/About.h"
 #include "app/shell/Backup.h"
+#include "app/shell/MainForm.h"
 #include "app/shell/Operators.h"
 #include "app/shell/Settings.h"
 #include "app/shell/ServerWait.h"
@@ -138,6 +140,18 @@ protected:
     TCustomForm* editor = ActiveChild();
     EXPECT_NE(editor, List);
     return editor;
+  }
+  // The other program starts and adds 黄山 (1200, 600); the operator opens it from the
+  // route list. Answers the editor (null, the test failed, when it did not open).
+  TCustomForm* OpenRouteTheOtherAdded(TCustomForm*& List) {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    List = OpenRouteList();
+    if (List == nullptr) {
+      ADD_FAILURE() << "the route list did not open";
+      return nullptr;
+    }
+    return OpenTopRoute(List);
   }
   String Text(TCustomForm* Editor, const String& Label) {
     TWinControl* field = FieldOf(Editor, Label);
@@ -370,11 +384,8 @@ TEST_F(ServerRoad, ProgramsStartedTogetherOnAnEmptyDatabaseBothWork) {
 // the route as stored; typed again, the change goes on top of the other's.
 TEST_F(ServerRoad, ASaveOverAnotherOperatorsChangeIsRefusedAndNothingIsLost) {
   RunProgram([&] {
-    StartOtherProgram();
-    OtherAddsRoute("黄山", 1200, 600);
-    TCustomForm* list = OpenRouteList();
-    ASSERT_NE(list, nullptr);
-    TCustomForm* editor = OpenTopRoute(list);
+    TCustomForm* list = nullptr;
+    TCustomForm* editor = OpenRouteTheOtherAdded(list);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Text(editor, "成人报价"), "1200");
 
@@ -510,11 +521,8 @@ TEST_F(ServerRoad, ARouteAnotherOperatorDeletedIsToldAndTheEditorEmptied) {
 // search shows it, without a restart.
 TEST_F(ServerRoad, AServerStoppedAndStartedAgainIsANoticeAndTheWorkGoesOn) {
   RunProgram([&] {
-    StartOtherProgram();
-    OtherAddsRoute("黄山", 1200, 600);
-    TCustomForm* list = OpenRouteList();
-    ASSERT_NE(list, nullptr);
-    TCustomForm* editor = OpenTopRoute(list);
+    TCustomForm* list = nullptr;
+    TCustomForm* editor = OpenRouteTheOtherAdded(list);
     ASSERT_NE(editor, nullptr);
     TypeInto(FieldOf(editor, "儿童报价"), "800");
 
@@ -1085,6 +1093,79 @@ TEST_F(ServerRoad, TheCompanyProfileAnotherOperatorChangedIsNotOverwritten) {
   });
 }
 
+// The other operator saves the company profile after this program started: 公司信息 shows
+// it as it opens, and 确定 without a change saves it without a word of a conflict.
+TEST_F(ServerRoad, TheCompanyProfileShowsWhatAnotherOperatorSavedSinceTheStart) {
+  RunProgram([&] {
+    StartOtherProgram();
+    Other->Act([] {
+      TCompany company;
+      company.Load();
+      company.CompanyName = "岫禾旅行社";
+      company.Tel = "0571-88886666";
+      company.Save();
+    });
+    const std::size_t told = Dialogs.Calls().size();
+    WhileModal(
+        [&] {
+          TCustomForm* dialog = ActiveForm();
+          ASSERT_EQ(dialog->Caption(), "公司信息");
+          EXPECT_EQ(FieldOf(dialog, "企业名称")->Text(), "岫禾旅行社");
+          EXPECT_EQ(FieldOf(dialog, "联系电话")->Text(), "0571-88886666");
+          Click(FindControl(dialog, "确定"));
+        },
+        [&] { ClickMenu(Main(), {"文件", "公司信息"}); });
+    EXPECT_EQ(Dialogs.Calls().size(), told) << LastDialogText();
+    EXPECT_EQ(Stored("select CompanyName || '/' || Tel from Company"), "岫禾旅行社/0571-88886666");
+  });
+}
+
+// The server's administrator lets a statement wait at most half a second for what another
+// session holds. While the other operator's change of a route is unfinished, this
+// operator's save of it and the search of the list are cancelled by the server: each is
+// told in the operator's words (no error box, no SQL), nothing is stored, the typing stays
+// and the list keeps its rows. Once the other's change is over the same save goes through.
+TEST_F(ServerRoad, AStatementTheServerCancelsIsANoticeAndTheTypingStays) {
+  {
+    TDatabase admin;
+    ASSERT_TRUE(admin.Connect(OtherConnection));
+    admin.ExecSQL("do $$ begin execute format('alter database %I set lock_timeout = %L', current_database(), "
+                  "'500ms'); end $$");
+  }
+  RunProgram([&] {
+    TCustomForm* list = nullptr;
+    TCustomForm* editor = OpenRouteTheOtherAdded(list);
+    ASSERT_NE(editor, nullptr);
+    TypeInto(FieldOf(editor, "儿童报价"), "800");
+
+    TDatabase& other = Other->Db();
+    other.Connection()->BeginTrans();
+    other.ExecSQL("update xianlu set ShuoMing = '改线路中' where Id = 1");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    Told(LockTimeoutText);
+    EXPECT_EQ(Text(editor, "儿童报价"), "800");
+    EXPECT_EQ(Stored("select ErTongJia from xianlu where Id = 1"), "600");
+    Screenshot("ServerRoad-save-cancelled-by-the-server");
+
+    other.ExecSQL("lock table xianlu in access exclusive mode");
+    Answer(mrOk);
+    list->Show();
+    H.RunUntilIdle();
+    Click(FindControl(list, "查询"));
+    Told(LockTimeoutText);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"}) << "the list keeps its rows";
+    other.Connection()->RollbackTrans();
+
+    editor->Show();
+    H.RunUntilIdle();
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 黄山信息已修改.\t");
+    EXPECT_EQ(Stored("select ErTongJia from xianlu where Id = 1"), "800");
+  });
+}
+
 // Two administrators open operator op1: the other grants 线路删除 and saves; this one's
 // save (a note) is refused with the reason and the grant stays. Read again, the editor
 // ticks the grant, and the note goes on top of it.
@@ -1231,6 +1312,20 @@ TEST_F(ServerRoad, AnEmptyServerConnectsToThisComputerOnTheTypedPort) {
                   String::npos)
             << Dialogs.Calls()[0].Text;
         EXPECT_EQ(DatabaseValue("select current_database()"), database);
+        // The status bar and the about box name the server the connection uses, not a
+        // lone ",<port>".
+        const String shown = "localhost," + std::to_string(Server()->Port());
+        auto* main = dynamic_cast<TmainFrm*>(Main());
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->StatusBar1->Panels()->Items(0)->Text(), shown);
+        WhileModal(
+            [&] {
+              auto* about = dynamic_cast<TaboutFrm*>(ActiveForm());
+              ASSERT_NE(about, nullptr);
+              EXPECT_EQ(about->lblDatabase1->Caption(), shown);
+              Click(FindControl(about, "确定"));
+            },
+            [&] { ClickMenu(Main(), {"帮助", "关于..."}); });
       });
 }
 

@@ -96,21 +96,37 @@ TEST_F(BaseFormsTest, NormalFormOpensCentredOnThePointerAndClearOfTheScreenEdges
   }
 }
 
+// At every show, not only the first: a dialog shown again comes back centred on its owner
+// where the owner is now, wherever the pointer is.
 TEST_F(BaseFormsTest, DialogCentredOnItsOwnerWhereverThePointerIs) {
   TaFrm owner(nullptr);
   owner.SetPosition(poDesigned);
   owner.SetBounds(100, 100, 600, 400);
   owner.Show();
-  H.MoveTo({0, 0});
-  H.RunUntilIdle();
   auto* dlg = new TADlgFrm(&owner);
-  dlg->Show();
-  H.RunUntilIdle();
-  TRect o, d;
-  GetWindowRect(owner.Handle(), o);
-  GetWindowRect(dlg->Handle(), d);
-  EXPECT_NEAR(d.Left + d.Width() / 2, o.Left + o.Width() / 2, 1);
-  EXPECT_NEAR(d.Top + d.Height() / 2, o.Top + o.Height() / 2, 1);
+  const struct {
+    TPoint Pointer;
+    TRect Owner;
+  } shows[] = {
+      {{0, 0}, Bounds(100, 100, 600, 400)},
+      {{1023, 767}, Bounds(100, 100, 600, 400)},
+      {{1000, 20}, Bounds(20, 300, 500, 400)},
+  };
+  for (const auto& s : shows) {
+    SCOPED_TRACE(testing::Message() << s.Pointer.X << "," << s.Pointer.Y);
+    owner.SetBoundsRect(s.Owner);
+    H.MoveTo(s.Pointer);
+    H.RunUntilIdle();
+    dlg->Show();
+    H.RunUntilIdle();
+    TRect o, d;
+    GetWindowRect(owner.Handle(), o);
+    GetWindowRect(dlg->Handle(), d);
+    EXPECT_NEAR(d.Left + d.Width() / 2, o.Left + o.Width() / 2, 1);
+    EXPECT_NEAR(d.Top + d.Height() / 2, o.Top + o.Height() / 2, 1);
+    dlg->Hide();
+    H.RunUntilIdle();
+  }
   EXPECT_EQ(dlg->ClientWidth(), 469);
   EXPECT_EQ(dlg->ClientHeight(), 270);
 }

@@ -6,6 +6,8 @@
 #include "app/shell/Settings.h"
 #include "app/shell/zrProj.h"
 #include "platform/ui/StdCtrls.h"
+#include "ShellDbTestSupport.h"
+#include "tests/app/OtherProgram.h"
 #include "tests/app/shell/DataWindowTest.h"
 
 namespace {
@@ -148,6 +150,67 @@ TEST_F(CompanyInfoTest, AProfileAnotherOperatorChangedMeanwhileIsNotOverwritten)
     EXPECT_EQ(call.DlgType, mtWarning);
     EXPECT_NE(call.Text.find(RecordChangedText), String::npos) << call.Text;
   }
+}
+
+// Two operators on one database (the desktop file both programs open, or the server): the
+// dialog reads the profile as it opens, so it shows what the other operator saved since
+// this program started, and saving it unchanged is no conflict; a change the other makes
+// after the dialog opened still is one.
+class CompanyProfileTogetherTest : public ShellDbTest {
+protected:
+  TCompanyInfoFrm* Dialog() { return dynamic_cast<TCompanyInfoFrm*>(Screen->ActiveCustomForm()); }
+  TPoint Centre(TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); }
+  // The other operator's program saves the profile with Change made to it.
+  static void OtherSaves(TOtherProgram& Other, const std::function<void(TCompany&)>& Change) {
+    Other.Act([&] {
+      TCompany company;
+      company.Load();
+      Change(company);
+      company.Save();
+    });
+  }
+  THarness H;
+};
+SHELL_DB_TEST_ENGINES(CompanyProfileTogetherTest);
+
+TEST_P(CompanyProfileTogetherTest, TheDialogShowsWhatAnotherOperatorSavedSinceTheStart) {
+  AppCompany->Load();  // as the program's start read it: no profile yet
+  TOtherProgram other(Conn);
+  OtherSaves(other, [](TCompany& c) {
+    c.CompanyName = "岫禾旅行社";
+    c.Tel = "0571-88886666";
+  });
+  const String stored = "select CompanyName || '/' || coalesce(Tel, '') || '/' || coalesce(Fax, '') from Company";
+  H.Then([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Dialog()->EdtCompany1->Text(), "岫禾旅行社");
+    EXPECT_EQ(Dialog()->EdtTel1->Text(), "0571-88886666");
+    H.Click(Centre(Dialog()->OkBtn1));  // saved as shown: nothing to warn of
+  });
+  AppCompany->Edit(false);
+  EXPECT_TRUE(Dialogs.Calls().empty());
+  EXPECT_EQ(Value(stored), "岫禾旅行社/0571-88886666/");
+  EXPECT_EQ(AppCompany->CompanyName, "岫禾旅行社");
+
+  // The other operator changes the telephone while this dialog is open: this fax is not
+  // saved over it.
+  Dialogs.Answer(mrNo);  // keep what I typed
+  H.Then([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    OtherSaves(other, [](TCompany& c) { c.Tel = "010-62345678"; });
+    Dialog()->EdtFax1->SetText("0571-99990000");
+    H.Click(Centre(Dialog()->OkBtn1));
+  });
+  H.Then([&] {
+    ASSERT_NE(Dialog(), nullptr) << "refused, the dialog comes again";
+    EXPECT_EQ(Dialog()->EdtFax1->Text(), "0571-99990000");
+    H.Key(VK_ESCAPE);
+  });
+  AppCompany->Edit(false);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].DlgType, mtWarning);
+  EXPECT_NE(Dialogs.Calls()[0].Text.find(RecordChangedText), String::npos) << Dialogs.Calls()[0].Text;
+  EXPECT_EQ(Value(stored), "岫禾旅行社/010-62345678/");
 }
 
 }  // namespace

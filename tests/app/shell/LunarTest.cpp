@@ -1,17 +1,58 @@
-// The lunar calendar against ICU's Chinese calendar on every day of its tables, the solar
-// terms of the published rows, and the texts of the date banner.
+// The lunar calendar against the published calendar's rows and ICU's Chinese calendar on
+// every day of its tables, the solar terms of the published rows, and the texts of the date
+// banner.
 #include <gtest/gtest.h>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/shell/Lunar.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
+
+// Rows of the published calendar that the tables are read against: the year's month-size
+// word and leap month in the tables' encoding, and the day its lunar year begins. ICU's
+// Chinese calendar computes the new moons itself and puts a few of them on the wrong side
+// of midnight; where it disagrees with these rows the rows count. For 2013 the word is
+// 0xAD50: 0xB550, found for that year in some copies of the tables, gives the fourth month
+// 30 days and puts 端午 on 2013-06-13, where the calendar has it on 06-12.
+struct TPublishedRow {
+  int Year;
+  std::uint16_t Sizes;
+  int LeapMonth;
+  TDateTime NewYear;
+};
+const TPublishedRow PublishedRows[] = {
+    {1901, 0x4AE0, 0, EncodeDate(1901, 2, 19)},  {1903, 0x5268, 5, EncodeDate(1903, 1, 29)},
+    {2012, 0xB550, 4, EncodeDate(2012, 1, 23)},  {2013, 0xAD50, 0, EncodeDate(2013, 2, 10)},
+    {2050, 0x55B0, 3, EncodeDate(2050, 1, 23)},
+};
+
+// The lunar date of the day by the published row of its lunar year, decoded from the row
+// alone; nothing when no row covers the day.
+std::optional<TLunarDate> ByPublishedRow(TDateTime Day) {
+  for (const TPublishedRow& row : PublishedRows) {
+    if (Day < row.NewYear) continue;
+    int n = static_cast<int>(Day - row.NewYear);
+    // The months in order, each (month, leap); a set bit from bit 15 down is 30 days.
+    int bit = 15;
+    for (int m = 1; m <= 12; ++m) {
+      for (bool leap : {false, true}) {
+        if (leap && m != row.LeapMonth) continue;
+        const int size = (row.Sizes >> bit--) & 1 ? 30 : 29;
+        if (n < size) return TLunarDate{row.Year, m, n + 1, leap};
+        n -= size;
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 TEST(Lunar, AgreesWithIcuOnEveryDay) {
   UErrorCode status = U_ZERO_ERROR;
@@ -20,7 +61,7 @@ TEST(Lunar, AgreesWithIcuOnEveryDay) {
   ASSERT_TRUE(U_SUCCESS(status));
   // ICU counts milliseconds from 1970-01-01 UTC; noon in China is 04:00 UTC.
   const TDateTime epoch = EncodeDate(1970, 1, 1);
-  int mismatches = 0;
+  int mismatches = 0, overruled = 0;
   int lastYear = 0, yearChanges = 0;
   for (TDateTime d = EncodeDate(1901, 2, 19); d <= EncodeDate(2050, 12, 31); d += 1) {
     chinese->setTime((d - epoch) * 86400000.0 + 4 * 3600000.0, status);
@@ -28,11 +69,17 @@ TEST(Lunar, AgreesWithIcuOnEveryDay) {
     int day = chinese->get(UCAL_DATE, status);
     bool leap = chinese->get(UCAL_IS_LEAP_MONTH, status) != 0;
     ASSERT_TRUE(U_SUCCESS(status));
+    if (auto published = ByPublishedRow(d)) {
+      if (published->Month != month || published->Day != day || published->Leap != leap) ++overruled;
+      month = published->Month;
+      day = published->Day;
+      leap = published->Leap;
+    }
     TLunarDate l = LunarDate(d);
     if (l.Month != month || l.Day != day || l.Leap != leap) {
       if (++mismatches <= 10)
         ADD_FAILURE() << FormatDateTime("yyyy-mm-dd", d) << ": ours " << l.Month << "/" << l.Day << (l.Leap ? " leap" : "")
-                      << ", ICU " << month << "/" << day << (leap ? " leap" : "");
+                      << ", expected " << month << "/" << day << (leap ? " leap" : "");
     }
     if (l.Year != lastYear) {
       // The lunar year changes on the first day of the first month, and only there.
@@ -43,6 +90,46 @@ TEST(Lunar, AgreesWithIcuOnEveryDay) {
   }
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(yearChanges, 150);
+  // ICU has the new moon of 2012-08-17 (23:54 in Beijing) on the 18th: the sixth month of
+  // 2012 one day longer, the seventh one day shorter, 30 days in all.
+  EXPECT_EQ(overruled, 30);
+}
+
+// Every day of each published row's lunar year reads as the row says, and the year after
+// it begins when the row's months are used up (the tables end with 2050's).
+TEST(Lunar, TheTablesHoldThePublishedRows) {
+  for (const TPublishedRow& row : PublishedRows) {
+    SCOPED_TRACE(row.Year);
+    TDateTime d = row.NewYear;
+    for (auto expected = ByPublishedRow(d); expected && expected->Year == row.Year; expected = ByPublishedRow(++d)) {
+      const TLunarDate l = LunarDate(d);
+      ASSERT_TRUE(l.Year == row.Year && l.Month == expected->Month && l.Day == expected->Day && l.Leap == expected->Leap)
+          << FormatDateTime("yyyy-mm-dd", d) << ": " << l.Month << "/" << l.Day << (l.Leap ? " leap" : "") << ", row "
+          << expected->Month << "/" << expected->Day << (expected->Leap ? " leap" : "");
+    }
+    if (row.Year == 2050) {
+      EXPECT_THROW(LunarDate(d), ERangeError) << "the tables end with the lunar year 2050";
+      continue;
+    }
+    const TLunarDate next = LunarDate(d);
+    EXPECT_TRUE(next.Year == row.Year + 1 && next.Month == 1 && next.Day == 1) << FormatDateTime("yyyy-mm-dd", d);
+  }
+  // The days the published calendar names around the seventh month of 2012 and 端午 2013.
+  struct {
+    TDateTime Date;
+    int Month, Day;
+  } days[] = {
+      {EncodeDate(2012, 8, 16), 6, 29},  {EncodeDate(2012, 8, 17), 7, 1},  // the new moon at 23:54
+      {EncodeDate(2012, 8, 23), 7, 7},                                     // 七夕
+      {EncodeDate(2012, 9, 15), 7, 30},  {EncodeDate(2012, 9, 16), 8, 1},
+      {EncodeDate(2012, 9, 30), 8, 15},                                    // 中秋
+      {EncodeDate(2013, 6, 12), 5, 5},                                     // 端午
+  };
+  for (const auto& c : days) {
+    const TLunarDate l = LunarDate(c.Date);
+    EXPECT_TRUE(l.Month == c.Month && l.Day == c.Day && !l.Leap)
+        << FormatDateTime("yyyy-mm-dd", c.Date) << ": " << l.Month << "/" << l.Day;
+  }
 }
 
 TEST(Lunar, SolarTermsOfThePublishedRows) {
@@ -89,6 +176,8 @@ TEST(Lunar, DateTexts) {
       {EncodeDate(2012, 4, 21), "四月初一"},
       {EncodeDate(2012, 5, 21), "闰四月初一"},  // a leap month is marked
       {EncodeDate(2012, 12, 13), "十一月初一"},
+      {EncodeDate(2012, 8, 17), "七月初一"},
+      {EncodeDate(2012, 8, 23), "处 暑"},  // 七夕 falls on a solar term
   };
   for (const auto& c : cases) EXPECT_EQ(LunarDateText(c.Date), c.Text) << FormatDateTime("yyyy-mm-dd", c.Date);
   EXPECT_THROW(LunarDate(EncodeDate(1900, 12, 31)), ERangeError);

@@ -148,6 +148,53 @@ TEST_F(OperatorAdminTest, AddingChecksTheInputAndShowsADuplicateLoginId) {
   EXPECT_TRUE(TryLogin("wang", "secret"));  // the first "wang" is untouched
 }
 
+// The editor opens centred on the administration window wherever the pointer is (on the
+// button that opened it), the first time and every time after: for the next operator, and
+// when a notice sent it back.
+TEST_F(OperatorAdminTest, TheEditorOpensCentredOnTheWindowEveryTime) {
+  auto w = MakeWindow();
+  TOperatorEditorFrm* e = w->Editor();
+  int shown = 0;
+  auto centred = [&] {
+    ASSERT_TRUE(e->Showing());
+    ++shown;
+    TRect o, d;
+    GetWindowRect(w->Handle(), o);
+    GetWindowRect(e->Handle(), d);
+    EXPECT_NEAR(d.Left + d.Width() / 2, o.Left + o.Width() / 2, 1) << "show " << shown;
+    EXPECT_NEAR(d.Top + d.Height() / 2, o.Top + o.Height() / 2, 1) << "show " << shown;
+  };
+  Dialogs.Answer(mrOk);  // "wang" exists already
+  H.Then([&] {
+    w->SetBounds(10, 20, w->Width(), w->Height());  // away from the screen's middle
+    Select(w.get(), "li");
+    H.Click(Centre(w->btnProp1));
+  });
+  H.Then([&] {
+    centred();
+    H.Key(VK_ESCAPE);
+  });
+  H.Then([&] {
+    w->SetBounds(300, 200, w->Width(), w->Height());
+    H.Click(Centre(w->Button2));
+  });
+  H.Then([&] {
+    centred();
+    e->edtUserId1->SetText("wang");
+    H.Click(Centre(e->OkBtn1));  // the database refuses the second "wang": told, then back
+  });
+  H.Then([&] {
+    centred();
+    EXPECT_EQ(e->UserId(), "wang");
+    H.Key(VK_ESCAPE);
+  });
+  H.Then([&] { H.Click(Centre(w->CloseBtn1)); });
+  w->ShowModal();
+  EXPECT_EQ(shown, 3);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, Info("登陆名 wang 已经存在"));
+}
+
 TEST_F(OperatorAdminTest, DeletingAsksFirstAndCancelKeepsTheOperator) {
   auto w = MakeWindow();
   Select(w.get(), "wang");

@@ -119,7 +119,13 @@ TEST_F(ShellTest, AccessoriesAreFoundInPathOrReportedMissing) {
   Recorder("mousepad", Dir / "editor-ran");
   EXPECT_EQ(FindCalculator(), (Dir / "galculator").string());
   EXPECT_EQ(FindTextEditor(), (Dir / "mousepad").string());
-  EXPECT_NO_THROW(StartCalculator());
+  // Without an X desktop the calculator's window cannot be moved to the middle: told, and
+  // the calculator runs all the same.
+  const char* display = std::getenv("DISPLAY");
+  const String oldDisplay = display != nullptr ? display : "";
+  ::unsetenv("DISPLAY");
+  EXPECT_THROW(StartCalculator(), Exception);
+  if (display != nullptr) ::setenv("DISPLAY", oldDisplay.c_str(), 1);
   EXPECT_EQ(Await(out), "");
   EXPECT_TRUE(fs::exists(out));
   EXPECT_EQ(FindProgram("nonexistent-program"), "");

@@ -1,5 +1,6 @@
 #include "platform/sys/ForeignWindow.h"
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <strings.h>
 #include <unistd.h>
@@ -14,6 +15,37 @@
 
 namespace {
 
+// Xlib is opened when a window is first looked for, not linked: the program and every tool
+// built from these libraries start where no X library is installed (a Wayland desktop), and
+// there the answer is that no desktop can be looked on.
+struct TXlib {
+#define TRAVEL_XLIB_FUNCTIONS(F)                                                                          \
+  F(XCloseDisplay) F(XFlush) F(XFree) F(XGetClassHint) F(XGetWindowAttributes) F(XGetWindowProperty) \
+  F(XInternAtom) F(XListProperties) F(XMoveWindow) F(XOpenDisplay) F(XQueryTree) F(XSendEvent)       \
+  F(XSetErrorHandler) F(XSync) F(XTranslateCoordinates)
+#define TRAVEL_XLIB_MEMBER(Name) decltype(&::Name) Name = nullptr;
+  TRAVEL_XLIB_FUNCTIONS(TRAVEL_XLIB_MEMBER)
+#undef TRAVEL_XLIB_MEMBER
+  bool Loaded = false;
+};
+
+const TXlib& Xlib() {
+  static const TXlib lib = [] {
+    TXlib l;
+    void* handle = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return l;
+    bool all = true;
+#define TRAVEL_XLIB_LOAD(Name) \
+  all = (l.Name = reinterpret_cast<decltype(&::Name)>(::dlsym(handle, #Name))) != nullptr && all;
+    TRAVEL_XLIB_FUNCTIONS(TRAVEL_XLIB_LOAD)
+#undef TRAVEL_XLIB_LOAD
+    l.Loaded = all;
+    return l;
+  }();
+  return lib;
+}
+#undef TRAVEL_XLIB_FUNCTIONS
+
 using TClock = std::chrono::steady_clock;
 
 // Windows come and go while they are looked at: their errors are no fault here.
@@ -22,21 +54,21 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 // The X connection for one look, with the error handler of the process put back after it.
 class TXSession {
 public:
-  TXSession() : FDisplay(XOpenDisplay(nullptr)) {
-    if (FDisplay != nullptr) FOldHandler = XSetErrorHandler(IgnoreXError);
+  TXSession() : FDisplay(Xlib().Loaded ? Xlib().XOpenDisplay(nullptr) : nullptr) {
+    if (FDisplay != nullptr) FOldHandler = Xlib().XSetErrorHandler(IgnoreXError);
   }
   ~TXSession() {
     if (FDisplay == nullptr) return;
-    XSync(FDisplay, False);
-    XSetErrorHandler(FOldHandler);
-    XCloseDisplay(FDisplay);
+    Xlib().XSync(FDisplay, False);
+    Xlib().XSetErrorHandler(FOldHandler);
+    Xlib().XCloseDisplay(FDisplay);
   }
   TXSession(const TXSession&) = delete;
   TXSession& operator=(const TXSession&) = delete;
 
   Display* Dpy() const { return FDisplay; }
   Window Root() const { return DefaultRootWindow(FDisplay); }
-  Atom Named(const char* Name) const { return XInternAtom(FDisplay, Name, False); }
+  Atom Named(const char* Name) const { return Xlib().XInternAtom(FDisplay, Name, False); }
 
   // The 32-bit items of a property (an empty list when it is not there).
   std::vector<long> Cardinals(Window W, const char* Name, Atom Type) const {
@@ -45,13 +77,13 @@ public:
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(FDisplay, W, Named(Name), 0, 4096, False, Type, &actual, &format, &count, &after, &data) ==
+    if (Xlib().XGetWindowProperty(FDisplay, W, Named(Name), 0, 4096, False, Type, &actual, &format, &count, &after, &data) ==
             Success &&
         data != nullptr && format == 32) {
       const long* values = reinterpret_cast<const long*>(data);
       items.assign(values, values + count);
     }
-    if (data != nullptr) XFree(data);
+    if (data != nullptr) Xlib().XFree(data);
     return items;
   }
 
@@ -62,10 +94,10 @@ private:
 
 bool HasProperty(const TXSession& X, Window W, Atom Property) {
   int count = 0;
-  Atom* atoms = XListProperties(X.Dpy(), W, &count);
+  Atom* atoms = Xlib().XListProperties(X.Dpy(), W, &count);
   bool found = false;
   for (int i = 0; i < count && !found; ++i) found = atoms[i] == Property;
-  if (atoms != nullptr) XFree(atoms);
+  if (atoms != nullptr) Xlib().XFree(atoms);
   return found;
 }
 
@@ -73,9 +105,9 @@ std::vector<Window> Children(const TXSession& X, Window W) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
   std::vector<Window> out;
-  if (XQueryTree(X.Dpy(), W, &root, &parent, &children, &count) != 0 && children != nullptr)
+  if (Xlib().XQueryTree(X.Dpy(), W, &root, &parent, &children, &count) != 0 && children != nullptr)
     out.assign(children, children + count);
-  if (children != nullptr) XFree(children);
+  if (children != nullptr) Xlib().XFree(children);
   return out;
 }
 
@@ -99,16 +131,16 @@ std::vector<Window> ClientWindows(const TXSession& X) {
 
 bool Shown(const TXSession& X, Window W) {
   XWindowAttributes a{};
-  return XGetWindowAttributes(X.Dpy(), W, &a) != 0 && a.map_state == IsViewable;
+  return Xlib().XGetWindowAttributes(X.Dpy(), W, &a) != 0 && a.map_state == IsViewable;
 }
 
 bool OfClass(const TXSession& X, Window W, const String& ClassName) {
   XClassHint hint{};
-  if (XGetClassHint(X.Dpy(), W, &hint) == 0) return false;
+  if (Xlib().XGetClassHint(X.Dpy(), W, &hint) == 0) return false;
   const bool same = (hint.res_name != nullptr && strcasecmp(hint.res_name, ClassName.c_str()) == 0) ||
                     (hint.res_class != nullptr && strcasecmp(hint.res_class, ClassName.c_str()) == 0);
-  if (hint.res_name != nullptr) XFree(hint.res_name);
-  if (hint.res_class != nullptr) XFree(hint.res_class);
+  if (hint.res_name != nullptr) Xlib().XFree(hint.res_name);
+  if (hint.res_class != nullptr) Xlib().XFree(hint.res_class);
   return same;
 }
 
@@ -139,10 +171,10 @@ struct TFrame {
 // the window manager says it drew around it.
 bool OuterFrame(const TXSession& X, Window W, TFrame& Frame) {
   XWindowAttributes a{};
-  if (XGetWindowAttributes(X.Dpy(), W, &a) == 0) return false;
+  if (Xlib().XGetWindowAttributes(X.Dpy(), W, &a) == 0) return false;
   int x = 0, y = 0;
   Window child = 0;
-  if (!XTranslateCoordinates(X.Dpy(), W, X.Root(), 0, 0, &x, &y, &child)) return false;
+  if (!Xlib().XTranslateCoordinates(X.Dpy(), W, X.Root(), 0, 0, &x, &y, &child)) return false;
   std::vector<long> extents = X.Cardinals(W, "_NET_FRAME_EXTENTS", XA_CARDINAL);
   extents.resize(4, 0);  // left, right, top, bottom
   Frame.Left = x - a.border_width - static_cast<int>(extents[0]);
@@ -188,20 +220,20 @@ void MoveFrame(const TXSession& X, Window W, int Left, int Top) {
     e.xclient.data.l[0] = NorthWestGravity | (1L << 8) | (1L << 9) | (2L << 12);
     e.xclient.data.l[1] = Left;
     e.xclient.data.l[2] = Top;
-    XSendEvent(X.Dpy(), X.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    Xlib().XSendEvent(X.Dpy(), X.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   } else {
     Window top = W;
     for (;;) {
       Window root = 0, parent = 0, *children = nullptr;
       unsigned int count = 0;
-      if (XQueryTree(X.Dpy(), top, &root, &parent, &children, &count) == 0) break;
-      if (children != nullptr) XFree(children);
+      if (Xlib().XQueryTree(X.Dpy(), top, &root, &parent, &children, &count) == 0) break;
+      if (children != nullptr) Xlib().XFree(children);
       if (parent == root || parent == 0) break;
       top = parent;
     }
-    XMoveWindow(X.Dpy(), top, Left, Top);
+    Xlib().XMoveWindow(X.Dpy(), top, Left, Top);
   }
-  XFlush(X.Dpy());
+  Xlib().XFlush(X.Dpy());
 }
 
 }  // namespace
@@ -213,7 +245,7 @@ TCentreOutcome CentreProgramWindow(int Pid, const String& ClassName, int Patienc
   const auto deadline = TClock::now() + std::chrono::milliseconds(PatienceMs);
   Window w = 0;
   for (;;) {
-    XSync(x.Dpy(), False);
+    Xlib().XSync(x.Dpy(), False);
     w = FindShownWindow(x, Pid, ClassName);
     if (w != 0 || TClock::now() >= deadline) break;
     ::usleep(kStepMs * 1000);
@@ -228,7 +260,7 @@ TCentreOutcome CentreProgramWindow(int Pid, const String& ClassName, int Patienc
   // A window manager takes a moment to carry the request out, or never does.
   constexpr int kSettleMs = 1000;
   for (int waited = 0;; waited += kStepMs) {
-    XSync(x.Dpy(), False);
+    Xlib().XSync(x.Dpy(), False);
     if (OuterFrame(x, w, frame) && frame.Left == left && frame.Top == top) return coCentred;
     if (waited >= kSettleMs) return coRefused;
     ::usleep(kStepMs * 1000);

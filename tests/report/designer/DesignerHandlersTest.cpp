@@ -381,7 +381,9 @@ TEST_P(DesignerHandlerTest, RunByItsNameDoesItsCommand) {
   TNotifyEvent handler = MethodAddress(D, c.Handler);
   ASSERT_TRUE(handler);
   TObject* sender = nullptr;
-  if (c.Sender != nullptr) ASSERT_NE(sender = D->FindComponent(c.Sender), nullptr) << c.Sender;
+  if (c.Sender != nullptr) {
+    ASSERT_NE(sender = D->FindComponent(c.Sender), nullptr) << c.Sender;
+  }
   ASSERT_FALSE(D->Modified());
   if (c.Arrange) c.Arrange(*this);
   if (::testing::Test::HasFatalFailure()) return;

@@ -413,7 +413,9 @@ std::unique_ptr<TfrxReportPage> TfrxPreviewPages::BuildPage(int Index) {
     }
     ObjectsToPage(item, page.get());
   }
-  page->TfrxComponent::ApplyChildAlign();
+  // An aligned object is stored without its left (it follows its neighbours and its band),
+  // so it takes its place here: the page fits its bands and each band aligns its objects.
+  page->ApplyChildAlign();
   return page;
 }
 

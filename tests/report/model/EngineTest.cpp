@@ -1148,6 +1148,68 @@ TEST(EngineTest, SavedPreparedReportMarksPagesFromTheThirdAsSwappable) {
   EXPECT_EQ(PrintedMemos(loaded), PrintedMemos(r.report));
 }
 
+// A template stored as it was built, never laid out: the aligned objects still stand where
+// they were created. The band aligns them before printing, and the printed page shows
+// them there, also once the prepared pages were saved and loaded again.
+struct TStaleAlignReport {
+  TfrxReport report;
+  double bandWidth = 0;
+  TStaleAlignReport() {
+    report.EngineOptions()->SilentMode = true;
+    TfrxReportPage* page = AddPage(report);
+    bandWidth = (210 - 20) * fr01cm;
+    auto* rows = AddBand<TfrxMasterData>(page, "MasterData1", 0, 40);
+    rows->SetRowCount(2);
+    AddMemo(rows, "Label", "线路", 0, 0, 80);
+    AddMemo(rows, "Fill", "[Line]", 300, 0, 50)->SetAlign(baWidth);
+    AddMemo(rows, "Title", "标题", 0, 20, 200)->SetAlign(baCenter);
+    auto* footer = AddBand<TfrxPageFooter>(page, "PageFooter1", 200, 20);
+    AddMemo(footer, "Date", "[Date]", 100, 0, 100)->SetAlign(baLeft);
+    AddMemo(footer, "PageNo", "[Page#]", 100, 0, 100)->SetAlign(baRight);
+  }
+};
+
+struct TAlignedPlace {
+  String Name;
+  double Left, Width;
+};
+
+std::vector<TAlignedPlace> PlacedMemosOfStaleAlign(TfrxPreviewPages* Pages) {
+  std::vector<TAlignedPlace> out;
+  for (int i = 0; i < Pages->Count(); ++i)
+    for (TfrxComponent* c : Pages->GetPage(i)->AllObjects())
+      if (dynamic_cast<TfrxCustomMemoView*>(c) != nullptr) out.push_back({c->Name(), c->AbsLeft(), c->Width()});
+  return out;
+}
+
+TEST(PreparedPagesTest, AlignedObjectsPrintWhereTheirBandAlignsThem) {
+  TStaleAlignReport r;
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  const double w = r.bandWidth;
+  const std::vector<TAlignedPlace> expected = {
+      {"Label", 0, 80},  {"Fill", 80, w - 80}, {"Title", (w - 200) / 2, 200},  // first row
+      {"Label", 0, 80},  {"Fill", 80, w - 80}, {"Title", (w - 200) / 2, 200},  // second row
+      {"Date", 0, 100},  {"PageNo", w - 100, 100},                              // page footer
+  };
+  auto check = [&](TfrxPreviewPages* Pages, const char* What) {
+    const std::vector<TAlignedPlace> placed = PlacedMemosOfStaleAlign(Pages);
+    ASSERT_EQ(placed.size(), expected.size()) << What;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(placed[i].Name, expected[i].Name) << What << " #" << i;
+      EXPECT_NEAR(placed[i].Left, expected[i].Left, 0.01) << What << " " << expected[i].Name;
+      EXPECT_NEAR(placed[i].Width, expected[i].Width, 0.01) << What << " " << expected[i].Name;
+    }
+  };
+  check(r.report.PreviewPages(), "prepared");
+
+  TStringStream stream;
+  r.report.PreviewPages()->SaveToStream(&stream);
+  TfrxReport loaded;
+  stream.SetPosition(0);
+  loaded.PreviewPages()->LoadFromStream(&stream);
+  check(loaded.PreviewPages(), "loaded");
+}
+
 TEST(EngineTest, StoreEditsAnchorsAndPageSizes) {
   TfrxReport report;
   report.EngineOptions()->SilentMode = true;

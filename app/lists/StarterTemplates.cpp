@@ -152,11 +152,6 @@ void CreateStarterTemplates() {
     UseListTexts(rep.Report(), starter, data);
     if (starter.Tabular) LetRowsStretch(rep.Report());
     else LayOutRecord(rep.Report(), data);
-    // Laid out as the designer lays a page out: the bands as wide as the page and the
-    // objects aligned in them (the page number at the right edge). The report prints the
-    // places stored, and no designer has shown this one yet.
-    for (int i = 0; i < rep.Report()->PagesCount(); ++i)
-      if (auto* page = dynamic_cast<TfrxReportPage*>(rep.Report()->GetPage(i))) page->ApplyChildAlign();
     rep.Report()->SetTag(rep.NewReport(starter.Title, starter.Group));
     rep.SaveTemplate();
   }

@@ -2497,6 +2497,19 @@ TEST_F(GridEditingTest, TextsAListLacksGoThroughNotInList) {
   EXPECT_EQ(asked.back(), "Later");
   EXPECT_TRUE(F("Status")->IsNull());
   Key(VK_ESCAPE);
+  // Without the handler the editor takes no such text from the keyboard; put there by the
+  // program, it stores the value the cell was read with: none, as for a refused text.
+  status->OnNotInList = nullptr;
+  Trips->Edit();
+  F("Status")->SetAsString("Y");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  ASSERT_EQ(Grid->InplaceEditor()->Text(), "Yes");
+  Grid->InplaceEditor()->SetText("Sometime");
+  Grid->InplaceEditor()->SetModified(true);
+  Key(VK_RETURN);
+  EXPECT_TRUE(F("Status")->IsNull());
+  Key(VK_ESCAPE);
 
   // A plain pick list announces the text and stores it as typed.
   TColumnEh* name = Column("Name");

@@ -187,6 +187,15 @@ TEST(JPEGExportTest, CroppingTakesTheObjectsWholeBoxPastThePaper) {
     EXPECT_EQ(rgb[0] > 128, p.Red);
     EXPECT_EQ(rgb[2] > 128, p.Blue);
   }
+
+  // A page that no object covers at all has no box: it is written whole, not refused.
+  ASSERT_TRUE(jpeg.Start());
+  jpeg.StartPage(&paper, 0);
+  EXPECT_NO_THROW(jpeg.FinishPage(&paper, 0));
+  jpeg.Finish();
+  const TDecoded bare = Decode(out.Path / "crop.1.jpg");
+  EXPECT_EQ(bare.Width, width);
+  EXPECT_EQ(bare.Height, height);
 }
 
 TEST(JPEGExportTest, MonochromeLeavesNoColour) {

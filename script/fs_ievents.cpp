@@ -50,7 +50,7 @@ std::any TfsCloseQueryEvent::GetMethod() {
 
 void TfsEventList::RemoveEventsOf(TObject* Instance) {
   for (std::size_t i = FItems.size(); i-- > 0;)
-    if (FItems[i]->Instance() == Instance || FItems[i]->Instance() == nullptr) FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(i));
+    if (FItems[i]->Instance() == Instance) FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void TfsEventList::RemoveEventsOfHandler(TfsProcVariable* Handler) {

@@ -33,7 +33,8 @@ TBackupPlan ReadBackupPlan() {
 }
 
 String BackupFolder(const String& Dir) {
-  if (Dir.empty() || Dir.back() == '/') return Dir;
+  // An empty folder is the root: the stored folder always ends with the separator.
+  if (!Dir.empty() && Dir.back() == '/') return Dir;
   return Dir + "/";
 }
 
@@ -45,7 +46,6 @@ void SaveBackupPlan(int TypeId, const String& BackDir) {
 }
 
 String BackupFileName(const String& BackDir, TDateTime Now) {
-  if (BackDir.empty()) throw Exception("还没有设置备份目录,请在\"备份设置与恢复\"中选择备份目录.");
   return Format("%sbak%s.bak", {BackupFolder(BackDir), FormatDateTime("yyyymmdd", Now)});
 }
 

@@ -20,9 +20,9 @@ TBackupPlan ReadBackupPlan();
 // Stores the plan and the folder, with "/" appended when missing; inserts the row when the
 // table has none.
 void SaveBackupPlan(int TypeId, const String& BackDir);
-// The folder with its closing "/" (empty stays empty: no folder chosen).
+// The folder with its closing "/" (an empty folder gives "/").
 String BackupFolder(const String& Dir);
-// <folder>bak<yyyymmdd>.bak; raises Exception when no folder is chosen.
+// <folder>bak<yyyymmdd>.bak.
 String BackupFileName(const String& BackDir, TDateTime Now);
 // Whether the plan asks for a backup on that day.
 bool BackupDue(int TypeId, TDateTime Today);

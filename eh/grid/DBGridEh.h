@@ -1747,6 +1747,8 @@ private:
   TScrollBarVisibleModeEh FVertModeApplied = sbAutoShowEh;
   int FPeekSaved = -1;
   bool FThumbTracking = false;
+  // Whether the grid stood at its leftmost position at the last scroll.
+  bool FScrolledLeftmost = true;
   bool FSearchPositioning = false;
   bool FInUpdateActive = false;
   bool FInDesignRecount = false;

@@ -636,6 +636,9 @@ void TCustomDBGridEh::UpdateData() {
       c->OnNotInList(c, text, recheck);
       i = recheck ? keyOf() : -1;
       c->StoreCellValue(text, i >= 0 ? Variant(c->KeyList()->Strings(i)) : Null(), false);
+    } else {
+      // No handler to ask: the value the cell was read with (none for a key list) is stored.
+      c->StoreCellValue(text, FEditValue, false);
     }
     return;
   }

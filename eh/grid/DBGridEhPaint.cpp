@@ -707,21 +707,9 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
       const int size = std::min({13, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top});
       const int x = ARect.Right - ARect.Left < 13 ? ARect.Left : (ARect.Left + ARect.Right - size) / 2;
       const TRect box{x, (ARect.Top + ARect.Bottom - size) / 2, x + size, (ARect.Top + ARect.Bottom + size) / 2};
-      canvas->Brush()->SetColor(clWindow);
-      canvas->Pen()->SetColor(clWindowText);
-      canvas->Rectangle(box);
-      // The state the cell parameters leave (the column's event may have changed it).
-      const TCheckBoxState check = params.CheckboxState;
-      if (check == cbGrayed) {
-        canvas->Brush()->SetColor(clBtnFace);
-        canvas->FillRect(TRect{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1});
-      }
-      if (check != cbUnchecked) {
-        canvas->Pen()->SetColor(check == cbGrayed ? clGrayText : clWindowText);
-        canvas->MoveTo(box.Left + 2, box.Top + size / 2);
-        canvas->LineTo(box.Left + size / 2 - 1, box.Bottom - 3);
-        canvas->LineTo(box.Right - 2, box.Top + 2);
-      }
+      // The state the cell parameters leave (the column's event may have changed it), flat
+      // in a flat grid.
+      DrawEditButtonFace(canvas->Handle(), box, background, params.CheckboxState, true, false, FFlat, 0, bfCheckBoxEh);
     } else if (TImageList* images = column->ImageList(); images != nullptr && !column->ShowImageAndText()) {
       // An image cell: the image alone, centred.
       canvas->FillRect(ARect);

@@ -602,9 +602,16 @@ void TCustomDBGridEh::UpdateHorzScrollBar() {
 }
 
 void TCustomDBGridEh::TopLeftChanged() {
+  // The title bands over the last frozen column cover its column line only while no column
+  // is scrolled in beside them: the titles change when the grid reaches or leaves its
+  // leftmost position.
+  const bool leftmost = LeftCol() == FixedCols();
+  if (leftmost != FScrolledLeftmost) {
+    FScrolledLeftmost = leftmost;
+    if (FOptions.Contains(dgoTitles)) InvalidateRow(0);
+  }
   TCustomGrid::TopLeftChanged();
   PositionFilterEditor(false);
-  if (FOptions.Contains(dgoTitles)) InvalidateRow(0);
   UpdateHorzScrollBar();
   if (FullScrollView()) {
     FetchRowsToFillView();

@@ -5,6 +5,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ControlTypeInfo.h"
@@ -215,7 +216,15 @@ void TfrxIntegerProperty::SetValueText(const String& Value) { SetOrdValue(IntFro
 
 TfrxPropertyAttributes TfrxFloatProperty::Attributes() { return {paMultiSelect}; }
 String TfrxFloatProperty::ValueText() { return FloatToStr(FloatValue()); }
-void TfrxFloatProperty::SetValueText(const String& Value) { SetFloatValue(frxStrToFloat(Trim(Value))); }
+void TfrxFloatProperty::SetValueText(const String& Value) {
+  // Either decimal separator; blanks are trimmed at the ends only, so "1 5" is no number.
+  String text = Trim(Value);
+  std::replace(text.begin(), text.end(), ',', '.');
+  TFormatSettings settings;
+  settings.DecimalSeparator = '.';
+  settings.ThousandSeparator = 0;
+  SetFloatValue(StrToFloat(text, settings));
+}
 
 TfrxPropertyAttributes TfrxCharProperty::Attributes() { return {paMultiSelect}; }
 String TfrxCharProperty::ValueText() {

@@ -95,14 +95,16 @@ void TfrxCustomImageExport::FinishPage(TfrxReportPage* Page, int Index) {
   if (FBitmap == nullptr) return;
   std::unique_ptr<TBitmap> bitmap = std::move(FBitmap);
   if (FCropImages) {
-    // The box is kept on the picture: objects that reach past the paper are cut at its
-    // edge, and a page without objects keeps its full size.
-    const int minX = std::max(FMinX, 0), minY = std::max(FMinY, 0);
-    const int maxX = std::min(FMaxX, bitmap->Width()), maxY = std::min(FMaxY, bitmap->Height());
+    // The picture is the box the objects cover, also where they reach past the paper: what
+    // lies off the page stays white. A box that covers nothing (no object, or a background
+    // narrower than its margins) leaves the page whole rather than an impossible size.
+    const int minX = FMinX, minY = FMinY, maxX = FMaxX, maxY = FMaxY;
     if (maxX > minX && maxY > minY) {
       auto cropped = std::make_unique<TBitmap>();
       cropped->SetMonochrome(FMonochrome);
       cropped->SetSize(maxX - minX, maxY - minY);
+      cropped->Canvas()->Brush()->SetColor(clWhite);
+      cropped->Canvas()->FillRect(TRect{0, 0, maxX - minX, maxY - minY});
       cropped->Canvas()->CopyRect(TRect{0, 0, maxX - minX, maxY - minY}, bitmap->Canvas(),
                                   TRect{minX, minY, maxX, maxY});
       bitmap = std::move(cropped);

@@ -497,7 +497,9 @@ void TfrxEngine::RunDataLoop(std::vector<TfrxBand*>& Bands) {
         recordTop = CurY;
         SetCurLine(band);
         ShowBand(band);
-        if (!shown && band->KeepHeader() && header != nullptr && !band->KeepTogether()) EndKeep(band);
+        // The header is kept with the first record only: the block ends here, whichever
+        // switch opened it.
+        if (!shown && band->KeepHeader() && header != nullptr) EndKeep(band);
         ++band->FLineN;
         ++band->FLineThrough;
         EndColumn(band, recordTop);

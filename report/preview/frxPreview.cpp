@@ -368,7 +368,6 @@ void TfrxPreviewWorkspace::FindNextMatch() {
   if (FPreview == nullptr || FPreview->PreviewPages() == nullptr) return;
   TfrxPreviewPages* pages = FPreview->PreviewPages();
   String needle = search.MatchCase ? search.Text : AnsiUpperCase(search.Text);
-  if (needle.empty()) return;
   while (FFindPage < pages->Count()) {
     if (FCachedPageIndex != FFindPage || !FCachedPage) {
       FCachedPage = std::make_unique<TMetafile>();

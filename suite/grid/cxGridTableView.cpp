@@ -6898,8 +6898,13 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
       .NoDefault()
       .Stored(&C::IsFooterAlignmentHorzStored);
   P.Property("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(-1);
-  P.Property("HeaderAlignmentHorz", &C::HeaderAlignmentHorz, &C::SetHeaderAlignmentHorz).Default(taLeftJustify);
-  P.Property("HeaderAlignmentVert", &C::HeaderAlignmentVert, &C::SetHeaderAlignmentVert).Default(vaTop);
+  // No declared default: written when they differ from the item's (left, top).
+  P.Property("HeaderAlignmentHorz", &C::HeaderAlignmentHorz, &C::SetHeaderAlignmentHorz)
+      .NoDefault()
+      .Stored([](C& O) { return O.HeaderAlignmentHorz() != taLeftJustify; });
+  P.Property("HeaderAlignmentVert", &C::HeaderAlignmentVert, &C::SetHeaderAlignmentVert)
+      .NoDefault()
+      .Stored([](C& O) { return O.HeaderAlignmentVert() != vaTop; });
   P.Property("HeaderGlyph", &C::HeaderGlyph, &C::SetHeaderGlyph).Stored([](C& O) { return !O.HeaderGlyph()->Empty(); });
   P.Property("HeaderGlyphAlignmentHorz", &C::HeaderGlyphAlignmentHorz, &C::SetHeaderGlyphAlignmentHorz)
       .Default(taLeftJustify);

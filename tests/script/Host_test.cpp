@@ -266,6 +266,52 @@ TEST_F(HostFixture, UnbindingClearsTheEventAndFreeRemovesTheAdapters) {
   EXPECT_EQ(shown, (std::vector<String>{IntToStr(atStart + 2), "TCounter", IntToStr(atStart)}));
 }
 
+// An adapter stays in the list while its procedure lives, also when the host frees the
+// object it was bound to; a script's Free of another object leaves it. When the procedure
+// goes, every adapter that calls it goes too, and the host firing the event afterwards
+// calls nothing.
+TEST_F(HostFixture, AdaptersLastUntilFreedByScriptOrUntilTheirProcedureGoes) {
+  TfsEventList* events = GlobalScriptEventList();
+  ASSERT_NE(events, nullptr);
+  const int before = events->Count();
+  auto count = [events](TObject*, TClass, const String&, std::vector<Variant>&) { return Variant(events->Count()); };
+  {
+    auto* hostMade = new TCounter(nullptr);
+    TfsScript binder;
+    binder.Parent = &Script;
+    binder.DeclareObject("Spare", hostMade);
+    EXPECT_EQ(RunScript("PascalScript",
+                        "procedure P(Sender: TObject); begin ShowMessage('fired'); end;\r\n"
+                        "begin Spare.OnChange := 'P'; Counter.OnChange := 'P'; end.",
+                        &binder),
+              std::vector<String>{});
+    EXPECT_EQ(events->Count(), before + 2);
+    delete hostMade;
+    EXPECT_EQ(events->Count(), before + 2) << "freed in host code, the object keeps its adapter";
+
+    TfsScript freer;
+    freer.Parent = &Script;
+    freer.DeclareMethod("function Adapters: Integer", count);
+    EXPECT_EQ(RunScript("PascalScript",
+                        "var c: TCounter;\r\n"
+                        "procedure Q(Sender: TObject); begin end;\r\n"
+                        "begin c := TCounter.Create(nil); c.OnChange := 'Q'; ShowMessage(Adapters);\r\n"
+                        "  c.Free; ShowMessage(Adapters); end.",
+                        &freer),
+              (std::vector<String>{IntToStr(before + 3), IntToStr(before + 2)}));
+
+    TCollectingDialogs dialogs;
+    Counter.Step(1);
+    EXPECT_EQ(dialogs.Shown, std::vector<String>{"fired"});
+  }
+  // The binding script is gone with its procedure: so are the adapters that called it.
+  ASSERT_EQ(events->Count(), before);
+  TCollectingDialogs dialogs;
+  Counter.Step(1);
+  EXPECT_TRUE(dialogs.Shown.empty());
+  Counter.OnChange = nullptr;
+}
+
 // An object the host does not have yet is declared as nil: scripts can test for it, and
 // reaching a member of it is a script error.
 TEST_F(HostFixture, ObjectDeclaredWithoutAnObjectIsNil) {

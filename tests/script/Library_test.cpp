@@ -1,7 +1,9 @@
 // The standard function library answers with the run-time library's results.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
+#include "script/fs_itools.h"
 #include "ScriptTestHelpers.h"
 
 namespace {
@@ -104,6 +106,26 @@ TEST_F(LibraryFixture, FormatMaskTextLaysTheValueAsFieldsShowIt) {
 TEST_F(LibraryFixture, FormatKeepsLongTextWhole) {
   String long300(300, 'x');
   EXPECT_EQ(Eval("Length(Format('%s', ['" + long300 + "']))"), Variant(300));
+}
+
+// A number reaches Format as itself whatever integer kind holds it: a value beyond 32 bits,
+// an unsigned or a one-byte one is not printed as 0.
+TEST_F(LibraryFixture, FormatTakesNumbersOfEveryIntegerKind) {
+  const struct {
+    Variant Value;
+    const char* Shown;
+  } cases[] = {
+      {Variant(std::int8_t(-5)), "-5"},
+      {Variant(std::uint16_t(65535)), "65535"},
+      {Variant(std::uint32_t(4000000000u)), "4000000000"},
+      {Variant(Int64(3000000000)), "3000000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    EXPECT_EQ(Format("%d", VariantArrayToVarRecs(VarArrayOf({c.Value}))), c.Shown);
+  }
+  // A script literal beyond 32 bits is such a number.
+  EXPECT_EQ(VarToStr(Eval("Format('%d;%d', [3000000000, 7])")), "3000000000;7");
 }
 
 TEST_F(LibraryFixture, VarParametersWriteBack) {

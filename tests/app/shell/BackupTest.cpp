@@ -365,6 +365,9 @@ TEST_P(BackupTest, SavingThePlanIntoAnEmptyTableInsertsItsRow) {
   SaveBackupPlan(bpFirstOfMonth, "/srv/bak/");
   EXPECT_EQ(Count("[backup]"), 1);
   EXPECT_EQ(ReadBackupPlan().BackDir, "/srv/bak/");
+  // An empty folder is stored as the separator alone.
+  SaveBackupPlan(bpEveryExit, "");
+  EXPECT_EQ(ReadBackupPlan().BackDir, "/");
 }
 
 // On a full disk the desktop file's backup and restore say so in the program's words (not
@@ -456,8 +459,9 @@ TEST(BackupPlan, DaysAndNames) {
   for (const auto& c : cases) EXPECT_EQ(BackupDue(c.Plan, c.Day), c.Due) << c.Plan << " " << c.Day;
   EXPECT_EQ(BackupFileName("/bak/", EncodeDate(2013, 1, 19) + 0.75), "/bak/bak20130119.bak");
   EXPECT_EQ(BackupFileName("/bak", EncodeDate(2013, 1, 19)), "/bak/bak20130119.bak");
-  EXPECT_EQ(BackupFolder(""), "");
-  EXPECT_THROW(BackupFileName("", EncodeDate(2013, 1, 19)), Exception);
+  // No folder chosen: the root, as the stored folder "/" names it.
+  EXPECT_EQ(BackupFolder(""), "/");
+  EXPECT_EQ(BackupFileName("", EncodeDate(2013, 1, 19)), "/bak20130119.bak");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinApi.h"
 
 // A derived column that makes its own edit buttons (one wide button from the start) and
 // counts the changes of its lookup drop-down's special row.
@@ -132,6 +133,22 @@ protected:
   void GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields) override {
     for (const String& name : FieldsShown) Fields.push_back(DataSet->FieldByName(name));
     if (FieldsShown.empty()) TDBGridEh::GetDatasetFieldList(DataSet, Fields);
+  }
+};
+
+// The platform repaints the whole grid at every scroll; this grid forgets that repaint before
+// its own handling of the scroll, to see which part the grid itself asks to repaint.
+class TTitleRepaintGrid : public TDBGridEh {
+public:
+  using TDBGridEh::TDBGridEh;
+  bool TitlesRepainted = false;
+
+protected:
+  void TopLeftChanged() override {
+    ValidateRect(Handle(), nullptr);
+    TDBGridEh::TopLeftChanged();
+    TRect r;
+    TitlesRepainted = GetUpdateRect(Handle(), &r, false) && r.Top < RowHeights(0);
   }
 };
 
@@ -361,6 +378,27 @@ TEST_F(GridDerivedTest, ARowAboveTheRecordsOfNoKindIsAnError) {
         throw;
       },
       Exception);
+}
+
+// The titles are repainted when the grid reaches or leaves its leftmost position (where the
+// bands over the frozen columns meet the line beside them), not at every scroll.
+TEST(GridTitleRepaintTest, TitlesRepaintWhenTheGridReachesOrLeavesItsLeftmostPosition) {
+  TGridFixture f([](TComponent* Owner) { return new TTitleRepaintGrid(Owner); });
+  auto* grid = static_cast<TTitleRepaintGrid*>(f.Grid);
+  grid->SetBounds(0, 0, 150, 200);
+  f.Form->Show();
+  f.H.RunUntilIdle();
+  const int first = grid->FixedCols();
+  const struct {
+    int Left;
+    bool Repainted;
+  } steps[] = {{first + 1, true}, {first + 2, false}, {first + 1, false}, {first, true}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Left);
+    grid->SetLeftCol(s.Left);
+    ASSERT_EQ(grid->LeftCol(), s.Left);
+    EXPECT_EQ(grid->TitlesRepainted, s.Repainted);
+  }
 }
 
 }  // namespace

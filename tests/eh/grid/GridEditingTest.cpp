@@ -915,17 +915,45 @@ TEST_F(GridEditingTest, TheCellParametersDecideTheCheckBoxDrawn) {
   Grid->SelectDataColumn(Column("Name")->Index());
   Grid->Invalidate();
   H.RunUntilIdle();
-  // Inside the box, just within its border: grey for undecided, the window colour else.
+  // Inside the box, just within its sunken border: grey for undecided, the window colour else.
   auto inside = [&](int DataRow) {
     const TRect r = Grid->CellRect(Grid->DataToRawColumn(paid->Index()), Grid->HeaderRows() + DataRow);
     const int x = (r.Left + r.Right - 13) / 2, y = (r.Top + r.Bottom - 13) / 2;
-    return H.Pixel(Grid->ClientToScreen({x + 1, y + 1}));
+    return H.Pixel(Grid->ClientToScreen({x + 2, y + 2}));
   };
   const std::uint32_t face = ColorToRGB(clBtnFace), window = ColorToRGB(clWindow);
   ASSERT_NE(face, window);
   EXPECT_EQ(inside(0), face) << "record 1 is paid, shown undecided by its cell parameters";
   EXPECT_EQ(inside(1), window) << "record 2 is not paid";
   EXPECT_EQ(inside(2), face) << "record 3's payment is unknown";
+}
+
+// A cell's check box is sunken as a window's check box is, and flat in a flat grid: a
+// single shadow line around it, inside a strip of the cell's colour.
+TEST_F(GridEditingTest, ACellsCheckBoxIsFlatInAFlatGrid) {
+  TColumnEh* paid = Column("Paid");
+  ASSERT_EQ(paid->CellKind(), cckCheckbox);
+  Grid->SelectDataColumn(Column("Name")->Index());
+  const std::uint32_t shadow = ColorToRGB(clBtnShadow), dark = ColorToRGB(cl3DDkShadow);
+  ASSERT_NE(shadow, dark);
+  for (const bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "flat" : "sunken");
+    Grid->SetFlat(flat);
+    Grid->Invalidate();
+    H.RunUntilIdle();
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(paid->Index()), Grid->HeaderRows() + 1);
+    const int x = (r.Left + r.Right - 13) / 2, y = (r.Top + r.Bottom - 13) / 2;
+    auto at = [&](int DX, int DY) { return H.Pixel(Grid->ClientToScreen({x + DX, y + DY})); };
+    const std::uint32_t cell = H.Pixel(Grid->ClientToScreen({r.Left + 2, r.Bottom - 2}));
+    if (flat) {
+      EXPECT_EQ(at(0, 0), cell);
+      EXPECT_EQ(at(1, 1), shadow);
+      EXPECT_EQ(at(11, 11), shadow);
+    } else {
+      EXPECT_EQ(at(0, 0), shadow);
+      EXPECT_EQ(at(1, 1), dark);
+    }
+  }
 }
 
 // The editor takes no more characters than a text field holds; a cell that shows pick
@@ -2467,6 +2495,19 @@ TEST_F(GridEditingTest, TextsAListLacksGoThroughNotInList) {
   Type("Later");
   Key(VK_RETURN);
   EXPECT_EQ(asked.back(), "Later");
+  EXPECT_TRUE(F("Status")->IsNull());
+  Key(VK_ESCAPE);
+  // Without the handler the editor takes no such text from the keyboard; put there by the
+  // program, it stores the value the cell was read with: none, as for a refused text.
+  status->OnNotInList = nullptr;
+  Trips->Edit();
+  F("Status")->SetAsString("Y");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  ASSERT_EQ(Grid->InplaceEditor()->Text(), "Yes");
+  Grid->InplaceEditor()->SetText("Sometime");
+  Grid->InplaceEditor()->SetModified(true);
+  Key(VK_RETURN);
   EXPECT_TRUE(F("Status")->IsNull());
   Key(VK_ESCAPE);
 

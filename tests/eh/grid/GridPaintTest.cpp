@@ -356,8 +356,10 @@ TEST_F(GridPaintTest, ABlockOfCellsIsRepaintedAlone) {
 // A handler may give a title another background and a sort marker before it is painted.
 TEST_F(GridPaintTest, TitleButtonParametersComeFromTheHandler) {
   std::vector<String> asked;
+  std::vector<TColor> pricesOffered;
   Grid->OnGetBtnParams = [&](TObject*, TColumnEh* Column, TFont*, TColor& Background, TSortMarkerEh& Marker, bool) {
     asked.push_back(Column->FieldName());
+    if (Column->FieldName() == "Price") pricesOffered.push_back(Background);
     if (Column->FieldName() != "Name") return;
     Background = clYellow;
     Marker = smDownEh;
@@ -378,6 +380,14 @@ TEST_F(GridPaintTest, TitleButtonParametersComeFromTheHandler) {
   EXPECT_TRUE(ink);
   EXPECT_EQ(Grid->Columns()->ColumnAt(1)->Title()->SortMarker(), smNoneEh) << "the title itself keeps no marker";
   EXPECT_NE(std::count(asked.begin(), asked.end(), String("Name")), 0);
+  // The title painted after the yellow one is offered its own colour, not what the last
+  // painting left, and keeps it.
+  const TColor priceColor = Grid->Columns()->ColumnAt(2)->Title()->Color();
+  ASSERT_FALSE(pricesOffered.empty());
+  for (TColor offered : pricesOffered) EXPECT_EQ(offered, priceColor);
+  const TRect price = Grid->CellRect(Grid->DataToRawColumn(2), 0);
+  EXPECT_EQ(H.Pixel(Grid->ClientToScreen({price.Left + (price.Right - price.Left) / 2, price.Bottom - 3})),
+            static_cast<std::uint32_t>(ColorToRGB(priceColor)));
 }
 
 // An empty required field of a record being inserted gets a red dotted underline, unless

@@ -859,6 +859,20 @@ TEST_F(GridWindowTest, UnnumberedRecordsGetAThreePositionBar) {
   EXPECT_EQ(q.FieldByName("Id")->AsInteger(), 1 + Grid->VisibleDataRowCount());
   Scroll(SB_THUMBPOSITION, 4);
   EXPECT_EQ(q.FieldByName("Id")->AsInteger(), kTrips);
+  // A tracking bar has no record numbers to follow here: the thumb dragged to an end goes
+  // there when it is let go.
+  Grid->VertScrollBar()->SetTracking(true);
+  const struct {
+    int Pos, Id;
+  } drags[] = {{0, 1}, {4, kTrips}};
+  for (const auto& d : drags) {
+    SCOPED_TRACE(d.Pos);
+    q.MoveBy(-kTrips / 2);
+    H.RunUntilIdle();
+    Scroll(SB_THUMBTRACK, d.Pos);
+    Scroll(SB_THUMBPOSITION, d.Pos);
+    EXPECT_EQ(q.FieldByName("Id")->AsInteger(), d.Id);
+  }
   Source.SetDataSet(Trips.get());
 }
 

@@ -96,7 +96,8 @@ TEST_F(PropertyEditorsTest, TextsGoInAndComeBackOut) {
   const TCase cases[] = {
       {"Letter", "#65", "A"},       {"Letter", "#9", "#9"},      {"Letter", "", "#0"},
       {"Letter", "z", "z"},         {"Number", " 42 ", "42"},    {"Number", "-7", "-7"},
-      {"Ratio", "2,5", "2.5"},      {"Ratio", "1.25", "1.25"},   {"Result", "mryes", "mrYes"},
+      {"Ratio", "2,5", "2.5"},      {"Ratio", "1.25", "1.25"},   {"Ratio", " 7,5 ", "7.5"},
+      {"Result", "mryes", "mrYes"},
       {"Result", "", "mrNone"},     {"Result", "12", "12"},    {"Side", "tsSouth", "tsSouth"},
   };
   for (const TCase& c : cases) {
@@ -113,8 +114,11 @@ TEST_F(PropertyEditorsTest, TextThatDoesNotFitRaisesAndChangesNothing) {
   Thing.Letter = 'q';
   Thing.Number = 5;
   Thing.Side = tsEast;
-  const std::pair<const char*, const char*> bad[] = {
-      {"Letter", "ab"}, {"Letter", "#x"}, {"Number", "4x"}, {"Ratio", "one"}, {"Side", "tsUp"}, {"Result", "mrMaybe"}};
+  Thing.Ratio = 0.5;
+  // A number is trimmed at its ends only: a blank inside it leaves no number.
+  const std::pair<const char*, const char*> bad[] = {{"Letter", "ab"},    {"Letter", "#x"},       {"Number", "4x"},
+                                                     {"Ratio", "one"},    {"Ratio", "1 234,5"},   {"Side", "tsUp"},
+                                                     {"Result", "mrMaybe"}};
   for (auto [prop, text] : bad) {
     SCOPED_TRACE(String(prop) + " <- " + text);
     EXPECT_ANY_THROW(Editor(prop)->SetValueText(text));
@@ -122,6 +126,7 @@ TEST_F(PropertyEditorsTest, TextThatDoesNotFitRaisesAndChangesNothing) {
   EXPECT_EQ(Thing.Letter, 'q');
   EXPECT_EQ(Thing.Number, 5);
   EXPECT_EQ(Thing.Side, tsEast);
+  EXPECT_EQ(Thing.Ratio, 0.5);
   try {
     Editor("Letter")->SetValueText("ab");
     FAIL() << "no error";

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/Colors.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -26,6 +27,7 @@
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
+#include "report/model/frxViews.h"
 #include "tests/report/export/ExportFixtures.h"
 
 namespace fs = std::filesystem;
@@ -148,6 +150,56 @@ TEST(JPEGExportTest, CropsToTheCoveredBoxAndNumbersByExportedPages) {
   // Cropped, the heading sits at the picture's corner.
   EXPECT_LT(picture.Darkest(0, 0, 300, 40), 200);
   EXPECT_FALSE(fs::exists(out.Path / "page.2.jpg"));
+}
+
+// Cropped, the picture is the box the objects cover, also where they reach past the paper;
+// what lies off the page is white.
+TEST(JPEGExportTest, CroppingTakesTheObjectsWholeBoxPastThePaper) {
+  TOutDir out;
+  TfrxJPEGExport jpeg;
+  jpeg.SetShowDialog(false);
+  jpeg.SetFileName((out.Path / "crop.jpg").string());
+  TfrxReportPage paper(nullptr);
+  const int width = frxRoundPixels(paper.Width()), height = frxRoundPixels(paper.Height());
+  TfrxMemoView left(nullptr), right(nullptr);
+  left.SetBounds(-30, -20, 100, 60);
+  left.SetColor(clRed);
+  right.SetBounds(width - 50, height - 40, 120, 80);
+  right.SetColor(clBlue);
+  ASSERT_TRUE(jpeg.Start());
+  jpeg.StartPage(&paper, 0);
+  jpeg.ExportObject(&left);
+  jpeg.ExportObject(&right);
+  jpeg.FinishPage(&paper, 0);
+  jpeg.Finish();
+  const TDecoded picture = Decode(out.Path / "crop.1.jpg");
+  // From (-30, -20) to the far object's right and bottom edges plus one.
+  ASSERT_EQ(picture.Width, width + 70 + 1 + 30);
+  ASSERT_EQ(picture.Height, height + 40 + 1 + 20);
+  const struct {
+    int X, Y;
+    bool Red, Blue;
+  } spots[] = {
+      {5, 5, true, true},                                   // off the paper, left and above: white
+      {30 + 5, 20 + 5, true, false},                        // the first object on the paper: red
+      {30 + width - 5, 20 + height - 5, false, true},       // the far object on the paper: blue
+      {picture.Width - 5, picture.Height - 5, true, true},  // off the paper, right and below: white
+  };
+  for (const auto& p : spots) {
+    SCOPED_TRACE(std::to_string(p.X) + "," + std::to_string(p.Y));
+    const unsigned char* rgb = picture.At(p.X, p.Y);
+    EXPECT_EQ(rgb[0] > 128, p.Red);
+    EXPECT_EQ(rgb[2] > 128, p.Blue);
+  }
+
+  // A page that no object covers at all has no box: it is written whole, not refused.
+  ASSERT_TRUE(jpeg.Start());
+  jpeg.StartPage(&paper, 0);
+  EXPECT_NO_THROW(jpeg.FinishPage(&paper, 0));
+  jpeg.Finish();
+  const TDecoded bare = Decode(out.Path / "crop.1.jpg");
+  EXPECT_EQ(bare.Width, width);
+  EXPECT_EQ(bare.Height, height);
 }
 
 TEST(JPEGExportTest, MonochromeLeavesNoColour) {

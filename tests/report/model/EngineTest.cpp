@@ -769,6 +769,46 @@ TEST(EngineTest, KeepHeaderFooterAndChildMoveWithTheirRecord) {
     }
 }
 
+// Below nine rows of 100 pixels a header, a record and its detail row do not fit together.
+// KeepTogether keeps the three on one page; KeepHeader keeps the header with the record only,
+// and closes the block after the first record also when KeepTogether opened it.
+TEST(EngineTest, KeepHeaderEndsTheKeepBlockAfterTheFirstRecord) {
+  const struct {
+    bool KeepTogether, KeepHeader;
+    int HeadPage, ItemPage, DetailPage;
+  } cases[] = {
+      {true, false, 2, 2, 2},
+      {true, true, 1, 1, 2},
+      {false, true, 1, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(String("KeepTogether ") + (c.KeepTogether ? "on" : "off") + ", KeepHeader " +
+                 (c.KeepHeader ? "on" : "off"));
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    TfrxReportPage* page = AddPage(report);
+    AddBand<TfrxMasterData>(page, "MasterData1", 0, 100)->SetRowCount(9);
+    AddMemo(AddBand<TfrxHeader>(page, "Header2", 110, 40), "Head", "表头");
+    auto* master = AddBand<TfrxMasterData>(page, "MasterData2", 160, 40);
+    master->SetRowCount(1);
+    master->SetKeepTogether(c.KeepTogether);
+    master->SetKeepHeader(c.KeepHeader);
+    AddMemo(master, "Item", "项");
+    auto* rows = new TfrxUserDataSet(&report);
+    rows->SetUserName("rows");
+    rows->SetRangeEnd(reCount);
+    rows->SetRangeEndCount(1);
+    auto* detail = AddBand<TfrxDetailData>(page, "DetailData1", 210, 100);
+    detail->SetDataSet(rows);
+    AddMemo(detail, "Detail", "明细");
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+    const auto printed = PrintedMemos(report);
+    EXPECT_EQ(PageOf(printed, "Head", "表头"), c.HeadPage);
+    EXPECT_EQ(PageOf(printed, "Item", "项"), c.ItemPage);
+    EXPECT_EQ(PageOf(printed, "Detail", "明细"), c.DetailPage);
+  }
+}
+
 // A data band of three columns lays its records out across, row by row; the footer
 // follows the last row, and a row that passes the page bottom starts the next page.
 TEST(EngineTest, AMultiColumnDataBandFillsItsRowsAcross) {

@@ -317,7 +317,8 @@ TEST_F(PreviewWindowTest, FindsTextPageAfterPageAndHighlightsIt) {
       ASSERT_NE(d, nullptr);
       EXPECT_EQ(d->Caption(), "查找文本");
       d->TextE->SelectAll();
-      H.Type(Text);
+      if (Text.empty()) H.Key(VK_DELETE);
+      else H.Type(Text);
       d->CaseCB->SetChecked(MatchCase);
       d->TopCB->SetChecked(FromTop);
       ClickOn(d->OkB);
@@ -355,6 +356,19 @@ TEST_F(PreviewWindowTest, FindsTextPageAfterPageAndHighlightsIt) {
   H.Key(VK_F3);
   H.RunUntilIdle();
   EXPECT_FALSE(s.Found);
+
+  // An empty text occurs in every text: from the top it finds the first one drawn, and F3
+  // the next.
+  find("", false, true);
+  ASSERT_EQ(s.Text, "");
+  ASSERT_TRUE(s.Found);
+  EXPECT_EQ(W->FindPage(), 0);
+  const int first = s.LastFoundRecord;
+  H.Key(VK_F3);
+  H.RunUntilIdle();
+  ASSERT_TRUE(s.Found);
+  EXPECT_EQ(W->FindPage(), 0);
+  EXPECT_GT(s.LastFoundRecord, first);
 }
 
 TEST_F(PreviewWindowTest, TheOutlineJumpsToItsItem) {

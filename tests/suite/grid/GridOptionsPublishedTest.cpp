@@ -156,6 +156,53 @@ TEST(GridOptionsPublished, EachClassPublishesItsNamesInOrderWithTheirDefaults) {
   }
 }
 
+// A column's header alignments declare no default: the item decides when they are written,
+// which is when they differ from left and top.
+TEST(GridOptionsPublished, AColumnsHeaderAlignmentsAreWrittenOnlyAwayFromLeftAndTop) {
+  THarness H;
+  std::unique_ptr<TcxGridTableView> View{TcxCustomGridView::Create<TcxGridTableView>()};
+  View->SetName("RoutesView");
+  TcxGridColumn* Untouched = View->CreateColumn();
+  TcxGridColumn* SetToLeftTop = View->CreateColumn();
+  SetToLeftTop->SetHeaderAlignmentHorz(taCenter);
+  SetToLeftTop->SetHeaderAlignmentVert(vaBottom);
+  SetToLeftTop->SetHeaderAlignmentHorz(taLeftJustify);
+  SetToLeftTop->SetHeaderAlignmentVert(vaTop);
+  TcxGridColumn* Centred = View->CreateColumn();
+  Centred->SetHeaderAlignmentHorz(taCenter);
+  Centred->SetHeaderAlignmentVert(vaCenter);
+  const struct {
+    const char* Name;
+    TcxGridColumn* Column;
+    bool Stored;
+  } Cases[] = {
+      {"HeaderAlignmentHorz", Untouched, false}, {"HeaderAlignmentHorz", SetToLeftTop, false},
+      {"HeaderAlignmentHorz", Centred, true},    {"HeaderAlignmentVert", Untouched, false},
+      {"HeaderAlignmentVert", SetToLeftTop, false}, {"HeaderAlignmentVert", Centred, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(String(C.Name) + " of column " + std::to_string(C.Column->Index()));
+    PPropInfo Info = GetPropInfo(C.Column, C.Name);
+    ASSERT_NE(Info, nullptr);
+    EXPECT_FALSE(Info->HasDefault);
+    EXPECT_EQ(IsStoredProp(C.Column, Info), C.Stored);
+  }
+  // Written, only the centred column carries them, and they read back.
+  const String Bytes = WriteRoot(View.get());
+  for (const char* Name : {"HeaderAlignmentHorz", "HeaderAlignmentVert"}) {
+    const size_t First = Bytes.find(Name);
+    ASSERT_NE(First, String::npos) << Name;
+    EXPECT_EQ(Bytes.find(Name, First + 1), String::npos) << Name << " written more than once";
+  }
+  std::unique_ptr<TcxGridTableView> Copy{TcxCustomGridView::Create<TcxGridTableView>()};
+  ReadRoot(Bytes, Copy.get());
+  ASSERT_EQ(Copy->ColumnCount(), 3);
+  EXPECT_EQ(Copy->Columns(0)->HeaderAlignmentHorz(), taLeftJustify);
+  EXPECT_EQ(Copy->Columns(0)->HeaderAlignmentVert(), vaTop);
+  EXPECT_EQ(Copy->Columns(2)->HeaderAlignmentHorz(), taCenter);
+  EXPECT_EQ(Copy->Columns(2)->HeaderAlignmentVert(), vaCenter);
+}
+
 // The views make their options of these classes, so that what they publish is what a form
 // reads and writes.
 TEST(GridOptionsPublished, ViewsMakeTheirOptionsOfThePublishingClasses) {

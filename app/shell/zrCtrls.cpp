@@ -84,6 +84,18 @@ bool ReadPlainWhole(const String& Text, Int64& Value) {
   return IsPlainNumber(Text, false) && TryDecimalStrToInt64(Text, Value);
 }
 
+// The shortest text of the number; one that it would give in scientific form (1E15, 1E-5)
+// is written in plain digits, as the field shows amounts.
+String NumberText(double Value) {
+  String text = FloatToStr(Value);
+  if (text.find('E') != String::npos && std::isfinite(Value)) {
+    char buffer[400];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::fixed);
+    if (end.ec == std::errc()) text.assign(buffer, end.ptr);
+  }
+  return text;
+}
+
 // A stored form makes the program's controls by their class names.
 [[maybe_unused]] const bool kzrCtrlsRegistered = [] {
   RegisterClasses({TzrEdit::StaticClass(), TzrComboBox::StaticClass(), TzrMemo::StaticClass(),
@@ -187,33 +199,53 @@ void TzrEdit::KeyPress(char32_t& Key) {
   TEdit::KeyPress(Key);
 }
 
+// A number set is read back as set while its text stands: what is stored goes back as it
+// was (a -50 older versions stored, a number whose shortest text is not exact), and the
+// operator is never stopped on a field they did not touch. Any change of the text, the
+// operator's or the program's, ends it.
+void TzrEdit::ShowNumber(const String& Text, double Value) {
+  FNumber = Value;
+  FNumberText = Text;
+  FShowingNumber = true;
+  try {
+    SetText(Text);
+  } catch (...) {
+    FShowingNumber = false;
+    throw;
+  }
+  FShowingNumber = false;
+}
+
+void TzrEdit::Change() {
+  if (!FShowingNumber) FNumberText.clear();
+  TEdit::Change();
+}
+
+bool TzrEdit::WholeNumberSet(int& Value) const {
+  if (!ShowsNumberSet() || !(FNumber >= INT32_MIN && FNumber <= INT32_MAX) || FNumber != std::trunc(FNumber)) return false;
+  Value = static_cast<int>(FNumber);
+  return true;
+}
+
 double TzrEdit::AsDouble() const {
   if (Text().empty()) return 0;
+  if (ShowsNumberSet()) return FNumber;
   double v = 0;
   if (!ReadPlainNumber(Text(), v)) RaiseNotA(Text(), "数字");
   return v;
 }
 
-// The shortest text; a number that it would give in scientific form (1E15, 1E-5) is written
-// in plain digits, so that the field reads back what it shows.
-void TzrEdit::SetAsDouble(double Value) {
-  String text = Value == 0 ? String() : FloatToStr(Value);
-  if (text.find('E') != String::npos && std::isfinite(Value)) {
-    char buffer[400];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::fixed);
-    if (end.ec == std::errc()) text.assign(buffer, end.ptr);
-  }
-  SetText(text);
-}
+void TzrEdit::SetAsDouble(double Value) { ShowNumber(Value == 0 ? String() : NumberText(Value), Value); }
 
 int TzrEdit::AsInteger() const {
   if (Text().empty()) return 0;
+  if (int set = 0; WholeNumberSet(set)) return set;
   Int64 v = 0;
   if (!ReadPlainWhole(Text(), v) || v > INT32_MAX) RaiseNotA(Text(), "整数");
   return int(v);
 }
 
-void TzrEdit::SetAsInteger(int Value) { SetText(Value == 0 ? String() : IntToStr(Value)); }
+void TzrEdit::SetAsInteger(int Value) { ShowNumber(Value == 0 ? String() : IntToStr(Value), Value); }
 
 Variant TzrEdit::DateValue(bool WithTime) const {
   if (Text().empty()) return Null();
@@ -246,12 +278,14 @@ Variant TzrEdit::AsVariant() const {
   if (Text().empty()) return Null();
   switch (FEditType) {
     case etNumber: {
+      if (ShowsNumberSet()) return FNumber;
       double v = 0;
       // The class library's own error, for a signed number or an exponent too.
       if (!ReadPlainNumber(Text(), v)) throw EConvertError("'" + Text() + "' is not a valid floating point value");
       return v;
     }
     case etInteger: {
+      if (int set = 0; WholeNumberSet(set)) return set;
       Int64 v = 0;
       // The class library's own error, for a typed hexadecimal or signed number too.
       if (!ReadPlainWhole(Text(), v) || v > INT32_MAX) throw EConvertError("'" + Text() + "' is not a valid integer value");
@@ -268,8 +302,16 @@ void TzrEdit::SetAsVariant(const Variant& Value) {
     return;
   }
   switch (FEditType) {
-    case etNumber: SetText(FloatToStr(Value.AsDouble())); return;
-    case etInteger: SetText(IntToStr(Value.AsInteger())); return;
+    case etNumber: {
+      const double v = Value.AsDouble();
+      ShowNumber(NumberText(v), v);
+      return;
+    }
+    case etInteger: {
+      const int v = Value.AsInteger();
+      ShowNumber(IntToStr(v), v);
+      return;
+    }
     case etFree: break;
   }
   SetText(VarToStr(Value));

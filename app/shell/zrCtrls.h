@@ -88,7 +88,9 @@ public:
 
   // Empty reads 0 and 0 writes empty; a text that is no plain amount ("-50", "1e3")
   // raises "\"<text>\" 不是有效的数字." (整数 for AsInteger, digits only). A number is
-  // written in plain digits.
+  // written in plain digits. A number set (here or by AsVariant) reads back as it was set,
+  // whatever its text, until the text changes: a stored -50 goes back as -50 when the
+  // operator leaves the field alone, while what they type or paste is held to the rule.
   double AsDouble() const;
   void SetAsDouble(double Value);
   int AsInteger() const;
@@ -99,7 +101,8 @@ public:
   void SetAsDate(const Variant& Value);
   Variant AsDateTime() const;
   void SetAsDateTime(const Variant& Value);
-  // Empty reads Null; otherwise the value of the edit type (number, integer or text).
+  // Empty reads Null; otherwise the value of the edit type (number, integer or text), a
+  // number set reading back as set, as above; numbers are written in plain digits.
   Variant AsVariant() const;
   void SetAsVariant(const Variant& Value);
 
@@ -108,10 +111,16 @@ protected:
   void DoEnter() override;
   void DoExit() override;
   void KeyPress(char32_t& Key) override;
+  void Change() override;
 
 private:
   Variant DateValue(bool WithTime) const;
   void SetDateValue(const Variant& Value, bool WithTime);
+  // Shows Text for the number Value, which the field reads back while Text stands.
+  void ShowNumber(const String& Text, double Value);
+  bool ShowsNumberSet() const { return !FNumberText.empty() && Text() == FNumberText; }
+  // The number set and the whole number it is, when it is one within int's range.
+  bool WholeNumberSet(int& Value) const;
 
   TColor FColorOnEnter = zrColorOnEnter;
   TColor FColorOnReadOnly = zrColorOnReadOnly;
@@ -119,6 +128,10 @@ private:
   TEditType FEditType = etFree;
   TAlignment FAlignment = taLeftJustify;
   TColor FSavedColor = 0;
+  // The number set and the text it was shown as (empty: none, or the text changed since).
+  double FNumber = 0;
+  String FNumberText;
+  bool FShowingNumber = false;
 };
 
 // A combo box without completion of typed text; Enter moves on as in the edits, Delete

@@ -238,6 +238,66 @@ TEST_F(FrontDeskEditorsTest, SignupStartsWithTheChosenGroupAndStoresItsId) {
   delete f;
 }
 
+// Every stored column of the sign-ups, a row a line, to tell a row saved unchanged.
+String StoredSignupRows() {
+  AppRecordSet->Open("select * from baoming order by Id");
+  TDataSet* ds = AppRecordSet->DataSet();
+  String rows;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    for (int i = 0; i < ds->FieldCount(); ++i) rows += ds->Fields()[i]->AsString() + "|";
+    rows += "\n";
+  }
+  ds->Close();
+  return rows;
+}
+
+// An amount stored with a sign (older versions stored such) shows as stored and goes back
+// as it was when the operator saves the sign-up, unchanged or with another field changed;
+// only what the operator types into the amount is held to the plain-amount rule.
+TEST_F(FrontDeskEditorsTest, AnAmountStoredWithASignIsSavedBackAsStored) {
+  RBaoming stored;
+  stored.YoukeXinming = "吴九";
+  stored.BaomingRiqi = VarFromDateTime(EncodeDate(2013, 3, 1));
+  stored.YingJiaoKuan = -50;
+  stored.YifuKuan = 12.5;
+  ASSERT_TRUE(TBaomingSet::StoreIn(BaomingTable(), stored, nullptr, true));
+  TBaomingWhere where;
+  TBaomingSet set;
+  set.Query(where);
+  auto* f = MakeWindow<TBaomingEditFrm>(Main.get());
+  f->WireTo(&set);
+  RBaoming loaded;
+  set.ReadRecord(loaded);
+  f->ShowRecord(loaded);
+  H.RunUntilIdle();
+  EXPECT_EQ(f->Edit8->Text(), "-50");
+  const String before = StoredSignupRows();
+
+  // Saved unchanged: the name typed again as it stands.
+  TypeInto(f->Edit1, "吴九");
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts().back(), Notice("保存成功, 吴九信息已修改."));
+  EXPECT_EQ(StoredSignupRows(), before);
+
+  // Another field changed: the amount stays as stored.
+  TypeInto(f->Edit4, "东方公司");
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts().back(), Notice("保存成功, 吴九信息已修改."));
+  EXPECT_EQ(Value("select count(*) from baoming where YingJiaoKuan=-50 and YifuKuan=12.5 and GongzuoDanwei='东方公司'"), "1");
+  EXPECT_EQ(f->Edit8->Text(), "-50");
+
+  // A signed amount the operator types is refused, naming the field; nothing is stored.
+  const String saved = StoredSignupRows();
+  TypeInto(f->Edit9, "-50");
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts().back(), Notice("已付款: \"-50\" 不是有效的数字."));
+  EXPECT_EQ(StoredSignupRows(), saved);
+  delete f;
+}
+
 TEST_F(FrontDeskEditorsTest, QuickAddSignupStartsWithoutAGroupAndSavesOneChosenLater) {
   AppDatabase->ExecSQL("insert into tuandui (Id, TuanDuiBianHao, XianluMingCheng) values (3, 'G3', '泰山')", {});
   auto* f = MakeWindow<TBaomingAddFrm>(Main.get());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/shell/Lunar.h"
 #include "platform/rtl/DateTime.h"
@@ -61,8 +62,9 @@ TEST(Lunar, AgreesWithIcuOnEveryDay) {
   ASSERT_TRUE(U_SUCCESS(status));
   // ICU counts milliseconds from 1970-01-01 UTC; noon in China is 04:00 UTC.
   const TDateTime epoch = EncodeDate(1970, 1, 1);
-  int mismatches = 0, overruled = 0;
-  int lastYear = 0, yearChanges = 0;
+  // The days on which ICU's answer is overruled by a published row.
+  std::vector<TDateTime> overruled;
+  int mismatches = 0, lastYear = 0, yearChanges = 0;
   for (TDateTime d = EncodeDate(1901, 2, 19); d <= EncodeDate(2050, 12, 31); d += 1) {
     chinese->setTime((d - epoch) * 86400000.0 + 4 * 3600000.0, status);
     int month = chinese->get(UCAL_MONTH, status) + 1;
@@ -70,12 +72,12 @@ TEST(Lunar, AgreesWithIcuOnEveryDay) {
     bool leap = chinese->get(UCAL_IS_LEAP_MONTH, status) != 0;
     ASSERT_TRUE(U_SUCCESS(status));
     if (auto published = ByPublishedRow(d)) {
-      if (published->Month != month || published->Day != day || published->Leap != leap) ++overruled;
+      if (published->Month != month || published->Day != day || published->Leap != leap) overruled.push_back(d);
       month = published->Month;
       day = published->Day;
       leap = published->Leap;
     }
-    TLunarDate l = LunarDate(d);
+    const TLunarDate l = LunarDate(d);
     if (l.Month != month || l.Day != day || l.Leap != leap) {
       if (++mismatches <= 10)
         ADD_FAILURE() << FormatDateTime("yyyy-mm-dd", d) << ": ours " << l.Month << "/" << l.Day << (l.Leap ? " leap" : "")
@@ -91,8 +93,28 @@ TEST(Lunar, AgreesWithIcuOnEveryDay) {
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(yearChanges, 150);
   // ICU has the new moon of 2012-08-17 (23:54 in Beijing) on the 18th: the sixth month of
-  // 2012 one day longer, the seventh one day shorter, 30 days in all.
-  EXPECT_EQ(overruled, 30);
+  // 2012 one day longer, the seventh one day shorter. The published rows decide those days
+  // and no others; whether ICU is put right there or not, a disagreement anywhere else
+  // would mean a row or the reading of it is wrong.
+  const TDateTime decidedFrom = EncodeDate(2012, 8, 17), decidedTo = EncodeDate(2012, 9, 15);
+  for (TDateTime d : overruled)
+    EXPECT_TRUE(d >= decidedFrom && d <= decidedTo) << "ICU disagrees with a published row on " << FormatDateTime("yyyy-mm-dd", d);
+  // On those days the banner reads the published calendar's seventh month: its day, or the
+  // solar term that falls on it (处暑, 白露).
+  static const char* const dayNames[30] = {"初一", "初二", "初三", "初四", "初五", "初六", "初七", "初八", "初九", "初十",
+                                           "十一", "十二", "十三", "十四", "十五", "十六", "十七", "十八", "十九", "二十",
+                                           "廿一", "廿二", "廿三", "廿四", "廿五", "廿六", "廿七", "廿八", "廿九", "三十"};
+  for (TDateTime d = decidedFrom; d <= decidedTo; d += 1) {
+    const TLunarDate l = LunarDate(d);
+    const int day = static_cast<int>(d - decidedFrom) + 1;
+    EXPECT_TRUE(l.Year == 2012 && l.Month == 7 && l.Day == day && !l.Leap)
+        << FormatDateTime("yyyy-mm-dd", d) << ": " << l.Month << "/" << l.Day << (l.Leap ? " leap" : "");
+    Word y = 0, m = 0, dd = 0;
+    DecodeDate(d, y, m, dd);
+    const int term = SolarTermOf(y, m, dd);
+    EXPECT_EQ(LunarDateText(d), term != 0 ? SolarTermName(term) : "七月" + String(dayNames[day - 1]))
+        << FormatDateTime("yyyy-mm-dd", d);
+  }
 }
 
 // Every day of each published row's lunar year reads as the row says, and the year after

@@ -7,6 +7,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Harness.h"
 
 namespace {
@@ -222,6 +223,80 @@ TEST_F(zrCtrlsTest, TypedValuesAndTheirErrorTexts) {
   A->SetEditType(etFree);
   A->SetAsVariant("北京");
   EXPECT_EQ(VarToStr(A->AsVariant()), "北京");
+}
+
+// A value the program set reads back as it was set, whatever its text looks like (a signed
+// amount stored by an older version, a number whose shortest text is not exact), until the
+// operator changes the text: what they type or paste is read by the plain-amount rule.
+TEST_F(zrCtrlsTest, AValueSetReadsBackAsSetUntilTheOperatorChangesTheText) {
+  const double numbers[] = {-50, 1e15, 0.1, 12.5, 1.0 / 3, -2.5e-7};
+  for (double v : numbers) {
+    SCOPED_TRACE(testing::Message() << v);
+    A->SetEditType(etNumber);
+    A->SetAsDouble(v);
+    EXPECT_NO_THROW(EXPECT_EQ(A->AsDouble(), v)) << A->Text();
+    EXPECT_NO_THROW(EXPECT_EQ(A->AsVariant().AsDouble(), v)) << A->Text();
+    A->SetText("");
+    A->SetAsVariant(v);
+    EXPECT_EQ(A->Text().find_first_of("Ee"), String::npos) << A->Text();
+    EXPECT_NO_THROW(EXPECT_EQ(A->AsVariant().AsDouble(), v)) << A->Text();
+    EXPECT_NO_THROW(EXPECT_EQ(A->AsDouble(), v)) << A->Text();
+  }
+  for (int v : {-50, 7, INT32_MIN}) {
+    SCOPED_TRACE(v);
+    A->SetEditType(etInteger);
+    A->SetAsInteger(v);
+    EXPECT_NO_THROW(EXPECT_EQ(A->AsInteger(), v)) << A->Text();
+    A->SetText("");
+    A->SetAsVariant(v);
+    EXPECT_NO_THROW(EXPECT_EQ(A->AsVariant().AsInteger(), v)) << A->Text();
+    EXPECT_NO_THROW(EXPECT_EQ(A->AsInteger(), v)) << A->Text();
+  }
+
+  // The operator's own text, typed or pasted over the value set, is held to the rule, even
+  // when it is the text that was shown.
+  struct Case {
+    const char* How;
+    TEditType Type;
+    const char* Text;
+    const char* Error;
+  };
+  const Case cases[] = {
+      {"typed", etNumber, "-50", "\"-50\" 不是有效的数字."},
+      {"pasted", etNumber, "-50", "\"-50\" 不是有效的数字."},
+      {"typed", etNumber, "1e15", "\"1e15\" 不是有效的数字."},
+      {"typed", etInteger, "-50", "\"-50\" 不是有效的整数."},
+      {"pasted", etInteger, "-7", "\"-7\" 不是有效的整数."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.How << " " << c.Text);
+    A->SetEditType(c.Type);
+    if (c.Type == etInteger) A->SetAsInteger(-50);
+    else A->SetAsDouble(-50);
+    A->SelectAll();
+    if (String(c.How) == "typed") {
+      H.Type(c.Text);
+    } else {
+      Clipboard()->SetAsText(c.Text);
+      A->PasteFromClipboard();
+    }
+    H.RunUntilIdle();
+    ASSERT_EQ(A->Text(), c.Text);
+    String error;
+    try {
+      if (c.Type == etInteger) A->AsInteger();
+      else A->AsDouble();
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error, c.Error);
+    EXPECT_THROW(A->AsVariant(), EConvertError);
+  }
+  // So is a text the program puts in by itself, not as a value.
+  A->SetEditType(etNumber);
+  A->SetAsDouble(12.5);
+  A->SetText("-12.5");
+  EXPECT_THROW(A->AsDouble(), Exception);
 }
 
 // What a field of a record cannot take as typed text, in the words of the program's edits:

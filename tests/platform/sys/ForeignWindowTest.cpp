@@ -35,8 +35,13 @@ protected:
     fs::create_directories(Dir);
     // The stand-in answers to a calculator's name: its window class is the name it runs by.
     fs::create_symlink(TINY_CALCULATOR, Dir / "galculator");
+    // PATH holds the stand-in's folder alone, so that a calculator the machine has
+    // installed is not started in its place; a script standing in names its tools by the
+    // full paths found here.
     OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (Dir.string() + ":/usr/bin:/bin").c_str(), 1);
+    Sleeper = FindProgram("sleep");
+    ASSERT_FALSE(Sleeper.empty()) << "no sleep on PATH";
+    ::setenv("PATH", Dir.string().c_str(), 1);
   }
   void TearDown() override {
     EndClients();
@@ -97,10 +102,19 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 
+  // Starts the X server again with the machine's PATH, where Xvfb is found.
+  bool RestartServer() {
+    ::setenv("PATH", OldPath.c_str(), 1);
+    const bool started = Server.Start(1024, 768);
+    ::setenv("PATH", Dir.string().c_str(), 1);
+    return started;
+  }
+
   TXServer Server;
   Display* Dpy = nullptr;
   fs::path Dir;
   String OldPath;
+  String Sleeper;
   std::vector<int> Clients;
 };
 
@@ -204,10 +218,10 @@ TEST_F(ForeignWindowTest, TheCalculatorOpensInTheMiddleOrTheOperatorIsToldWhyNot
             "这样的桌面不允许一个程序移动另一个程序的窗口.");
   // An X display on which the calculator's window never shows (a calculator drawn on the
   // Wayland desktop beside it): told once the time is up.
-  ASSERT_TRUE(Server.Start(1024, 768));
+  ASSERT_TRUE(RestartServer());
   Dpy = XOpenDisplay(nullptr);
   ASSERT_NE(Dpy, nullptr);
-  std::ofstream(Dir / "galculator.tmp") << "#!/bin/sh\nexec sleep 3\n";
+  std::ofstream(Dir / "galculator.tmp") << "#!/bin/sh\nexec " << Sleeper << " 3\n";
   fs::permissions(Dir / "galculator.tmp", fs::perms::owner_all);
   fs::remove(Dir / "galculator");
   fs::rename(Dir / "galculator.tmp", Dir / "galculator");

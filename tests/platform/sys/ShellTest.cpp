@@ -21,6 +21,10 @@ protected:
     Dir = fs::temp_directory_path() / ("travel-sys-test-" + std::to_string(::getpid()));
     fs::create_directories(Dir);
     OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    // The recorder scripts name the one tool they need by its full path, found here, so
+    // that a test may leave on PATH nothing but its own folder.
+    Mover = FindProgram("mv");
+    ASSERT_FALSE(Mover.empty()) << "no mv on PATH";
   }
   void TearDown() override {
     SetDesktopOpener("");
@@ -30,8 +34,8 @@ protected:
   // A script that writes its arguments, one per line, into Out.
   fs::path Recorder(const String& Name, const fs::path& Out) {
     fs::path p = Dir / Name;
-    std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << Out.string() << ".tmp && mv "
-                     << Out.string() << ".tmp " << Out.string() << "\n";
+    std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << Out.string() << ".tmp && " << Mover
+                     << " " << Out.string() << ".tmp " << Out.string() << "\n";
     fs::permissions(p, fs::perms::owner_all);
     return p;
   }
@@ -42,6 +46,7 @@ protected:
   }
   fs::path Dir;
   String OldPath;
+  String Mover;
 };
 
 TEST_F(ShellTest, StartProgramRunsItWithItsArguments) {
@@ -100,6 +105,8 @@ TEST_F(ShellTest, ShellOpenTellsWhenTheOpenerFoundNothingToOpenWith) {
   EXPECT_FALSE(ShellOpen((Dir / "prices.xlsx").string()));
 }
 
+// PATH holds the test's folder alone: what the machine has installed (a desktop's own
+// calculator or editor) is not found in place of the stand-ins.
 TEST_F(ShellTest, AccessoriesAreFoundInPathOrReportedMissing) {
   ::setenv("PATH", Dir.string().c_str(), 1);
   EXPECT_EQ(FindTextEditor(), "");
@@ -114,8 +121,6 @@ TEST_F(ShellTest, AccessoriesAreFoundInPathOrReportedMissing) {
 
   auto out = Dir / "calc-ran";
   Recorder("galculator", out);
-  // The recorder scripts need the shell's tools; ours come first.
-  ::setenv("PATH", (Dir.string() + ":/usr/bin:/bin").c_str(), 1);
   Recorder("mousepad", Dir / "editor-ran");
   EXPECT_EQ(FindCalculator(), (Dir / "galculator").string());
   EXPECT_EQ(FindTextEditor(), (Dir / "mousepad").string());

@@ -5240,7 +5240,7 @@ void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int
   if (Button == mbLeft) {
     auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
     // A release over an expand button opens or closes the row and selects nothing.
-    MultiSelectMouseUp(Hit && Hit->SelectsRecord() && Hit->GridRecord() ? Hit->GridRecord()->Index() : -1);
+    MultiSelectMouseUp(Hit && Hit->SelectsRecord() && Hit->GridRecord() ? Hit->GridRecord()->Index() : -1, Shift);
   }
   TcxGridColumn* Pressed = FPressedColumn;
   SetPressedColumn(nullptr);

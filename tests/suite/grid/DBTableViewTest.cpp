@@ -1268,16 +1268,28 @@ TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
   H.Key(VK_UP, false, true);
   H.RunUntilIdle();
   EXPECT_EQ(Focused(), 33);
+  // On to the last match, "Tour 39": Ctrl+Down there finds nothing below and does not go
+  // round to "Tour 3"; the focus and the search stay as they are.
+  for (int Row = 34; Row <= 38; ++Row) {
+    H.Key(VK_DOWN, false, true);
+    H.RunUntilIdle();
+    ASSERT_EQ(Focused(), Row);
+  }
+  H.Key(VK_DOWN, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 38);
+  EXPECT_TRUE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(View->Controller()->IncSearchingText(), "tour 3");
   H.Key(VK_ESCAPE);
   H.RunUntilIdle();
   EXPECT_FALSE(View->Controller()->IsIncSearching());
   EXPECT_EQ(View->Controller()->IncSearchingItem(), nullptr);
   EXPECT_FALSE(View->Columns(1)->IsIncSearching());
-  EXPECT_EQ(Focused(), 33);
+  EXPECT_EQ(Focused(), 38);
   // Text that matches nothing leaves the focus where it is.
   H.Type("zz");
   H.RunUntilIdle();
-  EXPECT_EQ(Focused(), 33);
+  EXPECT_EQ(Focused(), 38);
 }
 
 // The cell being searched shows the typed prefix highlighted in the IncSearch style's

@@ -836,6 +836,9 @@ public:
   void ClearBookmarks();
   void DeleteSelected();
   void LinkActiveChanged(bool Active);
+  // The data set's rows changed (a refresh, a sort, a filter, a delete): the list is put
+  // right again for rows that kept their bookmarks.
+  void DataSetChanged();
   TGridRect SelectionRowRange();
   // Number of bisection searches made (the one-entry cache saves them).
   int SearchCount() const { return FSearchCount; }
@@ -843,6 +846,9 @@ public:
 private:
   TDataSet* DataSet() const;
   void InvalidateCache() { FCacheIndex = -1; }
+  // Drops the bookmarks of rows that are gone and sorts the rest in the rows' order; true
+  // when the list changed.
+  bool DropGoneAndSort(TDataSet* DataSet);
 
   TStringList FList;
   TCustomDBGridEh* FGrid;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/GridResStrings.h"
@@ -42,6 +43,7 @@ void TGridDataLinkEh::ActiveChanged() {
 }
 
 void TGridDataLinkEh::DataSetChanged() {
+  if (FGrid && FGrid->SelectedRows() != nullptr) FGrid->SelectedRows()->DataSetChanged();
   if (FGrid) FGrid->DataChanged();
   FModified = false;
 }
@@ -169,9 +171,41 @@ void TBookmarkListEh::LinkActiveChanged(bool Active) {
   FLinkActive = Active;
 }
 
+// A row keeps its bookmark through a refresh that reads it again, and a sort or a refresh
+// may put the rows in another order: the list, searched by bisection in the rows' order,
+// is sorted again. A row that is gone (or that a filter hides) can be neither shown nor
+// deleted, and its bookmark no longer compares by the rows' order: it leaves the list.
+bool TBookmarkListEh::DropGoneAndSort(TDataSet* DataSet) {
+  // Most changes of the data set (a move to another row among them) leave the list right.
+  bool right = true;
+  for (int i = 0; right && i < FList.Count(); ++i)
+    right = DataSet->BookmarkValid(FList.Strings(i)) &&
+            (i == 0 || DataSet->CompareBookmarks(FList.Strings(i - 1), FList.Strings(i)) < 0);
+  if (right) return false;
+  std::vector<TBookmarkStr> kept;
+  kept.reserve(size_t(FList.Count()));
+  for (int i = 0; i < FList.Count(); ++i)
+    if (DataSet->BookmarkValid(FList.Strings(i))) kept.push_back(FList.Strings(i));
+  auto before = [DataSet](const TBookmarkStr& A, const TBookmarkStr& B) { return DataSet->CompareBookmarks(A, B) < 0; };
+  if (!std::is_sorted(kept.begin(), kept.end(), before)) std::sort(kept.begin(), kept.end(), before);
+  FList.Clear();
+  for (const TBookmarkStr& bm : kept) FList.Add(bm);
+  return true;
+}
+
+void TBookmarkListEh::DataSetChanged() {
+  // A cached search may name a position the rows' new order has moved.
+  InvalidateCache();
+  TDataSet* d = DataSet();
+  if (d == nullptr || FList.Count() == 0 || !DropGoneAndSort(d)) return;
+  if (FGrid->Selection() != nullptr) FGrid->Selection()->DropIfEmpty();
+}
+
 void TBookmarkListEh::DeleteSelected() {
   TDataSet* d = DataSet();
   if (d == nullptr) return;
+  // Rows the grid was not told of yet (changed while the data set's controls were off).
+  if (DropGoneAndSort(d)) InvalidateCache();
   d->DisableControls();
   auto enable = ScopeExit([d] { d->EnableControls(); });
   for (int i = FList.Count() - 1; i >= 0; --i) {

@@ -2390,38 +2390,49 @@ bool TcxCustomGridTableController::IsMultiSelect() const {
   return GridView()->OptionsSelection()->MultiSelect() && GridView()->GetFocused();
 }
 
+// Of the keys held with a press or release, Shift, Alt and Ctrl decide how it selects.
+static TShiftState MultiSelectMouseKeys(TShiftState AShift) { return AShift * TShiftState{ssShift, ssAlt, ssCtrl}; }
+
 void TcxCustomGridTableController::MultiSelectMouseDown(int ARowIndex, TShiftState AShift) {
   ClearPendingSelection();
   if (!IsMultiSelect() || ARowIndex < 0) return;
   TcxCustomDataController* DC = DataController();
-  const bool Shift = AShift.Contains(ssShift), Ctrl = AShift.Contains(ssCtrl), Alt = AShift.Contains(ssAlt);
-  if (!Shift && !Alt) DC->SetSelectionAnchor(ARowIndex);
+  const TShiftState Keys = MultiSelectMouseKeys(AShift);
+  if (Keys == TShiftState{ssShift} || Keys == TShiftState{ssShift, ssCtrl}) {
+    if (DC->HasSelectionAnchor()) DC->SelectFromAnchor(ARowIndex, Keys.Contains(ssCtrl));
+    return;
+  }
+  const bool Ctrl = Keys == TShiftState{ssCtrl};
+  // A press with no key or Ctrl alone makes the row the anchor of the next range; with Alt
+  // among the keys the anchor stays where it was.
+  const bool Anchors = Keys.Empty() || Ctrl;
   // A selected record waits for the button to come up, as a drag could still take the
   // selection away; the second press of a double click starts no drag and acts at once:
   // with Ctrl it toggles, so a Ctrl+double-click leaves the record as it was before.
-  if (Shift) {
-    if (DC->HasSelectionAnchor()) DC->SelectFromAnchor(ARowIndex, Ctrl);
-  } else if (DC->IsRowSelected(ARowIndex) && !AShift.Contains(ssDouble)) {
+  if (DC->IsRowSelected(ARowIndex) && !AShift.Contains(ssDouble)) {
     FPendingSelectRecordIndex = DC->GetRowInfo(ARowIndex).RecordIndex;
-    FPendingSelectToggles = Ctrl && !Alt;
-  } else if (Ctrl && !Alt)
+    FPendingSelectAnchors = Anchors;
+  } else if (Ctrl)
     DC->ChangeRowSelection(ARowIndex, !DC->IsRowSelected(ARowIndex));
   else
     MakeOnlySelected(ARowIndex);
+  // After the toggle: a row taken out of the selection would otherwise drop the anchor.
+  if (Anchors) DC->SetSelectionAnchor(ARowIndex);
 }
 
-void TcxCustomGridTableController::MultiSelectMouseUp(int ARowIndex) {
+void TcxCustomGridTableController::MultiSelectMouseUp(int ARowIndex, TShiftState AShift) {
   const int Pending = FPendingSelectRecordIndex;
+  const bool Anchors = FPendingSelectAnchors;
   ClearPendingSelection();
   TcxCustomDataController* DC = DataController();
   if (Pending < 0 || ARowIndex < 0 || ARowIndex >= DC->GetRowCount() || !IsMultiSelect()) return;
   if (DC->GetRowInfo(ARowIndex).RecordIndex != Pending) return;
-  if (FPendingSelectToggles)
+  if (MultiSelectMouseKeys(AShift) == TShiftState{ssCtrl})
     DC->ChangeRowSelection(ARowIndex, !DC->IsRowSelected(ARowIndex));
   else
     MakeOnlySelected(ARowIndex);
-  // The clicked row stays the anchor, also when it was unselected.
-  DC->SetSelectionAnchor(ARowIndex);
+  // The row the press made the anchor stays the anchor, also when it was taken out.
+  if (Anchors) DC->SetSelectionAnchor(ARowIndex);
 }
 
 void TcxCustomGridTableController::MakeOnlySelected(int ARowIndex) {

@@ -1231,8 +1231,8 @@ public:
   // A press on a row: a selected record keeps the selection until the button comes up
   // over it again (so that a selection can be dragged), any other changes it at once.
   void MultiSelectMouseDown(int ARowIndex, TShiftState AShift);
-  // The button came up over the record of that row (-1: none).
-  void MultiSelectMouseUp(int ARowIndex);
+  // The button came up over the record of that row (-1: none) with those keys held.
+  void MultiSelectMouseUp(int ARowIndex, TShiftState AShift);
   // The mouse went elsewhere: a selection waiting for the button-up is dropped.
   void CancelMouseOperations() override { ClearPendingSelection(); }
   // Forgets the selected record a press left for the button-up.
@@ -1299,9 +1299,9 @@ private:
   bool FDetailFocusing = false;
   // The character after a Ctrl+Space toggle: swallowed before anything sees it.
   bool FEatKeyPress = false;
-  // The selected record a press left alone, and whether Ctrl was held.
+  // The selected record a press left alone, and whether the press made its row the anchor.
   int FPendingSelectRecordIndex = -1;
-  bool FPendingSelectToggles = false;
+  bool FPendingSelectAnchors = false;
   bool FEnterPassThrough = false;
   mutable std::unique_ptr<TcxGridEditingController> FEditingController;
 };

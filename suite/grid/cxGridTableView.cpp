@@ -5240,7 +5240,7 @@ void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int
   if (Button == mbLeft) {
     auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
     // A release over an expand button opens or closes the row and selects nothing.
-    MultiSelectMouseUp(Hit && Hit->SelectsRecord() && Hit->GridRecord() ? Hit->GridRecord()->Index() : -1);
+    MultiSelectMouseUp(Hit && Hit->SelectsRecord() && Hit->GridRecord() ? Hit->GridRecord()->Index() : -1, Shift);
   }
   TcxGridColumn* Pressed = FPressedColumn;
   SetPressedColumn(nullptr);
@@ -6892,8 +6892,8 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridTableOptionsCu
 
 TRAVEL_PUBLISHED(TcxGridColumn) {
   using C = TcxGridColumn;
-  // Until assigned the footer follows the cells' alignment; an assigned value the same as
-  // that one is not stored either.
+  // Until assigned the footer follows the editor's default alignment (a database column's
+  // field's alignment); an assigned value the same as that default is not stored either.
   P.Property("FooterAlignmentHorz", &C::FooterAlignmentHorz, &C::SetFooterAlignmentHorz)
       .NoDefault()
       .Stored(&C::IsFooterAlignmentHorzStored);

@@ -250,6 +250,45 @@ TEST_F(ListLayoutTest, ColumnsChosenInTheChooserAreKeptBySavingTheStyle) {
   ASSERT_NE(f, nullptr);
   EXPECT_FALSE(f->Grid()->FindColumnByFieldName("Id")->Visible());
   EXPECT_TRUE(f->Grid()->FindColumnByFieldName("MingCheng")->Visible());
+
+  // Every tick taken off: every column is hidden, and the style saved then has every column
+  // hidden, also when the list opens again.
+  grid = f->Grid();
+  H.Then([&] {
+    auto* chooser = dynamic_cast<TxVisibleFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(chooser, nullptr);
+    TStringGrid* rows = chooser->StringGrid1;
+    for (int r = 0; r < rows->RowCount(); ++r) {
+      if (rows->Cells(1, r).empty()) continue;
+      TRect cell = rows->CellRect(0, r);
+      H.Advance(1000);
+      H.Click(rows->ClientToScreen({cell.Left + 5, (cell.Top + cell.Bottom) / 2}));
+      H.RunUntilIdle();
+      EXPECT_EQ(rows->Cells(1, r), "") << r;
+    }
+    H.Click(Centre(chooser->Button3));
+  });
+  grid->ActionColVisible->Execute();
+  H.RunUntilIdle();
+  auto allHidden = [](TzrGridcx* AGrid) {
+    ASSERT_GT(AGrid->View()->ColumnCount(), 3);
+    for (int i = 0; i < AGrid->View()->ColumnCount(); ++i)
+      EXPECT_FALSE(AGrid->View()->Columns(i)->Visible()) << AGrid->View()->Columns(i)->DataBinding()->FieldName();
+  };
+  allHidden(grid);
+  TStringList saved;
+  saved.SetText(grid->GetLayout());
+  ASSERT_GT(saved.Count(), 3);
+  for (int i = 0; i < saved.Count(); ++i) EXPECT_EQ(saved.ValueFromIndex(i).rfind("False", 0), 0u) << saved.Strings(i);
+  for (int i = 0; i < grid->View()->ColumnCount(); ++i)
+    EXPECT_GE(saved.IndexOfName(grid->View()->Columns(i)->DataBinding()->FieldName()), 0) << i;
+  Dialogs.Answer(mrOk);
+  grid->ActionTableStyleSave->Execute();
+  f->ExitAction1->Execute();
+  H.RunUntilIdle();
+  f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  allHidden(f->Grid());
 }
 
 TEST_F(ListLayoutTest, ChooserNeedsItsRightAndCancelChangesNothing) {
@@ -337,6 +376,18 @@ TEST_F(GridLayoutTest, SortDialogListsSortableFieldsAndReadsASortText) {
   EXPECT_EQ(GetStrProp(&dialog, GetPropInfo(&dialog, "SortLabels")), "行程天数 降序,Id 升序,线路区域 升序");
   EXPECT_EQ(GetPropInfo(&dialog, "SortString")->Kind(), tkWString);
   EXPECT_THROW(SetStrProp(&dialog, GetPropInfo(&dialog, "SortLabels"), "Id 降序"), EPropertyError);
+
+  // One field to sort on: a single row, which can move neither up nor down.
+  dialog.StringGrid1->SetRow(1);
+  ASSERT_TRUE(dialog.upBtn1->Enabled());
+  ASSERT_TRUE(dialog.downBtn1->Enabled());
+  TDataSet* query = Set->Query();
+  for (int i = 0; i < query->FieldCount(); ++i) query->Fields()[i]->SetVisible(query->Fields()[i]->FieldName() == "MingCheng");
+  dialog.LoadFields(query, false);
+  ASSERT_EQ(dialog.StringGrid1->RowCount(), 1);
+  EXPECT_EQ(dialog.StringGrid1->Cells(0, 0), "线路名称");
+  EXPECT_FALSE(dialog.upBtn1->Enabled());
+  EXPECT_FALSE(dialog.downBtn1->Enabled());
 }
 
 // The hint under the grid is longer than the dialog is wide: all of it shows, wrapped onto

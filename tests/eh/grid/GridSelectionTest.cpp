@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
 
@@ -222,6 +226,97 @@ TEST_F(SelectionTest, DeleteSelectedRemovesTheRecords) {
   Grid->SelectedRows()->DeleteSelected();
   EXPECT_EQ(Ids(), (std::vector<int>{1, 3}));
   EXPECT_EQ(Grid->SelectedRows()->Count(), 0);
+  EXPECT_EQ(Sel()->SelectionType(), SelectionNone);
+}
+
+// Guests 1 to 6, ranked by their Id, known by their key (so a refresh keeps the bookmarks
+// of the rows it reads again), in the grid with 1 to 5 selected; and a connection of another
+// program to the same database.
+class SelectedGuestsTest : public SelectionTest {
+protected:
+  void SetUp() override {
+    Other.SetLoginPrompt(false);
+    Other.SetConnectionString(Db->ConnectionString());
+    Other.Open();
+    SelectGuests();
+  }
+  void SelectGuests() {
+    Tours->Close();
+    Tours->SetSort("");
+    gridtest::Exec(*Db, "drop table if exists guests");
+    gridtest::Exec(*Db, "create table guests (Id integer primary key, Name varchar(20), Rank integer)");
+    for (int id = 1; id <= 6; ++id)
+      gridtest::Exec(*Db, "insert into guests values (" + std::to_string(id) + ", 'G" + std::to_string(id) + "', " +
+                              std::to_string(id) + ")");
+    Tours->SQL()->SetText("select * from guests order by Rank");
+    Tours->Open();
+    for (int id : {1, 2, 3, 4, 5}) {
+      Goto(id);
+      Rows()->SelectCurrentRow(true);
+    }
+    ASSERT_EQ(Rows()->Count(), 5);
+  }
+  TBookmarkListEh* Rows() { return Grid->SelectedRows(); }
+  TADOConnection Other;
+};
+
+// The selected rows stay selected when the data set's rows change order under them: read
+// again by a refresh after another program deleted one of them and turned the order round,
+// or sorted the other way. The row that is gone leaves the selection, the others read as
+// selected in their new order, and deleting the selection deletes just those.
+TEST_F(SelectedGuestsTest, SelectedRowsFollowTheRowsThroughARefreshOrASort) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+    std::vector<int> Listed;  // the selected guests afterwards, in the list's order
+  };
+  const TCase cases[] = {
+      {"refreshed after another program deleted one and reversed the order",
+       [&] {
+         gridtest::Exec(Other, "delete from guests where Id = 4");
+         gridtest::Exec(Other, "update guests set Rank = 10 - Id");
+         Tours->Refresh();
+       },
+       {5, 3, 2, 1}},
+      {"sorted the other way", [&] { Tours->SetSort("Rank DESC"); }, {5, 4, 3, 2, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (&c != &cases[0]) SelectGuests();  // the first case has the fixture's own
+    c.Change();
+    std::vector<int> listed;
+    for (int i = 0; i < Rows()->Count(); ++i) {
+      const TBookmarkStr bm = Rows()->BookmarkAt(i);
+      if (!Tours->BookmarkValid(bm)) {
+        listed.push_back(-1);
+        continue;
+      }
+      Tours->GotoBookmark(bm);
+      listed.push_back(Tours->FieldByName("Id")->AsInteger());
+    }
+    EXPECT_EQ(listed, c.Listed);
+    for (int id : Ids()) {
+      const bool expected = std::find(c.Listed.begin(), c.Listed.end(), id) != c.Listed.end();
+      EXPECT_EQ(Sel()->IsCellSelected(0, Goto(id)), expected) << id;
+      EXPECT_EQ(Rows()->IsCurrentRowSelected(), expected) << id;
+    }
+    EXPECT_NO_THROW(Rows()->DeleteSelected());
+    EXPECT_EQ(Ids(), std::vector<int>{6});
+    EXPECT_EQ(Rows()->Count(), 0);
+    EXPECT_EQ(Sel()->SelectionType(), SelectionNone);
+  }
+}
+
+// Rows gone while the data set's controls were off, before the grid heard of it: deleting
+// the selection deletes the selected rows that are there and passes over the one that is not.
+TEST_F(SelectedGuestsTest, DeletingTheSelectionPassesOverARowGoneBeforeTheGridWasTold) {
+  Tours->DisableControls();
+  gridtest::Exec(Other, "delete from guests where Id = 3");
+  Tours->Refresh();
+  EXPECT_NO_THROW(Rows()->DeleteSelected());
+  Tours->EnableControls();
+  EXPECT_EQ(Ids(), std::vector<int>{6});
+  EXPECT_EQ(Rows()->Count(), 0);
   EXPECT_EQ(Sel()->SelectionType(), SelectionNone);
 }
 

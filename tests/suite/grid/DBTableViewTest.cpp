@@ -1035,6 +1035,71 @@ TEST_F(MultiSelectTest, APressOnASelectedRecordLeavesTheSelectionUntilTheButtonC
   EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+// The keys held at a press decide what it does (Shift, Ctrl and Alt count; others do not):
+// none or Ctrl alone make the row the anchor; Ctrl toggles; Shift or Shift+Ctrl take the rows
+// from the anchor, Ctrl keeping what was selected; every other state, Alt among the keys,
+// selects the record alone and leaves the anchor where it was. A selected record waits for
+// the button to come up, then Ctrl held there toggles it, anything else selects it alone.
+TEST_F(MultiSelectTest, TheKeysHeldAtAPressDecideHowItSelects) {
+  using Rows = std::vector<int>;
+  enum Keys { None = 0, Shift = 1, Ctrl = 2, Alt = 4 };
+  struct Case {
+    const char* Name;
+    int Row;  // 1, 2, 3 and 8 are selected, the anchor at 8
+    int Down, Up;  // the keys held at the press and at the release
+    Rows AfterPress, AfterRelease;
+    int Anchor;
+  } Cases[] = {
+      {"none, unselected", 5, None, None, {5}, {5}, 5},
+      {"Ctrl, unselected", 5, Ctrl, Ctrl, {1, 2, 3, 5, 8}, {1, 2, 3, 5, 8}, 5},
+      {"Shift, unselected", 5, Shift, Shift, {5, 6, 7, 8}, {5, 6, 7, 8}, 8},
+      {"Shift+Ctrl, unselected", 5, Shift | Ctrl, Shift | Ctrl, {1, 2, 3, 5, 6, 7, 8}, {1, 2, 3, 5, 6, 7, 8}, 8},
+      {"Alt, unselected", 5, Alt, Alt, {5}, {5}, 8},
+      {"Ctrl+Alt, unselected", 5, Ctrl | Alt, Ctrl | Alt, {5}, {5}, 8},
+      {"Shift+Alt, unselected", 5, Shift | Alt, Shift | Alt, {5}, {5}, 8},
+      {"Shift+Ctrl+Alt, unselected", 5, Shift | Ctrl | Alt, Shift | Ctrl | Alt, {5}, {5}, 8},
+      {"none, selected", 2, None, None, {1, 2, 3, 8}, {2}, 2},
+      // The record taken out stays the anchor of the next range.
+      {"Ctrl, selected", 2, Ctrl, Ctrl, {1, 2, 3, 8}, {1, 3, 8}, 2},
+      {"Ctrl let go before the button", 2, Ctrl, None, {1, 2, 3, 8}, {2}, 2},
+      {"Shift, selected", 2, Shift, Shift, {2, 3, 4, 5, 6, 7, 8}, {2, 3, 4, 5, 6, 7, 8}, 8},
+      {"Shift+Ctrl, selected", 2, Shift | Ctrl, Shift | Ctrl, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}, 8},
+      {"Alt, selected", 2, Alt, Alt, {1, 2, 3, 8}, {2}, 8},
+      {"Ctrl+Alt, selected", 2, Ctrl | Alt, Ctrl | Alt, {1, 2, 3, 8}, {2}, 8},
+      {"Shift+Alt, selected", 2, Shift | Alt, Shift | Alt, {1, 2, 3, 8}, {2}, 8},
+      {"Shift+Ctrl+Alt, selected", 2, Shift | Ctrl | Alt, Shift | Ctrl | Alt, {1, 2, 3, 8}, {2}, 8},
+  };
+  const std::pair<int, Word> KeyOf[] = {{Shift, VK_SHIFT}, {Ctrl, VK_CONTROL}, {Alt, VK_MENU}};
+  auto Hold = [&](int AFrom, int ATo) {
+    for (auto [Bit, Key] : KeyOf) {
+      if ((AFrom & Bit) && !(ATo & Bit)) H.KeyUp(Key);
+      if (!(AFrom & Bit) && (ATo & Bit)) H.KeyDown(Key);
+    }
+  };
+  TcxCustomDataController* DC = View->DataController();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClickRow(1);
+    ClickRow(3, true);
+    ClickRow(8, false, true);
+    ASSERT_EQ(Selected(), (Rows{1, 2, 3, 8}));
+    ASSERT_EQ(DC->GetSelectionAnchorRowIndex(), 8);
+    const TPoint P = CenterOf(RowOf(C.Row)->Cells(1)->Bounds);
+    H.Advance(1000);
+    Hold(None, C.Down);
+    H.Press(P);
+    H.RunUntilIdle();
+    EXPECT_EQ(View->Controller()->FocusedRecordIndex(), C.Row);
+    EXPECT_EQ(Selected(), C.AfterPress);
+    Hold(C.Down, C.Up);
+    H.Release(P);
+    Hold(C.Up, None);
+    H.RunUntilIdle();
+    EXPECT_EQ(Selected(), C.AfterRelease);
+    EXPECT_EQ(DC->GetSelectionAnchorRowIndex(), C.Anchor);
+  }
+}
+
 TEST_F(MultiSelectTest, RecordsDraggedOutOfTheViewShowTheGridsDragCursors) {
   Site()->SetDragMode(dmAutomatic);
   struct Case {
@@ -1203,16 +1268,28 @@ TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
   H.Key(VK_UP, false, true);
   H.RunUntilIdle();
   EXPECT_EQ(Focused(), 33);
+  // On to the last match, "Tour 39": Ctrl+Down there finds nothing below and does not go
+  // round to "Tour 3"; the focus and the search stay as they are.
+  for (int Row = 34; Row <= 38; ++Row) {
+    H.Key(VK_DOWN, false, true);
+    H.RunUntilIdle();
+    ASSERT_EQ(Focused(), Row);
+  }
+  H.Key(VK_DOWN, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 38);
+  EXPECT_TRUE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(View->Controller()->IncSearchingText(), "tour 3");
   H.Key(VK_ESCAPE);
   H.RunUntilIdle();
   EXPECT_FALSE(View->Controller()->IsIncSearching());
   EXPECT_EQ(View->Controller()->IncSearchingItem(), nullptr);
   EXPECT_FALSE(View->Columns(1)->IsIncSearching());
-  EXPECT_EQ(Focused(), 33);
+  EXPECT_EQ(Focused(), 38);
   // Text that matches nothing leaves the focus where it is.
   H.Type("zz");
   H.RunUntilIdle();
-  EXPECT_EQ(Focused(), 33);
+  EXPECT_EQ(Focused(), 38);
 }
 
 // The cell being searched shows the typed prefix highlighted in the IncSearch style's

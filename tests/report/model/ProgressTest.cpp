@@ -21,7 +21,6 @@ TEST(ProgressTest, CancelSetsTerminatedClosesTheWindowAndFreesTheActiveForm) {
   ASSERT_EQ(Screen->ActiveForm(), &main);
   {
     TfrxProgress progress;
-  progress.AfterConstruction();
     progress.AfterConstruction();
     EXPECT_FALSE(main.Enabled());  // disabled while the operation runs
     progress.Execute(10, "正准备第 1 页", true, true);

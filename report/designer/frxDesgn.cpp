@@ -1279,14 +1279,26 @@ void TfrxDesignerForm::NewReport() {
   MarkModified(false);
 }
 
-void TfrxDesignerForm::LoadFile(const String& FileName, bool ShowError) {
-  bool ok = false;
+// A missing file has emptied the report (the view then shows it with one page); a file that
+// cannot be read as a report has left the report as it was, so the view comes back to it
+// with its unsaved changes and undo steps instead of an empty page. The operator is told
+// either way.
+void TfrxDesignerForm::LoadFile(const std::function<bool()>& Load, bool ReloadWhenNotLoaded) {
+  const int index = Page() != nullptr ? PageIndex(Page()) : -1;
+  LockViews();
+  bool loaded = false;
   try {
-    ok = Report()->LoadFromFile(FileName);
-    if (!ok) frxErrorMessage(frxResString("dsCantLoad"));
+    loaded = Load();
   } catch (const Exception&) {
-    if (ShowError) frxErrorMessage(frxResString("dsCantLoad"));
-    ClearToOnePage();
+    RebuildPageTabs(index);
+    frxErrorMessage(frxResString("dsCantLoad"));
+    return;
+  }
+  if (loaded || ReloadWhenNotLoaded) {
+    if (!loaded) frxErrorMessage(frxResString("dsCantLoad"));
+    ReloadReportView();
+  } else {
+    RebuildPageTabs(0);
   }
 }
 
@@ -1310,25 +1322,20 @@ void TfrxDesignerForm::OpenReport(const String& FileName, bool FromCommand) {
   };
   if (!FileName.empty()) {
     if (!askSave()) return;
-    LockViews();
-    LoadFile(FileName, false);
-    ReloadReportView();
+    LoadFile([&] { return Report()->LoadFromFile(FileName); }, true);
     return;
   }
   TfrxDesigner* d = TfrxDesigner::Current();
   if (FromCommand && d != nullptr && d->OnLoadReport) {
-    LockViews();
-    if (d->OnLoadReport(Report())) ReloadReportView();
-    else RebuildPageTabs(0);
+    // The host answers false when nothing was chosen: the report stays as it is.
+    LoadFile([&] { return d->OnLoadReport(Report()); }, false);
     return;
   }
   // The filter is the one the window's texts give the dialog.
   FOpenDialog->SetInitialDir(d != nullptr ? d->OpenDir : String());
   if (!FOpenDialog->Execute()) return;
   if (!askSave()) return;
-  LockViews();
-  LoadFile(FOpenDialog->FileName(), true);
-  ReloadReportView();
+  LoadFile([&] { return Report()->LoadFromFile(FOpenDialog->FileName()); }, true);
 }
 
 bool TfrxDesignerForm::SaveReport(bool SaveAs, bool FromCommand) {

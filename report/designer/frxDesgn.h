@@ -421,7 +421,10 @@ private:
   // Paste is offered while the clipboard holds report objects, and on the code page.
   void UpdatePasteCommand();
   bool AskSaveChanges(int& Answer);
-  void LoadFile(const String& FileName, bool ShowError);
+  // The open command's load, which answers whether it loaded. Not loaded: with
+  // ReloadWhenNotLoaded the missing file is told and the emptied report shown, else the
+  // report stays as it is. A load that raises is told and the report stays.
+  void LoadFile(const std::function<bool()>& Load, bool ReloadWhenNotLoaded);
   void ClearToOnePage();
   // After a change: names once each object of the page that cannot draw what it should
   // (a barcode whose text its type refuses), with the reason; again only when the reason

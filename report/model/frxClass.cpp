@@ -1485,7 +1485,8 @@ bool TfrxReport::LoadFromFile(const String& AFileName, bool ExceptionIfNotFound)
     if (ExceptionIfNotFound) throw;
     return false;
   }
-  FFileName.clear();
+  // A file that is not a report, or whose password is not given, leaves the report the
+  // operator had as it was, the name of its file included.
   TStringStream stream(std::move(bytes));
   LoadFromStream(&stream);
   FFileName = AFileName;

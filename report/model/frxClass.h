@@ -781,11 +781,14 @@ public:
   // Frees every page; empties data sets, variables and styles; resets the options and
   // the script.
   void Clear() override;
-  // Loads a template. A wrong password leaves the report as it was before and raises
-  // EfrxPasswordError; problems of the file are collected in Errors and shown together.
+  // Loads a template. A wrong password (EfrxPasswordError) or a text that is not XML
+  // raises and leaves the report as it was before; problems of the file's objects and
+  // values are collected in Errors and shown together.
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false) override;
-  // Returns whether the file existed; with ExceptionIfNotFound a missing file raises.
+  // Returns whether the file existed; a missing file empties the report, and with
+  // ExceptionIfNotFound raises. A file that fails to load raises and leaves the report,
+  // FileName included, as it was.
   bool LoadFromFile(const String& AFileName, bool ExceptionIfNotFound = false);
   void SaveToFile(const String& AFileName);
   // Where the report windows keep their settings: a registry-backed store when IniFile

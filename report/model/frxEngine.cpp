@@ -16,6 +16,7 @@
 #include "report/model/frxClass.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
+#include "report/model/frxProgress.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxViews.h"
@@ -60,9 +61,12 @@ void TfrxCustomEngine::StopReport() { FReport->SetTerminated(true); }
 
 void TfrxEngine::ProcessMessages() {
   // Preparation runs on the user-interface thread: the user's stop command (the progress
-  // window's or the preview's cancel button) reaches the report's stop flag only while
-  // window messages are handled.
+  // window's or the preview's cancel button) is seen only while window messages are
+  // handled. The progress window's cancel only marks the window; the run takes it up here
+  // as well as at each progress step, since rows that add no page reach no step.
   frxProcessMessages();
+  if (TfrxProgress* window = FReport->ProgressWindow(); window != nullptr && window->Terminated())
+    FReport->SetTerminated(true);
 }
 
 // Runs a script procedure of the report by name with the object as Sender.

@@ -146,12 +146,7 @@ void TfrxReport::ProgressBegin(TfrxProgressType ProgressType) {
     FProgress.reset();
     FProgress = std::make_unique<TfrxProgress>();
     FProgress->AfterConstruction();
-    // Cancel stops the run as soon as the press is handled, wherever the run then is: the
-    // window's own handler runs, then the report stops.
-    FProgress->CancelB()->OnClick = [this, cancel = FProgress->CancelB()->OnClick](TObject* Sender) {
-      cancel(Sender);
-      SetTerminated(true);
-    };
+    // The cancel button keeps its own handler: the window's flag is what the run polls.
     FProgress->Execute(0, String(), true, false);
   }
   frxProcessMessages();

@@ -518,6 +518,37 @@ TEST(Builder, StaticChecks) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(Pascal(text), std::vector<String>{expected}) << text;
 }
 
+// Declarations inside a function use the type names of the program they stand in, and a
+// return without a value leaves the function with the result it already has.
+TEST(Builder, LocalDeclarationsAndReturnsInFunctions) {
+  const struct {
+    const char* Language;
+    const char* Text;
+    std::vector<String> Shown;
+  } cases[] = {
+      // A local "int" is an Integer, starting at 0 and refusing a fraction, as a global one;
+      // so are the language's other type names in a function.
+      {"D++Edadiv", "int F() { int i; ShowMessage(IntToStr(i)); i = 3; return i; } { ShowMessage(IntToStr(F())); }",
+       {"0", "3"}},
+      {"D++Edadiv", "void F() { int i; i = 2.5; } { F(); }", {"error 1:23 Incompatible types: 'Integer', 'Extended'"}},
+      {"D++Edadiv", "int i; { i = 2.5; }", {"error 1:14 Incompatible types: 'Integer', 'Extended'"}},
+      {"D++Edadiv", "void F() { long n; float f; n = 3; f = n; f = f / 2; ShowMessage(FloatToStr(f)); } { F(); }",
+       {"1.5"}},
+      {"D++Edadiv", "void F() { long n; n = 2.5; } { F(); }", {"error 1:24 Incompatible types: 'Integer', 'Extended'"}},
+      // "return;" exits and keeps the result; "return x" assigns it and exits.
+      {"D++Edadiv",
+       "int F(int n) { Result = 5; if (n > 0) return; Result = 7; } "
+       "{ ShowMessage(IntToStr(F(1))); ShowMessage(IntToStr(F(0))); }",
+       {"5", "7"}},
+      {"D++Edadiv", "int G() { return 3; ShowMessage(\"after\"); } { ShowMessage(IntToStr(G())); }", {"3"}},
+      {"JScript",
+       "function F(n) { Result = \"kept\"; if (n > 0) return; Result = \"end\"; }\r\n"
+       "ShowMessage(F(1)); ShowMessage(F(0));",
+       {"kept", "end"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunScript(c.Language, c.Text), c.Shown) << c.Language << ": " << c.Text;
+}
+
 // A function whose language gives it no result type returns what it is given, a text or a
 // fraction as well as a whole number.
 TEST(Builder, FunctionWithoutResultTypeReturnsAnyValue) {

@@ -320,6 +320,35 @@ TEST_F(PrintGlueTest, AFileOpenedInTheDesignerIsSavedIntoTheTemplateThatWasOpen)
   EXPECT_TRUE(std::filesystem::exists(copy));
 }
 
+// A chosen file that is not a report fails to load and leaves the template being designed
+// as it was, so that a plain save afterwards does not write an empty report over it.
+TEST_F(PrintGlueTest, AFileThatIsNoReportLeavesTheTemplateBeingDesigned) {
+  TRep rep;
+  rep.NewReport("甲", 2);
+  rep.LoadTemplate(1);
+  auto* page = new TfrxReportPage(rep.Report());
+  page->SetName("Members");
+  new TfrxReportPage(rep.Report());
+  ASSERT_TRUE(rep.DesignerSaveReport(rep.Report(), false));
+  const String designed = Saved(rep.Report());
+  const String stored = BlobOf(1);
+  const String bad = (Folder / "不是报表.fr3").string();
+  {
+    TFileStream out(bad, fmCreate);
+    out.WriteBuffer("not xml", 7);
+  }
+  Dialogs.AnswerFile(true, {bad});
+  EXPECT_THROW(rep.DesignerLoadReport(rep.Report()), Exception);
+  EXPECT_EQ(rep.Report()->Tag(), 1);
+  EXPECT_EQ(rep.Report()->PagesCount(), 2);
+  EXPECT_EQ(Saved(rep.Report()), designed);
+  ASSERT_TRUE(rep.DesignerSaveReport(rep.Report(), false));
+  EXPECT_EQ(BlobOf(1), stored);
+  TRep again;
+  again.LoadTemplate(1);
+  EXPECT_EQ(Saved(again.Report()), designed);
+}
+
 TEST_F(PrintGlueTest, DesignOpensTheDesignerOnTheTemplateAndPutsStayOnTopWindowsBack) {
   TRep rep;
   rep.NewReport("甲", 2);

@@ -295,7 +295,7 @@ TEST_F(StarterTemplatesTest, TheFooterDateAndPageNumberShowAndPrintWhole) {
     H.Click(centre(cell));
     H.RunUntilIdle();
     EXPECT_EQ(designer->SelectedObjects(), std::vector<TfrxComponent*>{cell});
-    H.SaveScreen("StarterTemplateFooterInTheDesigner-" + cell->Name() + ".png");
+    H.SaveScreen(::testing::TempDir() + "StarterTemplateFooterInTheDesigner-" + cell->Name() + ".png");
   }
   designer.reset();
   FinalizeListsUnit();

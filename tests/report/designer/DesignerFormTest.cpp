@@ -703,6 +703,49 @@ TEST_F(DesignerFormTest, RecentFilesKeepEightWithoutDuplicates) {
   EXPECT_EQ(D->Page(), Report.GetPage(0));
 }
 
+// A file that cannot be read as a report, however it is opened, is reported, and the
+// report the operator had stays as it was: its objects, its file name, its unsaved
+// state and its undo steps.
+TEST_F(DesignerFormTest, OpeningAFileThatIsNoReportSaysSoAndKeepsTheReport) {
+  const String bad = (Dir / "not-a-report.fr3").string();
+  {
+    std::ofstream out(bad, std::ios::binary);
+    out << "not xml";
+  }
+  auto* memo = AddMemo("Keep", 10, 10, 100, 20);
+  Report.SetFileName((Dir / "mine.fr3").string());
+  Open();
+  TfrxDesigner component;  // the load event is set only for its own case
+  enum TWay { wFileName, wDialog, wLoadEvent };
+  for (TWay way : {wFileName, wDialog, wLoadEvent}) {
+    SCOPED_TRACE(way);
+    memo->SetLeft(memo->Left() + 8);
+    D->ReloadPageObjects();
+    D->MarkModified(true);
+    const int undo = D->UndoBuffer()->UndoSnapshotCount();
+    component.OnLoadReport = nullptr;
+    if (way == wLoadEvent) component.OnLoadReport = [&](TfrxReport* R) { return R->LoadFromFile(bad); };
+    std::vector<String> shown;
+    TScopedDialogAnswers answers(
+        [&](const String& Text, int) {
+          shown.push_back(Text);
+          return IDNO;  // do not save the changes first
+        },
+        way == wDialog ? bad : String());
+    D->OpenReport(way == wFileName ? bad : String(), true);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "无法载入文件");
+    EXPECT_EQ(Report.FindObject("Keep"), memo);
+    EXPECT_EQ(Report.PagesCount(), 1);
+    EXPECT_EQ(Report.FileName(), (Dir / "mine.fr3").string());
+    EXPECT_TRUE(D->Modified());
+    EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), undo);
+    EXPECT_EQ(D->Page(), Page);
+    const auto& objects = D->Objects();
+    EXPECT_NE(std::find(objects.begin(), objects.end(), memo), objects.end()) << "the page shows again";
+  }
+}
+
 TEST_F(DesignerFormTest, PreviewShowsThePreparedReportAndComesBack) {
   (void)TfrxPreviewForm::StaticClass();  // links the preview window in
   auto* memo = AddMemo("Memo1", 10, 10, 200, 20);

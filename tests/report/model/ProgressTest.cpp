@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Format.h"
 #include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
@@ -21,7 +22,6 @@ TEST(ProgressTest, CancelSetsTerminatedClosesTheWindowAndFreesTheActiveForm) {
   ASSERT_EQ(Screen->ActiveForm(), &main);
   {
     TfrxProgress progress;
-  progress.AfterConstruction();
     progress.AfterConstruction();
     EXPECT_FALSE(main.Enabled());  // disabled while the operation runs
     progress.Execute(10, "正准备第 1 页", true, true);
@@ -171,6 +171,28 @@ TEST(ProgressTest, TheHandlersArePublishedAndBoundByName) {
   H.RunUntilIdle();
   EXPECT_TRUE(progress.Terminated());
   EXPECT_FALSE(progress.Visible());
+
+  // The window the report shows while it runs is bound the same way.
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  band->SetRowCount(60);
+  AddMemo(band, "Row", "[Line]");
+  int checked = 0;
+  report.OnProgress = [&](TfrxReport* Sender, TfrxProgressType, int) {
+    TfrxProgress* window = Sender->ProgressWindow();
+    ASSERT_NE(window, nullptr);
+    for (const auto& b : bindings) {
+      SCOPED_TRACE(String("the report's window: ") + b.Method);
+      const TNotifyEvent& event = b.Event != nullptr ? window->*b.Event : window->CancelB()->OnClick;
+      TObject* bound = nullptr;
+      EXPECT_EQ(MethodOfHandler(event, &bound), FindPublishedMethod(cls, b.Method));
+      EXPECT_EQ(bound, window);
+    }
+    ++checked;
+  };
+  ASSERT_TRUE(report.PrepareReport());
+  EXPECT_EQ(checked, 2);
 }
 
 // A report of Rows rows of 20 pixels, about 52 to a page.
@@ -242,6 +264,33 @@ TEST(ProgressTest, TheFirstOfTwoPassesSaysSoAndShowProgressOffShowsNoWindow) {
     ASSERT_TRUE(r.report.PrepareReport());
     EXPECT_EQ(r.Seen, std::vector<String>(3, "(none)"));
   }
+}
+
+// A run that adds no page for a long time, here over the rows of invisible data bands,
+// reaches no progress step; a cancel still stops it, at the next row.
+TEST(ProgressTest, CancelStopsARunThatAddsNoPages) {
+  THarness H;
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  for (int i = 1; i <= 3; ++i) {
+    auto* band = AddBand<TfrxMasterData>(page, "MasterData" + IntToStr(i), (i - 1) * 20, 20);
+    band->SetRowCount(2000);
+    band->SetVisible(false);
+    AddMemo(band, "Hidden" + IntToStr(i), "[Line]");
+  }
+  int rows = 0, steps = 0;
+  report.OnProgress = [&](TfrxReport*, TfrxProgressType, int) { ++steps; };
+  report.OnBeforePrint = [&](TfrxReportComponent* Sender) {
+    if (dynamic_cast<TfrxMasterData*>(Sender) == nullptr || ++rows != 5) return;
+    ASSERT_NE(report.ProgressWindow(), nullptr);
+    H.Click(report.ProgressWindow()->CancelB()->ClientToScreen({10, 10}));
+  };
+  report.PrepareReport();
+  EXPECT_TRUE(report.Terminated());
+  EXPECT_EQ(rows, 5) << "no row after the cancel, of this band or the next";
+  EXPECT_EQ(steps, 1) << "the run added no page after the first";
+  EXPECT_EQ(report.PreviewPages()->Count(), 1);
 }
 
 // The data loop handles window messages each time it starts: a cancel pressed while a

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
@@ -224,12 +226,42 @@ TEST(ReportFileTest, BadValuesBecomeErrorLines) {
   EXPECT_EQ(report.Errors()->Count(), 2) << report.Errors()->Text();  // the float, the duplicate name
 }
 
+// A file that cannot be read as a report raises and leaves the report the operator had
+// as it was, file name included: the pages, variables and data sets are not lost.
 TEST(ReportFileTest, MalformedXmlPropagatesAndLeavesReportUnchanged) {
-  TfrxReport report;
-  BuildTemplate(report);
-  EXPECT_THROW(Load(report, "<?xml?><TfrxReport><TTestPage></TfrxReport>"), Exception);
-  EXPECT_THROW(Load(report, "not xml"), Exception);
-  EXPECT_NE(report.FindObject("Memo2"), nullptr);
+  const String path = ::testing::TempDir() + "report_model_not_a_report.fr3";
+  const struct {
+    bool FromFile;
+    const char* Text;
+  } cases[] = {{false, "not xml"},
+               {false, "<?xml?><TfrxReport><TTestPage></TfrxReport>"},
+               {true, "not xml"},
+               {true, "<?xml?><TfrxReport><TTestPage></TfrxReport>"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(String(c.FromFile ? "file: " : "stream: ") + c.Text);
+    TfrxReport report;
+    BuildTemplate(report);
+    report.SetFileName("/reports/客户名单.fr3");
+    const String before = Save(report);
+    if (c.FromFile) {
+      {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << c.Text;
+      }
+      EXPECT_THROW(report.LoadFromFile(path), Exception);
+    } else {
+      EXPECT_THROW(Load(report, c.Text), Exception);
+    }
+    EXPECT_EQ(report.FileName(), "/reports/客户名单.fr3");
+    ASSERT_EQ(report.PagesCount(), 1);
+    EXPECT_NE(report.FindObject("Memo2"), nullptr);
+    EXPECT_EQ(report.Variables()->Count(), 3);
+    EXPECT_EQ(report.Variables()->GetVariable("CompanyName"), Variant("'旅行社'"));
+    ASSERT_EQ(report.DataSets()->Count(), 1);
+    EXPECT_EQ(report.DataSets()->Items(0)->DataSetName(), "d0");
+    EXPECT_EQ(Save(report), before);
+  }
+  std::remove(path.c_str());
 }
 
 TEST(ReportFileTest, GbkTemplateOfTheOriginalLoads) {
@@ -349,6 +381,19 @@ TEST(ReportPasswordTest, WrongPasswordLeavesTheReportAsItWas) {
     EXPECT_EQ(report.Variables()->GetVariable("Keep").AsInteger(), 1);
     EXPECT_EQ(report.FindObject("Memo2"), nullptr);
   }
+  // From a file the same, and the report keeps the name of the file it came from.
+  const String path = ::testing::TempDir() + "report_model_locked.fr3";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  report.SetFileName("/reports/existing.fr3");
+  AnswerPassword(H, "wrong", true);
+  EXPECT_THROW(report.LoadFromFile(path), EfrxPasswordError);
+  EXPECT_EQ(report.FileName(), "/reports/existing.fr3");
+  ASSERT_EQ(report.PagesCount(), 1);
+  EXPECT_EQ(report.GetPage(0)->Name(), "Existing");
+  std::remove(path.c_str());
 }
 
 TEST(ReportLoadTest, CallerSettingsSurviveALoad) {

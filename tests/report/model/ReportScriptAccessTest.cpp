@@ -69,4 +69,50 @@ TEST(ReportScriptAccessTest, ObjectListsOfSeveralObjectsLiveSideBySide) {
   EXPECT_EQ(TextsOf(PrintedMemos(report), "Counts"), std::vector<String>{"2 1 3 2 Second MasterData1"});
 }
 
+// Value of a memo bound to a numeric field is the field's value as the data set gives it,
+// a number a script can count with, not the text the display format prints.
+TEST(ReportScriptAccessTest, ValueOfAMemoBoundToANumberIsTheFieldsNumber) {
+  const struct {
+    Variant Field;
+    const char* Format;
+    const char* Printed;
+    const char* Seen;  // VarType, the value, twice the value
+  } cases[] = {{Variant(1234.5), "#,##0.00", "1,234.50", "5 1234.5 2469"},
+               {Variant(1234), "#,##0", "1,234", "3 1234 2468"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Printed);
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    auto* ds = new TfrxUserDataSet(&report);
+    ds->SetUserName("d0");
+    ds->SetRangeEnd(reCount);
+    ds->SetRangeEndCount(1);
+    ds->Fields()->SetText("Amount");
+    ds->OnGetValue = [&c](const String& Field, Variant& Value) {
+      if (Field == "Amount") Value = c.Field;
+    };
+    report.DataSets()->Add(ds);
+    auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+    band->SetDataSet(ds);
+    TfrxMemoView* amount = AddMemo(band, "Amount", String());
+    amount->SetDataSet(ds);
+    amount->SetDataField("Amount");
+    amount->DisplayFormat()->SetKind(fkNumeric);
+    amount->DisplayFormat()->SetFormatStr(c.Format);
+    TfrxMemoView* seen = AddMemo(band, "Seen", String(), 300);
+    seen->SetOnBeforePrint("SeenOnBeforePrint");
+    report.ScriptText()->SetText(
+        "procedure SeenOnBeforePrint(Sender: TfrxComponent);\n"
+        "begin\n"
+        "  Seen.Text := IntToStr(VarType(Amount.Value)) + ' ' + VarToStr(Amount.Value) + ' ' +\n"
+        "    VarToStr(Amount.Value * 2);\n"
+        "end;\n"
+        "begin\nend.");
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+    const auto printed = PrintedMemos(report);
+    EXPECT_EQ(TextsOf(printed, "Amount"), std::vector<String>{c.Printed});
+    EXPECT_EQ(TextsOf(printed, "Seen"), std::vector<String>{c.Seen});
+  }
+}
+
 }  // namespace

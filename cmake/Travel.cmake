@@ -22,10 +22,10 @@ endif()
 option(TRAVEL_UNITY "Compile each folder's sources in large batches (unity build)" ON)
 set(TRAVEL_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 # A test folder's batches are larger: its files share the heavy headers of the library they
-# test, whose parsing is a third of a test batch's time at the tests' optimisation (four
-# batches of tests/suite/grid took 165 CPU-seconds, two 124). A folder of more files than
-# this is split into batches of equal size, so that no small batch parses all the headers
-# again for a file or two.
+# test, which every batch parses again, and at the tests' lower optimisation that parsing
+# weighs more (at -O1 four batches of tests/suite/grid took 165 CPU-seconds, two 124). A
+# folder of more files than this is split into batches of equal size, so that no small
+# batch parses all the headers again for a file or two.
 set(TRAVEL_UNITY_TEST_BATCH 32 CACHE STRING "Most source files per unity batch of a test program")
 option(TRAVEL_PCH "Precompile the standard library and GoogleTest headers" ON)
 

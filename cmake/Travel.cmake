@@ -21,7 +21,22 @@ endif()
 # sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
 option(TRAVEL_UNITY "Compile each folder's sources in large batches (unity build)" ON)
 set(TRAVEL_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
+# A test folder's batches are larger: its files share the heavy headers of the library they
+# test, which every batch parses again, and at the tests' lower optimisation that parsing
+# weighs more (at -O1 four batches of tests/suite/grid took 165 CPU-seconds, two 124). A
+# folder of more files than this is split into batches of equal size, so that no small
+# batch parses all the headers again for a file or two.
+set(TRAVEL_UNITY_TEST_BATCH 32 CACHE STRING "Most source files per unity batch of a test program")
 option(TRAVEL_PCH "Precompile the standard library and GoogleTest headers" ON)
+
+# The test programs' own code is compiled with less optimisation than the libraries it tests:
+# the code under test, and so the program the operator runs, stays as the build type says,
+# while the tests' own bodies (thousands of expectations, fixtures and helpers) compile in
+# about half the time at -Og and run as fast, since their time goes into the libraries. -Og
+# keeps the data-flow warnings (uninitialised values) that -O0 would lose, and steps well in
+# a debugger. Empty: as the libraries.
+set(TRAVEL_TEST_OPTIMIZE -Og CACHE STRING "Optimisation of the test programs' own sources in optimised builds")
+set(TRAVEL_TEST_FLAGS $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${TRAVEL_TEST_OPTIMIZE}>)
 
 # The precompiled headers: one for libraries and programs, one for tests. They are compiled
 # once, in targets of their own with the common flags, and reused by every other target.
@@ -51,6 +66,12 @@ function(travel_speed_up target)
   if(TRAVEL_UNITY AND ARG_BATCH)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                           UNITY_BUILD_BATCH_SIZE ${TRAVEL_UNITY_BATCH})
+    if(ARG_TESTS)
+      # Once the folder's CMakeLists.txt has added its sources and taken some out of the batch
+      # (a deferred call reads its arguments' variables when it runs: they are put in now).
+      cmake_language(EVAL CODE
+        "cmake_language(DEFER CALL travel_even_batches [[${target}]] [[${TRAVEL_UNITY_TEST_BATCH}]])")
+    endif()
     # GCC warns of a class with a base in an anonymous namespace (a test fixture) unless it
     # is in the main file, which in a batch it no longer is.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -65,11 +86,32 @@ function(travel_speed_up target)
     if(ARG_TESTS)
       travel_pch_target(travel_pch_tests <gtest/gtest.h> <gmock/gmock.h>)
       target_link_libraries(travel_pch_tests PRIVATE GTest::gtest GTest::gmock)
+      # GCC takes the optimisation level from a precompiled header over the command line's:
+      # the tests' header is compiled at the tests' level.
+      target_compile_options(travel_pch_tests PRIVATE ${TRAVEL_TEST_FLAGS})
       target_precompile_headers(${target} REUSE_FROM travel_pch_tests)
     else()
       travel_pch_target(travel_pch)
       target_precompile_headers(${target} REUSE_FROM travel_pch)
     endif()
+  endif()
+endfunction()
+
+# Sets a target's unity batch size so that its batched sources fall into as few batches as
+# Most allows, all of one size.
+function(travel_even_batches target Most)
+  get_target_property(sources ${target} SOURCES)
+  set(count 0)
+  foreach(src IN LISTS sources)
+    get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(src MATCHES "\\.(cpp|cxx|cc)$" AND NOT skip)
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    math(EXPR batches "(${count} + ${Most} - 1) / ${Most}")
+    math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
   endif()
 endfunction()
 
@@ -104,7 +146,7 @@ function(travel_tests)
   set(target test_${base})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${sources})
-  target_compile_options(${target} PRIVATE ${TRAVEL_WARNINGS})
+  target_compile_options(${target} PRIVATE ${TRAVEL_WARNINGS} ${TRAVEL_TEST_FLAGS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     TRAVEL_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
@@ -112,6 +154,12 @@ function(travel_tests)
   travel_speed_up(${target} BATCH TESTS)
   add_test(NAME ${rel} COMMAND ${target})
   set_tests_properties(${rel} PROPERTIES LABELS ${rel} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  list(FIND TRAVEL_TEST_COSTS ${rel} at)
+  if(at GREATER_EQUAL 0)
+    math(EXPR at "${at} + 1")
+    list(GET TRAVEL_TEST_COSTS ${at} cost)
+    set_tests_properties(${rel} PROPERTIES COST ${cost})
+  endif()
   set(TRAVEL_TARGET ${target} PARENT_SCOPE)
 endfunction()
 

@@ -166,7 +166,8 @@ TEST_F(ListDialogKeysTest, CtrlEnterConfirmsTheColumnChooserAndTheSortDialog) {
       {"列选择", [&] { List->Grid()->ChooseColumns(); }},
       {"排序", [&] { List->Grid()->SortDialog(); }},
   };
-  for (const auto& [caption, open] : dialogs) {
+  for (const auto& dialogCase : dialogs) {
+    const char* caption = dialogCase.first;
     SCOPED_TRACE(caption);
     bool pressed = false;
     H.Then([&] {
@@ -178,7 +179,7 @@ TEST_F(ListDialogKeysTest, CtrlEnterConfirmsTheColumnChooserAndTheSortDialog) {
       pressed = dialog->ModalResult() == mrOk;
       if (!pressed) dialog->SetModalResult(mrCancel);
     });
-    open();
+    dialogCase.second();
     H.RunUntilIdle();
     EXPECT_TRUE(pressed);
   }

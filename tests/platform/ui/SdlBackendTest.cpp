@@ -229,7 +229,9 @@ TEST_F(SdlBackendTest, ClosingTheProgramWindowAsksTheMainWindowToClose) {
 TEST(SdlCursors, EachNamedCursorOfTheProgramShowsItsPicture) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  // No GL driver either (one SDL unloads at the end holds memory the leak check then blames).
   setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   InstallBackend(std::make_unique<TSdlBackend>("cursors", TSize{320, 240}));
   // The pointer over the program's window, where its cursor shows.
   SDL_Window* window = nullptr;

@@ -12,8 +12,11 @@ macro(run_demo out)
       message("SKIPPED: xvfb-run is not installed (tools/deps installs it)")
       return()
     endif()
-    # The software renderer, so that the run does not depend on the virtual server's GL.
+    # The software renderer and window surface, so that the run does not depend on the
+    # virtual server's GL (a GL driver SDL loads is unloaded at the end with memory it still
+    # holds, which the sanitizers' leak check can no longer tell from ours).
     set(ENV{SDL_RENDER_DRIVER} software)
+    set(ENV{SDL_FRAMEBUFFER_ACCELERATION} 0)
     set(command ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${command})
   endif()
   get_filename_component(demo_name ${PROGRAM} NAME)

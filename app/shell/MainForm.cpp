@@ -192,7 +192,7 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
     Application->ProcessMessages();
     return MDIChildCount() == 0;
   });
-  SetReopenDesktopHook([this] { ShowChildForm(TDesktopFrm::StaticClass()); });
+  SetReopenDesktopHook([] { ShowChildForm(TDesktopFrm::StaticClass()); });
   // Another operator restored the database: the command that met it tells so; once that
   // command is over, every window reads its rows again.
   AppDatabase->Connection()->OnDatabaseRestored = [this](TADOConnection*) {

@@ -231,8 +231,8 @@ bool SheetDate(const TfrxIEMObject& Obj, const String& Text, double& Value, Stri
   if (date && !TryEncodeDate(static_cast<Word>(fields[int('Y')]), static_cast<Word>(fields[int('M')]),
                              static_cast<Word>(fields[int('D')]), day))
     return false;
-  if (!TryEncodeTime(static_cast<Word>(fields['H']), static_cast<Word>(fields['N']), static_cast<Word>(fields['S']),
-                     0, time))
+  if (!TryEncodeTime(static_cast<Word>(fields[int('H')]), static_cast<Word>(fields[int('N')]),
+                     static_cast<Word>(fields[int('S')]), 0, time))
     return false;
   // Before 1900-03-01 the spreadsheet's day numbers differ from the program's.
   if (date && day < 61) return false;

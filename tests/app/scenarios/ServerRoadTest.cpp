@@ -206,7 +206,7 @@ protected:
   // wait up as How says; the screen is kept as Shot. Answers what the window said then.
   std::shared_ptr<String> GiveUpWhenWaiting(TGiveUp How, const String& Shot) {
     auto seen = std::make_shared<String>();
-    H.Backend().OnPresent = [this, seen, How, Shot] {
+    H.Backend().OnPresent = [seen, How, Shot] {
       TServerWaitWindow* window = ShownServerWaitWindow();
       if (window == nullptr || !seen->empty()) return;
       *seen = window->Caption() + " " + window->WaitedText();
